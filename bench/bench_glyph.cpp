@@ -1,0 +1,127 @@
+// Cost per glyph of the generation pipeline against the bare FreeType floor, over the CJK
+// Unified Ideographs block (U+4E00 to U+9FA5) at the window's default settings: the default
+// font (29 pixel em, bold, which fontconfig resolves to Noto Sans CJK SC Bold here), a 32 x 32
+// cell, offsets 1 and -4, left alignment, white on black. One glyph per iteration, cycling
+// through the block.
+//
+//   BM_FreeTypeFloor   FT_Load_Glyph + FT_Render_Glyph of the same face and size, nothing else
+//   BM_GlyphPipeline   RenderGlyph + TransformGlyph + PackGlyphPixels, as a generator runs them
+//   BM_RenderGlyph     RenderGlyph alone, to split the pipeline's cost
+#include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Glyph.h"
+
+namespace {
+
+constexpr char16_t kFirst = 0x4E00;
+constexpr char16_t kLast = 0x9FA5;
+constexpr int kCell = 32;
+
+struct FaceFile {
+  std::string file;
+  int index = 0;
+};
+
+// The face fontconfig picks for the default font: its name (which this machine lacks) in the
+// GB2312 language, bold.
+FaceFile DefaultFaceFile() {
+  const tess::FontDescription font;
+  FcInit();
+  FcPattern* request = FcPatternCreate();
+  FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.face.c_str()));
+  FcPatternAddString(request, FC_LANG,
+                     reinterpret_cast<const FcChar8*>(tess::CharsetLanguage(font.charset)));
+  FcPatternAddInteger(request, FC_WEIGHT, FC_WEIGHT_BOLD);
+  FcPatternAddInteger(request, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, request, FcMatchPattern);
+  FcDefaultSubstitute(request);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, request, &result);
+  FcPatternDestroy(request);
+  FaceFile face;
+  FcChar8* file = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    face.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  return face;
+}
+
+void BM_FreeTypeFloor(benchmark::State& state) {
+  const FaceFile faceFile = DefaultFaceFile();
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0 ||
+      FT_New_Face(library, faceFile.file.c_str(), faceFile.index, &face) != 0) {
+    state.SkipWithError("cannot open the default face");
+    if (library != nullptr) FT_Done_FreeType(library);
+    return;
+  }
+  const int ppem = -tess::FontDescription{}.height;
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
+  std::vector<FT_UInt> glyphs;
+  for (char32_t cp = kFirst; cp <= kLast; ++cp) glyphs.push_back(FT_Get_Char_Index(face, cp));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    FT_Load_Glyph(face, glyphs[next], FT_LOAD_DEFAULT);
+    FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+    benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+    if (++next == glyphs.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(faceFile.file + " #" + std::to_string(faceFile.index));
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+BENCHMARK(BM_FreeTypeFloor);
+
+void BM_GlyphPipeline(benchmark::State& state) {
+  const tess::GlyphSettings settings;
+  tess::FontRenderer renderer;
+  tess::WorkBitmap bitmap(kCell, kCell);
+  std::vector<std::uint8_t> record(kCell * kCell * 2);
+  const tess::ColorValue fontColor = tess::ParseColorText(settings.fontColorText);
+  const tess::ColorValue backColor = tess::ParseColorText(settings.backColorText);
+  char16_t code = kFirst;
+  for (auto _ : state) {
+    if (bitmap.Width() != kCell || bitmap.Height() != kCell) bitmap.SetSize(kCell, kCell);
+    tess::RenderGlyph(bitmap, renderer, settings.font, fontColor, backColor, settings.offsetX,
+                      settings.offsetY, std::u16string_view(&code, 1));
+    bitmap = tess::TransformGlyph(std::move(bitmap), settings.transform);
+    tess::PackGlyphPixels(bitmap, record.data());
+    benchmark::DoNotOptimize(record.data());
+    code = code == kLast ? kFirst : static_cast<char16_t>(code + 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(renderer.Resolve(settings.font).family + " " +
+                 renderer.Resolve(settings.font).style);
+}
+BENCHMARK(BM_GlyphPipeline);
+
+void BM_RenderGlyph(benchmark::State& state) {
+  const tess::GlyphSettings settings;
+  tess::FontRenderer renderer;
+  tess::WorkBitmap bitmap(kCell, kCell);
+  char16_t code = kFirst;
+  for (auto _ : state) {
+    tess::RenderGlyph(bitmap, renderer, settings.font, 0xFFFFFF, 0, settings.offsetX,
+                      settings.offsetY, std::u16string_view(&code, 1));
+    benchmark::DoNotOptimize(bitmap.Row(0));
+    code = code == kLast ? kFirst : static_cast<char16_t>(code + 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RenderGlyph);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,51 @@
+#include "cli/CliHost.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace tess {
+
+std::atomic<bool> CliHost::stopRequested_{false};
+
+CliHost::CliHost(GlyphSettings settings, std::string outName)
+    : settings_(std::move(settings)), outName_(std::move(outName)) {
+  step_.font = settings_.font;
+  step_.offsetX = settings_.offsetX;
+  step_.offsetY = settings_.offsetY;
+  step_.transform = settings_.transform;
+  step_.halfWidthAscii = settings_.halfWidthAscii;
+}
+
+void CliHost::SizeCellFromSettings() {
+  workBitmap_.SetSize(StrToInt(settings_.cellWidthText), workBitmap_.Height());
+  workBitmap_.SetSize(workBitmap_.Width(), StrToInt(settings_.cellHeightText));
+}
+
+void CliHost::SetProgress(int percent) {
+  if (!showProgress_ || percent == lastProgress_) return;
+  lastProgress_ = percent;
+  constexpr int kBarWidth = 40;
+  const int filled = percent * kBarWidth / 100;
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(kBarWidth - filled), '.');
+  std::fprintf(stderr, "\r[%s] %3d%%", bar.c_str(), percent);
+  if (percent >= 100) std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+bool CliHost::RunSaveDialog(std::string& fileName, const std::string& /*filter*/) {
+  if (outName_.empty()) return false;
+  fileName = outName_;
+  output_.replaceExisting = replace_;
+  return true;
+}
+
+void CliHost::ShowMessage(const std::string& text) {
+  if (showProgress_ && lastProgress_ >= 0 && lastProgress_ < 100) std::fputc('\n', stderr);
+  messages_.push_back(text);
+  std::string line = text;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::cerr << "tessarine-cli: " << line << '\n';
+}
+
+}  // namespace tess

@@ -1,0 +1,647 @@
+// Text drawing with FreeType. Faces are matched through fontconfig (or opened from a named
+// file), sized once per pixel height and kept open, so that a generation of thousands of
+// glyphs pays only for loading and rasterising each glyph.
+//
+// Glyph outlines are rasterised straight into the bitmap: FreeType's anti-aliasing rasteriser
+// hands over coverage spans, clipped to the part of the bitmap the glyph can touch, and each
+// span is blended into the destination row. No intermediate glyph bitmap is allocated, and
+// nothing outside the bitmap is ever computed, read or written, however far off the text is.
+
+#include "engine/FontRenderer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+#include FT_OUTLINE_H
+#include FT_RENDER_H
+#include FT_SIZES_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tess {
+
+namespace {
+
+// The em height used when a description asks for height 0.
+constexpr int kDefaultPixelsPerEm = 12;
+// The largest em height drawn. Far above any useful cell, and it keeps every glyph coordinate
+// well inside the rasteriser's ranges.
+constexpr std::int64_t kMaxPixelsPerEm = 16384;
+// The rasteriser reports span positions as 16-bit values; one glyph never covers more columns.
+constexpr std::int64_t kMaxSpanColumns = 32767;
+// Horizontal shear of a slanted upright face, 0.2 in 16.16 fixed point.
+constexpr FT_Fixed kObliqueShear = 0x3333;
+constexpr FT_Fixed kOne = 0x10000;
+// Resolved descriptions kept; the oldest is dropped when a new one would exceed this.
+constexpr std::size_t kMaxResolvedFonts = 32;
+
+struct PatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+
+struct FontSetDeleter {
+  void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+void InitFontconfigOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { FcInit(); });
+}
+
+// num / den rounded to the nearest integer, halves away from zero; den > 0.
+std::int64_t RoundDiv(std::int64_t num, std::int64_t den) {
+  return num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
+}
+
+// Floor and ceiling of a 26.6 fixed-point value, in whole pixels.
+std::int64_t FloorPixels(FT_Pos v) {
+  const std::int64_t x = v;
+  return x >= 0 ? x / 64 : -((-x + 63) / 64);
+}
+std::int64_t CeilPixels(FT_Pos v) { return -FloorPixels(-v); }
+
+std::string DescribeFreeTypeError(FT_Error error) {
+  switch (error) {
+    case FT_Err_Cannot_Open_Resource:
+      return "the file cannot be opened";
+    case FT_Err_Unknown_File_Format:
+      return "the file is not a font";
+    case FT_Err_Invalid_File_Format:
+      return "the font file is damaged";
+    case FT_Err_Invalid_Argument:
+      return "the file holds no such face";
+    case FT_Err_Out_Of_Memory:
+      return "out of memory";
+    default:
+      break;
+  }
+  if (const char* text = FT_Error_String(error)) return text;
+  return "FreeType error " + std::to_string(error);
+}
+
+// One face of one font file, opened once for the renderer's lifetime.
+struct FaceEntry {
+  FT_Face face = nullptr;
+  std::string file;
+  int index = 0;
+  bool symbolMap = false;  // a symbol font: Latin-1 characters sit at U+F000 + code
+  std::vector<std::pair<int, FT_Size>> sizes;  // size objects by pixels per em
+  // The transform currently set on the face, so that it is changed only when needed.
+  bool transformed = false;
+  FT_Matrix matrix{kOne, 0, 0, kOne};
+
+  FT_UInt CharIndex(char32_t cp) const {
+    FT_UInt glyph = FT_Get_Char_Index(face, cp);
+    if (glyph == 0 && symbolMap && cp < 0x100) glyph = FT_Get_Char_Index(face, 0xF000 + cp);
+    return glyph;
+  }
+};
+
+// A face at a pixel size with the styles it has to synthesise.
+struct GlyphSource {
+  FaceEntry* face = nullptr;
+  FT_Size size = nullptr;
+  bool embolden = false;
+  bool transform = false;
+  FT_Matrix matrix{kOne, 0, 0, kOne};
+};
+
+// Where a character the primary face lacks is drawn from.
+struct FallbackHit {
+  int source = -1;  // index into ResolvedFont::fallbacks; -1: no installed face has it
+  FT_UInt glyph = 0;
+};
+
+// Underline or strike-out: the top row relative to the baseline (downwards positive) and the
+// thickness, in pixels.
+struct LineMetrics {
+  int top = 0;
+  int thickness = 1;
+};
+
+// Everything a description resolved to.
+struct ResolvedFont {
+  ResolvedFace info;
+  FontMetrics metrics;
+  GlyphSource primary;
+  LineMetrics underline;
+  LineMetrics strikeOut;
+  bool wantBold = false;  // the style asked for, which fallback faces synthesise as needed
+  bool wantItalic = false;
+  // The request the fallback faces are sorted against, and the sorted list (made on the
+  // first character the primary face lacks).
+  PatternPtr fallbackRequest;
+  FontSetPtr fallbackFonts;
+  bool fallbackSorted = false;
+  std::vector<GlyphSource> fallbacks;
+  std::unordered_map<char32_t, FallbackHit> fallbackFor;
+};
+
+// The style a face is drawn in, from the fontconfig pattern that chose it.
+void SynthesisFromPattern(FcPattern* font, bool wantBold, bool wantItalic, GlyphSource& source) {
+  FcBool embolden = FcFalse;
+  if (FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
+    source.embolden = embolden == FcTrue;
+  } else {
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    source.embolden = wantBold && weight < FC_WEIGHT_DEMIBOLD;
+  }
+  FcMatrix* m = nullptr;
+  if (FcPatternGetMatrix(font, FC_MATRIX, 0, &m) == FcResultMatch && m != nullptr) {
+    source.matrix = FT_Matrix{static_cast<FT_Fixed>(m->xx * kOne),
+                              static_cast<FT_Fixed>(m->xy * kOne),
+                              static_cast<FT_Fixed>(m->yx * kOne),
+                              static_cast<FT_Fixed>(m->yy * kOne)};
+    source.transform = source.matrix.xx != kOne || source.matrix.xy != 0 ||
+                       source.matrix.yx != 0 || source.matrix.yy != kOne;
+  } else {
+    int slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    if (wantItalic && slant == FC_SLANT_ROMAN) {
+      source.matrix = FT_Matrix{kOne, kObliqueShear, 0, kOne};
+      source.transform = true;
+    }
+  }
+}
+
+// The face's cell, in font units: OS/2 winAscent and winDescent, or hhea where the face has
+// no OS/2 table, or FreeType's own figures for faces without either.
+std::pair<std::int64_t, std::int64_t> CellUnits(FT_Face face) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
+    return {os2->usWinAscent, os2->usWinDescent};
+  const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  if (hhea != nullptr && hhea->Ascender - hhea->Descender > 0)
+    return {hhea->Ascender, -hhea->Descender};
+  return {face->ascender, -face->descender};
+}
+
+int PixelsPerEm(FT_Face face, int height) {
+  std::int64_t ppem = kDefaultPixelsPerEm;
+  if (height < 0) {
+    ppem = -static_cast<std::int64_t>(height);
+  } else if (height > 0) {
+    const auto [ascent, descent] = CellUnits(face);
+    ppem = (FT_IS_SCALABLE(face) && ascent + descent > 0)
+               ? RoundDiv(std::int64_t{height} * face->units_per_EM, ascent + descent)
+               : height;
+  }
+  return static_cast<int>(std::clamp<std::int64_t>(ppem, 1, kMaxPixelsPerEm));
+}
+
+// Underline from the post table, strike-out from OS/2; faces without them get lines placed
+// from the em size.
+void LineMetricsOf(FT_Face face, int ppem, LineMetrics& underline, LineMetrics& strikeOut) {
+  const std::int64_t upem = face->units_per_EM;
+  auto scale = [&](std::int64_t units) { return RoundDiv(units * ppem, upem); };
+  auto thick = [&](std::int64_t px) {
+    return static_cast<int>(std::clamp<std::int64_t>(px, 1, std::max(ppem, 1)));
+  };
+  const int fallbackThickness = thick(RoundDiv(ppem, 14));
+  underline = {static_cast<int>(std::max<std::int64_t>(RoundDiv(ppem, 10), 1)),
+               fallbackThickness};
+  strikeOut = {-static_cast<int>(RoundDiv(ppem * 3, 10)), fallbackThickness};
+  if (upem <= 0) return;
+  const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+  if (post != nullptr && post->underlineThickness > 0) {
+    // underlinePosition is the top of the line above the baseline (negative: below).
+    underline = {static_cast<int>(-scale(post->underlinePosition)),
+                 thick(scale(post->underlineThickness))};
+  }
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 != nullptr && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
+    strikeOut = {static_cast<int>(-scale(os2->yStrikeoutPosition)),
+                 thick(scale(os2->yStrikeoutSize))};
+  }
+}
+
+// The destination of the coverage spans of one glyph.
+struct SpanTarget {
+  WorkBitmap* bitmap;
+  std::int64_t left;       // bitmap column of raster column 0
+  std::int64_t bottomRow;  // bitmap row of raster row 0 (raster rows count upwards)
+  std::uint32_t red, green, blue;
+  ColorValue color;
+};
+
+// dst + (color - dst) * coverage / 255 per channel, rounded to nearest.
+inline ColorValue Blend(ColorValue dst, const SpanTarget& t, unsigned coverage) {
+  const unsigned keep = 255 - coverage;
+  const unsigned r = ((dst & 0xFF) * keep + t.red * coverage + 127) / 255;
+  const unsigned g = ((dst >> 8 & 0xFF) * keep + t.green * coverage + 127) / 255;
+  const unsigned b = ((dst >> 16 & 0xFF) * keep + t.blue * coverage + 127) / 255;
+  return r | g << 8 | b << 16;
+}
+
+// Blends `count` pixels of one coverage into row `y` from column `x`, clipped to the bitmap.
+inline void BlendRun(const SpanTarget& t, std::int64_t x, std::int64_t y, std::int64_t count,
+                     unsigned coverage) {
+  WorkBitmap& bmp = *t.bitmap;
+  if (coverage == 0 || y < 0 || y >= bmp.Height()) return;
+  const std::int64_t from = std::max<std::int64_t>(x, 0);
+  const std::int64_t to = std::min<std::int64_t>(x + count, bmp.Width());
+  if (from >= to) return;
+  ColorValue* row = bmp.Row(static_cast<int>(y));
+  if (coverage >= 255) {
+    std::fill(row + from, row + to, t.color);
+    return;
+  }
+  for (std::int64_t i = from; i < to; ++i) row[i] = Blend(row[i], t, coverage);
+}
+
+void BlendSpans(int y, int count, const FT_Span* spans, void* user) {
+  const auto& t = *static_cast<const SpanTarget*>(user);
+  const std::int64_t row = t.bottomRow - y;
+  for (int i = 0; i < count; ++i)
+    BlendRun(t, t.left + spans[i].x, row, spans[i].len, spans[i].coverage);
+}
+
+// Blends a glyph the face holds as a bitmap (embedded strikes), its top-left at (x, y).
+void BlendBitmap(const FT_Bitmap& glyph, std::int64_t x, std::int64_t y, const SpanTarget& t) {
+  const std::int64_t height = t.bitmap->Height();
+  const std::int64_t firstRow = std::max<std::int64_t>(0, -y);
+  const std::int64_t lastRow = std::min<std::int64_t>(glyph.rows, height - y);
+  const std::int64_t firstCol = std::max<std::int64_t>(0, -x);
+  const std::int64_t lastCol =
+      std::min<std::int64_t>(glyph.width, std::int64_t{t.bitmap->Width()} - x);
+  for (std::int64_t j = firstRow; j < lastRow; ++j) {
+    const unsigned char* src = glyph.buffer + j * glyph.pitch;
+    for (std::int64_t i = firstCol; i < lastCol; ++i) {
+      unsigned coverage = 0;
+      switch (glyph.pixel_mode) {
+        case FT_PIXEL_MODE_MONO:
+          coverage = (src[i >> 3] >> (7 - (i & 7)) & 1) ? 255 : 0;
+          break;
+        case FT_PIXEL_MODE_GRAY:
+          coverage = glyph.num_grays > 1 ? src[i] * 255u / (glyph.num_grays - 1u) : src[i];
+          break;
+        case FT_PIXEL_MODE_BGRA:
+          coverage = src[i * 4 + 3];
+          break;
+        default:
+          return;
+      }
+      BlendRun(t, x + i, y + j, 1, std::min(coverage, 255u));
+    }
+  }
+}
+
+}  // namespace
+
+struct FontRenderer::Impl {
+  FT_Library library = nullptr;
+  std::map<std::pair<std::string, int>, std::unique_ptr<FaceEntry>> faces;
+  std::set<std::pair<std::string, int>> brokenFallbacks;
+  std::vector<std::pair<FontDescription, std::unique_ptr<ResolvedFont>>> resolved;
+  std::size_t lastResolved = 0;  // index into resolved of the last description asked for
+
+  Impl() {
+    InitFontconfigOnce();
+    if (FT_Error error = FT_Init_FreeType(&library))
+      throw FontError("Cannot start FreeType: " + DescribeFreeTypeError(error));
+    // Outlines are rendered through FT_Outline_Render, which uses the current renderer:
+    // make that the anti-aliasing one.
+    if (FT_Module smooth = FT_Get_Module(library, "smooth"))
+      FT_Set_Renderer(library, reinterpret_cast<FT_Renderer>(smooth), 0, nullptr);
+  }
+
+  ~Impl() {
+    resolved.clear();
+    for (auto& [key, entry] : faces) FT_Done_Face(entry->face);  // frees its sizes too
+    faces.clear();
+    FT_Done_FreeType(library);
+  }
+
+  FaceEntry& OpenFace(const std::string& file, int index) {
+    auto key = std::make_pair(file, index);
+    if (auto it = faces.find(key); it != faces.end()) return *it->second;
+    FT_Face face = nullptr;
+    if (FT_Error error = FT_New_Face(library, file.c_str(), index, &face)) {
+      throw FontError("Cannot open font file '" + file + "': " + DescribeFreeTypeError(error));
+    }
+    auto entry = std::make_unique<FaceEntry>();
+    entry->face = face;
+    entry->file = file;
+    entry->index = index;
+    if (face->charmap == nullptr) {
+      if (FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0)
+        entry->symbolMap = true;
+      else if (face->num_charmaps > 0)
+        FT_Set_Charmap(face, face->charmaps[0]);
+    } else {
+      entry->symbolMap = face->charmap->encoding == FT_ENCODING_MS_SYMBOL;
+    }
+    return *faces.emplace(std::move(key), std::move(entry)).first->second;
+  }
+
+  FT_Size SizeFor(FaceEntry& entry, int ppem) {
+    for (const auto& [px, size] : entry.sizes)
+      if (px == ppem) return size;
+    FT_Face face = entry.face;
+    FT_Size size = nullptr;
+    FT_Error error = FT_New_Size(face, &size);
+    if (error == 0) error = FT_Activate_Size(size);
+    if (error == 0) {
+      if (FT_IS_SCALABLE(face) || face->num_fixed_sizes == 0) {
+        error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
+      } else {
+        // A bitmap-only face: take the strike nearest to the wanted em height.
+        int best = 0;
+        for (int i = 1; i < face->num_fixed_sizes; ++i) {
+          if (std::abs(face->available_sizes[i].y_ppem / 64 - ppem) <
+              std::abs(face->available_sizes[best].y_ppem / 64 - ppem))
+            best = i;
+        }
+        error = FT_Select_Size(face, best);
+      }
+    }
+    if (error != 0) {
+      if (size != nullptr) FT_Done_Size(size);
+      throw FontError("Cannot use font file '" + entry.file + "' at " + std::to_string(ppem) +
+                      " pixels: " + DescribeFreeTypeError(error));
+    }
+    entry.sizes.emplace_back(ppem, size);
+    return size;
+  }
+
+  ResolvedFont& Get(const FontDescription& font) {
+    if (lastResolved < resolved.size() && resolved[lastResolved].first == font)
+      return *resolved[lastResolved].second;
+    for (std::size_t i = 0; i < resolved.size(); ++i) {
+      if (resolved[i].first == font) {
+        lastResolved = i;
+        return *resolved[i].second;
+      }
+    }
+    auto result = ResolveNew(font);
+    if (resolved.size() >= kMaxResolvedFonts) resolved.erase(resolved.begin());
+    resolved.emplace_back(font, std::move(result));
+    lastResolved = resolved.size() - 1;
+    return *resolved.back().second;
+  }
+
+  // The request fontconfig matches faces against: family, the character set's language,
+  // weight and slant.
+  static PatternPtr MakeRequest(const FontDescription& font, bool withFamily) {
+    PatternPtr request(FcPatternCreate());
+    if (!request) throw std::bad_alloc();
+    if (withFamily && !font.face.empty())
+      FcPatternAddString(request.get(), FC_FAMILY,
+                         reinterpret_cast<const FcChar8*>(font.face.c_str()));
+    const char* lang = CharsetLanguage(font.charset);
+    if (lang != nullptr && *lang != '\0')
+      FcPatternAddString(request.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    FcPatternAddInteger(request.get(), FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(request.get(), FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
+    FcDefaultSubstitute(request.get());
+    return request;
+  }
+
+  static std::string PatternString(FcPattern* p, const char* object) {
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(p, object, 0, &value) != FcResultMatch || value == nullptr) return {};
+    return reinterpret_cast<const char*>(value);
+  }
+
+  std::unique_ptr<ResolvedFont> ResolveNew(const FontDescription& font) {
+    auto rf = std::make_unique<ResolvedFont>();
+    rf->wantBold = font.bold;
+    rf->wantItalic = font.italic;
+    GlyphSource& primary = rf->primary;
+    if (!font.fontFile.empty()) {
+      FaceEntry& entry = OpenFace(font.fontFile, font.faceIndex);
+      FT_Face face = entry.face;
+      rf->info.family = face->family_name ? face->family_name : "";
+      rf->info.style = face->style_name ? face->style_name : "";
+      rf->info.file = font.fontFile;
+      rf->info.index = font.faceIndex;
+      primary.face = &entry;
+      const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+      const bool faceBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ||
+                            (os2 != nullptr && os2->version != 0xFFFF && os2->usWeightClass >= 600);
+      primary.embolden = font.bold && !faceBold;
+      if (font.italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0) {
+        primary.matrix = FT_Matrix{kOne, kObliqueShear, 0, kOne};
+        primary.transform = true;
+      }
+      rf->fallbackRequest = MakeRequest(font, false);
+    } else {
+      rf->fallbackRequest = MakeRequest(font, true);
+      FcResult result = FcResultNoMatch;
+      PatternPtr match(FcFontMatch(nullptr, rf->fallbackRequest.get(), &result));
+      std::string file = match ? PatternString(match.get(), FC_FILE) : std::string();
+      if (file.empty()) throw FontError("No installed font matches '" + font.face + "'");
+      int index = 0;
+      FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+      FaceEntry& entry = OpenFace(file, index);
+      rf->info.family = PatternString(match.get(), FC_FAMILY);
+      rf->info.style = PatternString(match.get(), FC_STYLE);
+      if (rf->info.family.empty() && entry.face->family_name) rf->info.family = entry.face->family_name;
+      if (rf->info.style.empty() && entry.face->style_name) rf->info.style = entry.face->style_name;
+      rf->info.file = file;
+      rf->info.index = index;
+      primary.face = &entry;
+      SynthesisFromPattern(match.get(), font.bold, font.italic, primary);
+    }
+    rf->info.syntheticBold = primary.embolden;
+    rf->info.syntheticItalic = primary.transform;
+
+    FT_Face face = primary.face->face;
+    const int ppem = PixelsPerEm(face, font.height);
+    primary.size = SizeFor(*primary.face, ppem);
+    FontMetrics& m = rf->metrics;
+    if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
+      const auto [ascent, descent] = CellUnits(face);
+      m.pixelsPerEm = ppem;
+      m.ascent = static_cast<int>(RoundDiv(ascent * ppem, face->units_per_EM));
+      m.descent = static_cast<int>(RoundDiv(descent * ppem, face->units_per_EM));
+    } else {
+      const FT_Size_Metrics& sm = primary.size->metrics;
+      m.pixelsPerEm = sm.y_ppem;
+      m.ascent = static_cast<int>(RoundDiv(sm.ascender, 64));
+      m.descent = static_cast<int>(RoundDiv(-sm.descender, 64));
+    }
+    LineMetricsOf(face, m.pixelsPerEm, rf->underline, rf->strikeOut);
+    return rf;
+  }
+
+  // The fallback face for a character the primary face lacks, looked up once per code point.
+  const FallbackHit& Fallback(ResolvedFont& rf, char32_t cp) {
+    if (auto it = rf.fallbackFor.find(cp); it != rf.fallbackFor.end()) return it->second;
+    return rf.fallbackFor.emplace(cp, SearchFallback(rf, cp)).first->second;
+  }
+
+  FallbackHit SearchFallback(ResolvedFont& rf, char32_t cp) {
+    if (!rf.fallbackSorted) {
+      rf.fallbackSorted = true;
+      FcResult result = FcResultNoMatch;
+      rf.fallbackFonts.reset(FcFontSort(nullptr, rf.fallbackRequest.get(), FcTrue, nullptr, &result));
+    }
+    if (!rf.fallbackFonts) return {};
+    const FcFontSet& set = *rf.fallbackFonts;
+    for (int i = 0; i < set.nfont; ++i) {
+      FcPattern* candidate = set.fonts[i];
+      FcCharSet* chars = nullptr;
+      if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &chars) != FcResultMatch ||
+          !FcCharSetHasChar(chars, cp))
+        continue;
+      const std::string file = PatternString(candidate, FC_FILE);
+      int index = 0;
+      FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
+      if (file.empty() || (file == rf.info.file && index == rf.info.index)) continue;
+      // A face already used for other characters.
+      for (std::size_t s = 0; s < rf.fallbacks.size(); ++s) {
+        const FaceEntry& entry = *rf.fallbacks[s].face;
+        if (entry.file == file && entry.index == index) {
+          if (FT_UInt glyph = entry.CharIndex(cp)) return {static_cast<int>(s), glyph};
+          break;
+        }
+      }
+      auto key = std::make_pair(file, index);
+      if (brokenFallbacks.count(key) != 0) continue;
+      try {
+        FaceEntry& entry = OpenFace(file, index);
+        const FT_UInt glyph = entry.CharIndex(cp);
+        if (glyph == 0) continue;
+        GlyphSource source;
+        source.face = &entry;
+        source.size = SizeFor(entry, rf.metrics.pixelsPerEm);
+        PatternPtr prepared(FcFontRenderPrepare(nullptr, rf.fallbackRequest.get(), candidate));
+        SynthesisFromPattern(prepared ? prepared.get() : candidate, rf.wantBold, rf.wantItalic,
+                             source);
+        rf.fallbacks.push_back(source);
+        return {static_cast<int>(rf.fallbacks.size() - 1), glyph};
+      } catch (const FontError&) {
+        brokenFallbacks.insert(std::move(key));
+      }
+    }
+    return {};
+  }
+
+  // Loads one glyph into its face's slot, with the source's size, transform and emboldening.
+  static FT_GlyphSlot LoadGlyph(const GlyphSource& source, FT_UInt glyph) {
+    FaceEntry& entry = *source.face;
+    FT_Face face = entry.face;
+    if (face->size != source.size) FT_Activate_Size(source.size);
+    if (source.transform != entry.transformed ||
+        (source.transform && (source.matrix.xx != entry.matrix.xx ||
+                              source.matrix.xy != entry.matrix.xy ||
+                              source.matrix.yx != entry.matrix.yx ||
+                              source.matrix.yy != entry.matrix.yy))) {
+      FT_Matrix matrix = source.matrix;
+      FT_Set_Transform(face, source.transform ? &matrix : nullptr, nullptr);
+      entry.transformed = source.transform;
+      entry.matrix = source.matrix;
+    }
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) return nullptr;
+    if (source.embolden) FT_GlyphSlot_Embolden(face->glyph);
+    return face->glyph;
+  }
+
+  // Draws one glyph with its origin at (penX, baseline); returns its advance in pixels.
+  std::int64_t DrawGlyph(SpanTarget& target, const GlyphSource& source, FT_UInt glyph,
+                         std::int64_t penX, std::int64_t baseline) {
+    FT_GlyphSlot slot = LoadGlyph(source, glyph);
+    if (slot == nullptr) return 0;
+    const std::int64_t advance = RoundDiv(slot->advance.x, 64);
+    WorkBitmap& bmp = *target.bitmap;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_Outline& outline = slot->outline;
+      FT_BBox box;
+      FT_Outline_Get_CBox(&outline, &box);
+      // The bitmap rectangle the glyph can touch, clipped to the bitmap.
+      const std::int64_t x0 = std::max<std::int64_t>(penX + FloorPixels(box.xMin), 0);
+      const std::int64_t x1 = std::min<std::int64_t>(
+          {penX + CeilPixels(box.xMax), bmp.Width(), x0 + kMaxSpanColumns});
+      const std::int64_t y0 = std::max<std::int64_t>(baseline - CeilPixels(box.yMax), 0);
+      const std::int64_t y1 = std::min<std::int64_t>(baseline - FloorPixels(box.yMin), bmp.Height());
+      if (x0 >= x1 || y0 >= y1) return advance;
+      // Move the outline so that raster column 0 is bitmap column x0 and raster row 0 (rows
+      // count upwards) is bitmap row y1 - 1. Both shifts are bounded by the glyph's extent.
+      FT_Outline_Translate(&outline, static_cast<FT_Pos>((penX - x0) * 64),
+                           static_cast<FT_Pos>((y1 - baseline) * 64));
+      target.left = x0;
+      target.bottomRow = y1 - 1;
+      FT_Raster_Params params{};
+      params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+      params.gray_spans = &BlendSpans;
+      params.user = &target;
+      params.clip_box = FT_BBox{0, 0, static_cast<FT_Pos>(x1 - x0), static_cast<FT_Pos>(y1 - y0)};
+      FT_Outline_Render(library, &outline, &params);
+    } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+      BlendBitmap(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, target);
+    }
+    return advance;
+  }
+
+  void DrawLine(const SpanTarget& target, std::int64_t left, std::int64_t right, std::int64_t top,
+                int thickness) {
+    if (right <= left) return;
+    const std::int64_t height = target.bitmap->Height();
+    for (std::int64_t y = std::max<std::int64_t>(top, 0);
+         y < std::min<std::int64_t>(top + thickness, height); ++y)
+      BlendRun(target, left, y, right - left, 255);
+  }
+};
+
+FontRenderer::FontRenderer() : impl_(std::make_unique<Impl>()) {}
+FontRenderer::~FontRenderer() = default;
+
+ResolvedFace FontRenderer::Resolve(const FontDescription& font) { return impl_->Get(font).info; }
+
+FontMetrics FontRenderer::Metrics(const FontDescription& font) {
+  return impl_->Get(font).metrics;
+}
+
+void FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color,
+                            int x, int y, std::u16string_view text) {
+  ResolvedFont& rf = impl_->Get(font);
+  if (bitmap.Empty() || text.empty()) return;
+  color &= 0xFFFFFF;
+  SpanTarget target{&bitmap, 0, 0, color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF, color};
+  const std::int64_t baseline = std::int64_t{y} + rf.metrics.ascent;
+  std::int64_t pen = x;
+  const FaceEntry& primaryFace = *rf.primary.face;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    char32_t cp = unit;
+    bool lone = false;
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00);
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      lone = true;
+    }
+    const GlyphSource* source = &rf.primary;
+    FT_UInt glyph = lone ? 0 : primaryFace.CharIndex(cp);
+    if (glyph == 0 && !lone) {
+      const FallbackHit& hit = impl_->Fallback(rf, cp);
+      if (hit.source >= 0) {
+        source = &rf.fallbacks[static_cast<std::size_t>(hit.source)];
+        glyph = hit.glyph;
+      }
+    }
+    pen += impl_->DrawGlyph(target, *source, glyph, pen, baseline);
+  }
+  if (font.underline)
+    impl_->DrawLine(target, x, pen, baseline + rf.underline.top, rf.underline.thickness);
+  if (font.strikeOut)
+    impl_->DrawLine(target, x, pen, baseline + rf.strikeOut.top, rf.strikeOut.thickness);
+}
+
+}  // namespace tess

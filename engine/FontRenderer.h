@@ -1,0 +1,67 @@
+// Text drawing with FreeType; faces are found through fontconfig. The only part of the
+// project that sees either library.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/GlyphSettings.h"
+#include "engine/WorkBitmap.h"
+
+namespace tess {
+
+// Raised for a font file that cannot be opened or is not a font; what() names the file.
+class FontError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a font description became on this machine.
+struct ResolvedFace {
+  std::string family;  // family name of the face actually used ("Noto Sans CJK SC")
+  std::string style;   // its style name ("Bold")
+  std::string file;    // the font file
+  int index = 0;       // face index inside the file
+  bool syntheticBold = false;    // bold is drawn by emboldening a regular face
+  bool syntheticItalic = false;  // italic is drawn by slanting an upright face
+};
+
+// Vertical metrics of a resolved font at its pixel size, in whole pixels.
+struct FontMetrics {
+  int pixelsPerEm = 0;  // em size in pixels
+  int ascent = 0;       // top of the character cell to the baseline (OS/2 winAscent, scaled)
+  int descent = 0;      // baseline to the bottom of the character cell (OS/2 winDescent)
+};
+
+// Draws text with cached faces. Faces, sizes and fallback look-ups are kept between calls,
+// so drawing thousands of glyphs neither reopens nor re-resolves a font per glyph.
+// Not thread-safe: one renderer serves one thread.
+class FontRenderer {
+ public:
+  FontRenderer();
+  ~FontRenderer();
+  FontRenderer(const FontRenderer&) = delete;
+  FontRenderer& operator=(const FontRenderer&) = delete;
+
+  // The face `font` resolves to. A face name that is not installed resolves to the nearest
+  // installed face (never an error); a font file that cannot be opened throws FontError.
+  ResolvedFace Resolve(const FontDescription& font);
+  // Metrics of `font` at its pixel height; throws as Resolve does.
+  FontMetrics Metrics(const FontDescription& font);
+
+  // Draws `text` (UTF-16) into `bitmap` in `color`, blended over the pixels already there.
+  // (x, y) is the top-left of the first character's cell: the baseline lies at y + ascent and
+  // characters advance to the right by their advance widths. Negative x or y move the text up
+  // and left; whatever falls outside the bitmap is clipped. A character the face lacks is
+  // drawn from an installed face that has it. Throws as Resolve does.
+  void DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color, int x, int y,
+                std::u16string_view text);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tess

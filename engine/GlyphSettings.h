@@ -1,0 +1,121 @@
+// Glossary used throughout the engine:
+//   cell      the W x H pixel raster one glyph is drawn into (the working bitmap);
+//             x grows to the right from 0, y grows downwards from 0 at the top row.
+//   colour    a 24-bit colour value held as 0x00BBGGRR: red in the low byte.
+//   lit       a pixel whose colour value masked with 0xFFFFFF is not 0.
+//   ascent    distance in pixels from the top of a character cell to its baseline.
+//   baseline  the line characters stand on: y + ascent for text drawn at (x, y).
+//   record    the packed form of one cell: W x H little-endian 16-bit pixel words, row by row.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tess {
+
+// 24-bit colour, 0x00BBGGRR (red in the low byte).
+using ColorValue = std::uint32_t;
+
+// Raised where a size text is not a whole number; what() is the user-facing message.
+class ConversionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Font character sets, with the numeric values the font dialog traditionally uses.
+enum class Charset : int {
+  Ansi = 0,
+  Default = 1,
+  Symbol = 2,
+  ShiftJis = 128,
+  Hangul = 129,
+  Gb2312 = 134,
+  ChineseBig5 = 136,
+  Greek = 161,
+  Turkish = 162,
+  Hebrew = 177,
+  Arabic = 178,
+  Baltic = 186,
+  Russian = 204,
+  Thai = 222,
+  EastEurope = 238,
+};
+
+// Parses a character set name such as "GB2312", "ANSI" or "SHIFTJIS" (case-insensitive);
+// returns false when the name is unknown.
+bool CharsetFromName(std::string_view name, Charset& out);
+// The canonical upper-case name of a character set ("GB2312").
+const char* CharsetName(Charset charset);
+// The fontconfig language tag that selects faces for a character set ("zh-cn"), or "" for none.
+const char* CharsetLanguage(Charset charset);
+
+// The font a glyph is drawn with. A face name is matched against the installed fonts; a
+// non-empty fontFile names a font file (and faceIndex a face inside a collection) instead.
+struct FontDescription {
+  std::string face = "\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91";  // 微软雅黑 in UTF-8
+  std::string fontFile;  // empty: resolve `face` through fontconfig
+  int faceIndex = 0;     // face inside fontFile (collections)
+  // Pixel height: negative is the character (em) height in pixels, positive the whole cell
+  // height (ascent + descent); 0 picks the face's default of 12 pixels.
+  int height = -29;
+  bool bold = true;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  Charset charset = Charset::Gb2312;
+
+  bool operator==(const FontDescription&) const = default;
+};
+
+// Per-glyph geometry options, read anew for every glyph that is transformed.
+struct TransformOptions {
+  int rotation = 0;  // 0 none, 1 quarter turn clockwise ("R 90"), 2 counter-clockwise ("L 90")
+  bool reverseX = false;
+  bool reverseY = false;
+  bool leftAlign = true;
+};
+
+// Everything the window's controls hold that drives previews and generations, with the
+// window's defaults. Texts are kept as typed; the parsers below turn them into numbers.
+struct GlyphSettings {
+  FontDescription font;
+  std::string fontColorText = "FFFFFF";
+  std::string backColorText = "000000";
+  std::string cellWidthText = "32";
+  std::string cellHeightText = "32";
+  std::string startCodeText = "A1A0";
+  std::string endCodeText = "F7FF";
+  int offsetX = 1;   // pixels; positive moves the text right
+  int offsetY = -4;  // pixels; negative moves the text up
+  TransformOptions transform;
+  bool halfWidthAscii = true;
+  int encoding = 0;  // 0 GB2312, 1 BIG5, 2 GBK, 3 UniCode
+  std::u16string testText = u"\u6C49";  // 汉
+};
+
+// Value 0..15 of a hex digit character ("0"-"9", "A"-"F", "a"-"f"); any other byte gives 0.
+std::uint8_t HexNibble(char c);
+// nibble(hi) * 16 + nibble(lo), kept to 8 bits. Non-hex characters count as 0.
+std::uint8_t HexPairToByte(char hi, char lo);
+// Colour from a text written RRGGBB: takes the first six hex digits, skipping other bytes,
+// right-aligns them, and returns 0x00BBGGRR. Never fails; no digits gives 0.
+ColorValue ParseColorText(std::string_view text);
+
+// A code text taken by position: characters 1-2 give the high byte, 3-4 the low byte.
+struct CodeBytes {
+  std::uint8_t high = 0;
+  std::uint8_t low = 0;
+  // The two bytes as one 16-bit value, high byte first.
+  std::uint16_t Value() const { return static_cast<std::uint16_t>(high << 8 | low); }
+};
+// Missing positions and non-hex characters count as nibble 0; characters after the 4th are ignored.
+CodeBytes ParseCodeText(std::string_view text);
+
+// Whole-number conversion of a size field: optional sign then decimal digits, within the
+// range of int. Anything else (the empty text included) throws ConversionError with the
+// message "'<text>' is not a valid integer value".
+int StrToInt(std::string_view text);
+
+}  // namespace tess

@@ -1,0 +1,304 @@
+#include "generators/Generators.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Glyph.h"
+
+namespace tess {
+
+namespace {
+
+constexpr int kCellsPerRow = 94;        // GB2312 cells 0xA1 .. 0xFE of one row
+constexpr std::uint8_t kAsciiRow = 0xA3;  // the full-width forms of printable ASCII
+constexpr int kAsciiGlyphs = 95;        // space .. tilde
+constexpr int kAsciiHeader = 97;        // W, H and 95 width bytes
+
+// done * 98 / total without overflow; 0 when total is 0.
+int RowProgress(std::uint64_t done, std::uint64_t total) {
+  if (total == 0) return 0;
+  return static_cast<int>(static_cast<unsigned __int128>(done) * 98 / total);
+}
+
+std::string BytesText(std::uint64_t n) { return std::to_string(n); }
+
+// The record size of a W x H cell, in bytes.
+std::uint64_t RecordSize(int w, int h) {
+  return static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 2;
+}
+
+// total = size * count, or false when it does not fit in 64 bits.
+bool LibraryTotal(std::uint64_t size, std::uint64_t count, std::uint64_t extra,
+                  std::uint64_t& total) {
+  unsigned __int128 wide = static_cast<unsigned __int128>(size) * count + extra;
+  if (wide > UINT64_MAX) return false;
+  total = static_cast<std::uint64_t>(wide);
+  return true;
+}
+
+// One generation's per-glyph work: the cell it draws into, the colours read at its start,
+// and the glyph buffer one record is packed into.
+class GlyphPipeline {
+ public:
+  GlyphPipeline(GeneratorHost& host, int w, int h)
+      : host_(host),
+        width_(w),
+        height_(h),
+        fontColor_(ParseColorText(host.FontColorText())),
+        backColor_(ParseColorText(host.BackColorText())),
+        pump_([&host] { host.ProcessEvents(); }) {}
+
+  // Allocates the glyph buffer; false when it cannot be had.
+  bool AllocateGlyphBuffer() {
+    try {
+      glyph_.resize(RecordSize(width_, height_));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+
+  const std::vector<std::uint8_t>& Glyph() const { return glyph_; }
+
+  // Draws, transforms and packs one glyph with the settings as they stand now. Every glyph
+  // is drawn into a W x H cell, the size the generation started with, so a quarter turn
+  // cannot make the following glyph be drawn into an exchanged cell.
+  const GlyphStepSettings& Draw(std::u16string_view text) {
+    step_ = host_.GlyphStep();
+    WorkBitmap& bitmap = host_.WorkingBitmap();
+    if (bitmap.Width() != width_ || bitmap.Height() != height_) bitmap.SetSize(width_, height_);
+    RenderGlyph(bitmap, host_.Fonts(), step_.font, fontColor_, backColor_, step_.offsetX,
+                step_.offsetY, text);
+    bitmap = TransformGlyph(std::move(bitmap), step_.transform);
+    PackGlyphPixels(bitmap, glyph_.data(), pump_);
+    return step_;
+  }
+
+ private:
+  GeneratorHost& host_;
+  int width_;
+  int height_;
+  ColorValue fontColor_;
+  ColorValue backColor_;
+  RowCallback pump_;
+  GlyphStepSettings step_;
+  std::vector<std::uint8_t> glyph_;
+};
+
+// Allocates the library buffer, or tells the user why not.
+bool AllocateLibrary(GeneratorHost& host, std::uint64_t total, bool fits) {
+  if (fits && host.LibraryData().Allocate(total)) return true;
+  host.ShowMessage("Cannot allocate the library: " +
+                   (fits ? BytesText(total) + " bytes" : std::string("more than 2^64 bytes")) +
+                   " are needed. Choose a smaller cell or range. Nothing was written.");
+  return false;
+}
+
+bool AllocateGlyph(GeneratorHost& host, GlyphPipeline& pipeline) {
+  if (pipeline.AllocateGlyphBuffer()) return true;
+  host.LibraryData().Release();
+  host.ShowMessage("Cannot allocate the glyph buffer. Nothing was written.");
+  return false;
+}
+
+// A glyph that cannot be drawn ends the generation with nothing written.
+int Fail(GeneratorHost& host, const std::exception& error) {
+  host.LibraryData().Release();
+  host.ShowMessage(std::string(error.what()) + "\nNothing was written.");
+  return kGeneratorFailed;
+}
+
+void Finish(GeneratorHost& host) {
+  host.SetProgress(100);
+  host.ProcessEvents();
+}
+
+}  // namespace
+
+int MakeGb2312Library(GeneratorHost& host) {
+  const int w = host.WorkingBitmap().Width();
+  const int h = host.WorkingBitmap().Height();
+  const std::uint64_t size = RecordSize(w, h);
+
+  // Only the high bytes count: a library always holds whole rows of 94 cells.
+  const int startRow = ParseCodeText(host.StartCodeText()).high;
+  const int endRow = ParseCodeText(host.EndCodeText()).high;
+  if (endRow < startRow) {
+    host.ShowMessage(kReversedCodesMessage);
+    return kGeneratorReversedCodes;
+  }
+
+  const std::uint64_t count = static_cast<std::uint64_t>(endRow - startRow + 1) * kCellsPerRow;
+  std::uint64_t total = 0;
+  const bool fits = LibraryTotal(size, count, 0, total);
+  if (!AllocateLibrary(host, total, fits)) return kGeneratorNoMemory;
+  LibraryBuffer& library = host.LibraryData();
+  std::uint64_t done = 0;
+  host.SetProgress(0);
+
+  GlyphPipeline pipeline(host, w, h);
+  if (!AllocateGlyph(host, pipeline)) return kGeneratorNoMemory;
+
+  // Entry 0 stands for the space, which row 0xA3 does not hold.
+  std::string widthList = "{0,";
+  bool listSeen = false;
+
+  try {
+    bool full = false;
+    for (int row = startRow; row <= endRow && !full; ++row) {
+      for (int k = 1; k <= kCellsPerRow; ++k) {
+        const auto cell = static_cast<std::uint8_t>(0xA0 + k);
+        // HalfWidthAscii is read per glyph, so the window's check box applies at once.
+        const bool halfWidth = row == kAsciiRow && host.GlyphStep().halfWidthAscii;
+        const std::u16string text =
+            halfWidth ? std::u16string(1, static_cast<char16_t>(k + 32))
+                      : Gb2312CodeToText(static_cast<std::uint8_t>(row), cell);
+        pipeline.Draw(text);
+
+        if (row == kAsciiRow) {
+          widthList += std::to_string(MeasureGlyphWidth(host.WorkingBitmap())) + ",";
+          if ((k + 1) % 10 == 0) widthList += "\r\n";
+          listSeen = true;
+        }
+
+        if (size > 0) std::memcpy(library.Data() + done, pipeline.Glyph().data(), size);
+        done += size;
+        if (size > 0 && done == total) {
+          full = true;
+          break;
+        }
+      }
+      if (full) break;
+      host.SetProgress(RowProgress(done, total));
+      host.ProcessEvents();
+      if (host.StopRequested()) {
+        library.Release();
+        return kGeneratorStopped;
+      }
+    }
+  } catch (const FontError& error) {
+    return Fail(host, error);
+  } catch (const CellAllocationError& error) {
+    return Fail(host, error);
+  }
+
+  LibraryOutput& output = host.Output();
+  const int saved = output.SaveLibraryFile(library, total);
+  // The list belongs to this library: after a cancelled or failed save it would describe a
+  // library that was never written, or overwrite the list of an earlier one.
+  if (listSeen && saved == kLibraryWritten) output.SaveWidthList(widthList + "\r\n};");
+  Finish(host);
+  return kGeneratorDone;
+}
+
+int MakeAsciiLibrary(GeneratorHost& host) {
+  // The ASCII library sizes the cell from the size fields itself. A field that is not a
+  // number throws here, before anything is allocated.
+  WorkBitmap& bitmap = host.WorkingBitmap();
+  bitmap.SetSize(StrToInt(host.CellWidthText()), bitmap.Height());
+  bitmap.SetSize(bitmap.Width(), StrToInt(host.CellHeightText()));
+  const int w = bitmap.Width();
+  const int h = bitmap.Height();
+  const std::uint64_t size = RecordSize(w, h);
+
+  std::uint64_t total = 0;
+  const bool fits = LibraryTotal(size, kAsciiGlyphs, kAsciiHeader, total);
+  if (!AllocateLibrary(host, total, fits)) return kGeneratorNoMemory;
+  LibraryBuffer& library = host.LibraryData();
+  std::uint8_t* header = library.Data();
+  std::uint64_t done = kAsciiHeader;
+  host.SetProgress(0);
+
+  GlyphPipeline pipeline(host, w, h);
+  if (!AllocateGlyph(host, pipeline)) return kGeneratorNoMemory;
+
+  // Sizes and widths are stored in one byte each: a device reads them modulo 256.
+  header[0] = static_cast<std::uint8_t>(w);
+  header[1] = static_cast<std::uint8_t>(h);
+  std::string widthList = "{";
+
+  try {
+    for (int j = 0; j < kAsciiGlyphs; ++j) {
+      pipeline.Draw(std::u16string(1, static_cast<char16_t>(32 + j)));
+      if (j == 0) {
+        widthList += std::to_string(w) + ",";
+      } else {
+        // Three pixels of spacing after the ink, never wider than the cell.
+        int width = MeasureGlyphWidth(host.WorkingBitmap()) + 3;
+        if (width > w) width = w;
+        header[2 + j] = static_cast<std::uint8_t>(width);
+        widthList += std::to_string(width) + ",";
+        if ((j + 1) % 10 == 0) widthList += "\r\n";
+      }
+      if (size > 0) std::memcpy(library.Data() + done, pipeline.Glyph().data(), size);
+      done += size;
+      if (size > 0 && done == total) break;
+      host.SetProgress((j + 1) * 100 / kAsciiGlyphs);
+      host.ProcessEvents();
+    }
+  } catch (const FontError& error) {
+    return Fail(host, error);
+  } catch (const CellAllocationError& error) {
+    return Fail(host, error);
+  }
+
+  // The space has no ink; it gets the hyphen-minus's width so that words stay apart.
+  header[2] = header[2 + ('-' - 32)];
+  host.SetProgress(100);
+
+  LibraryOutput& output = host.Output();
+  const int saved = output.SaveLibraryFile(library, total);
+  if (saved == kLibraryWritten) output.SaveWidthList(widthList + "\r\n};");
+  return kGeneratorDone;
+}
+
+int MakeUnicodeLibrary(GeneratorHost& host) {
+  const int w = host.WorkingBitmap().Width();
+  const int h = host.WorkingBitmap().Height();
+  const std::uint64_t size = RecordSize(w, h);
+
+  const std::uint32_t start = ParseCodeText(host.StartCodeText()).Value();
+  const std::uint32_t end = ParseCodeText(host.EndCodeText()).Value();
+  if (end < start) {
+    host.ShowMessage(kReversedCodesMessage);
+    return kGeneratorReversedCodes;
+  }
+
+  const std::uint64_t count = end - start + 1;
+  std::uint64_t total = 0;
+  const bool fits = LibraryTotal(size, count, 0, total);
+  if (!AllocateLibrary(host, total, fits)) return kGeneratorNoMemory;
+  LibraryBuffer& library = host.LibraryData();
+  std::uint64_t done = 0;
+  host.SetProgress(0);
+
+  GlyphPipeline pipeline(host, w, h);
+  if (!AllocateGlyph(host, pipeline)) return kGeneratorNoMemory;
+
+  try {
+    for (std::uint64_t j = 0; j < count; ++j) {
+      // One UTF-16 code unit per record, lone surrogates included.
+      pipeline.Draw(std::u16string(1, static_cast<char16_t>(start + j)));
+      if (size > 0) std::memcpy(library.Data() + done, pipeline.Glyph().data(), size);
+      done += size;
+      if (size > 0 && done == total) break;
+      if (host.StopRequested()) {
+        library.Release();
+        return kGeneratorStopped;
+      }
+      host.SetProgress(RowProgress(done, total));
+      host.ProcessEvents();
+    }
+  } catch (const FontError& error) {
+    return Fail(host, error);
+  } catch (const CellAllocationError& error) {
+    return Fail(host, error);
+  }
+
+  host.Output().SaveLibraryFile(library, total);
+  Finish(host);
+  return kGeneratorDone;
+}
+
+}  // namespace tess

@@ -1,0 +1,78 @@
+// The three library generators. They own no window: everything they need of the window or
+// the command line comes through GeneratorHost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/FontRenderer.h"
+#include "engine/GlyphSettings.h"
+#include "engine/WorkBitmap.h"
+#include "output/LibraryFiles.h"
+
+namespace tess {
+
+// The settings a generator reads anew for every glyph.
+struct GlyphStepSettings {
+  FontDescription font;
+  int offsetX = 1;   // pixels; positive moves the text right
+  int offsetY = -4;  // pixels; negative moves the text up
+  TransformOptions transform;
+  bool halfWidthAscii = true;  // GB2312 row 0xA3 drawn from plain ASCII
+};
+
+// What a generator needs of its front end. Each value is read at the moment its getter is
+// called: start values once at a generation's start, GlyphStep() for every glyph.
+class GeneratorHost : public OutputHost {
+ public:
+  // The working bitmap; generators draw into it and replace it by each transform's result.
+  virtual WorkBitmap& WorkingBitmap() = 0;
+  // The library buffer the generation fills.
+  virtual LibraryBuffer& LibraryData() = 0;
+  virtual FontRenderer& Fonts() = 0;
+  virtual LibraryOutput& Output() = 0;
+
+  virtual std::string StartCodeText() = 0;
+  virtual std::string EndCodeText() = 0;
+  virtual std::string FontColorText() = 0;
+  virtual std::string BackColorText() = 0;
+  virtual std::string CellWidthText() = 0;   // read by the ASCII generator only
+  virtual std::string CellHeightText() = 0;  // read by the ASCII generator only
+  virtual GlyphStepSettings GlyphStep() = 0;
+
+  // Progress of the running generation, 0..100.
+  virtual void SetProgress(int percent) = 0;
+  // Lets the front end handle pending events; called after every pixel row and glyph.
+  virtual void ProcessEvents() = 0;
+  // True once the user asked the generation to stop.
+  virtual bool StopRequested() = 0;
+};
+
+// Results of MakeGb2312Library and MakeUnicodeLibrary.
+enum GeneratorResult : int {
+  kGeneratorDone = 0,              // the library was handed to the writer
+  kGeneratorFailed = 252,          // a glyph could not be drawn (font or cell error); nothing written
+  kGeneratorNoMemory = 253,        // the library buffer could not be allocated
+  kGeneratorStopped = 254,         // stopped on request; nothing written
+  kGeneratorReversedCodes = 255,   // end code below start code; nothing allocated
+};
+
+// The message shown when the end code lies below the start code.
+inline constexpr const char* kReversedCodesMessage = "Error for start code > end code. And stop.";
+
+// The text drawn for GB2312 code (high, low), decoded with code page 936; empty when high is
+// 0 or the code does not decode.
+std::u16string Gb2312CodeToText(std::uint8_t high, std::uint8_t low);
+
+// GB2312 library: rows of 94 codes from the start row to the end row, plus the width list
+// of row 0xA3 when the range holds it. Returns a GeneratorResult.
+int MakeGb2312Library(GeneratorHost& host);
+// ASCII library: a 97-byte header and 95 records, plus its width list. Throws
+// ConversionError for a size field that is not a number and CellAllocationError for a cell
+// that cannot be allocated. Returns a GeneratorResult.
+int MakeAsciiLibrary(GeneratorHost& host);
+// UTF-16 code-unit range library from the start code to the end code. Returns a
+// GeneratorResult.
+int MakeUnicodeLibrary(GeneratorHost& host);
+
+}  // namespace tess
