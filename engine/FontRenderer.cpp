@@ -2,10 +2,9 @@
 // file), sized once per pixel height and kept open, so that a generation of thousands of
 // glyphs pays only for loading and rasterising each glyph.
 //
-// Glyph outlines are rasterised straight into the bitmap: FreeType's anti-aliasing rasteriser
-// hands over coverage spans, clipped to the part of the bitmap the glyph can touch, and each
-// span is blended into the destination row. No intermediate glyph bitmap is allocated, and
-// nothing outside the bitmap is ever computed, read or written, however far off the text is.
+// A glyph outline is rasterised into a reused coverage buffer that covers only the part of
+// the bitmap the glyph can touch, and blended from there into the bitmap. Nothing outside the
+// bitmap is computed, read or written, however far off the text is placed.
 
 #include "engine/FontRenderer.h"
 
@@ -18,9 +17,13 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -37,8 +40,8 @@ constexpr int kDefaultPixelsPerEm = 12;
 // The largest em height drawn. Far above any useful cell, and it keeps every glyph coordinate
 // well inside the rasteriser's ranges.
 constexpr std::int64_t kMaxPixelsPerEm = 16384;
-// The rasteriser reports span positions as 16-bit values; one glyph never covers more columns.
-constexpr std::int64_t kMaxSpanColumns = 32767;
+// Largest coverage buffer, in pixels, that one glyph is rasterised into at a time.
+constexpr std::int64_t kBandPixels = std::int64_t{1} << 20;
 // Horizontal shear of a slanted upright face, 0.2 in 16.16 fixed point.
 constexpr FT_Fixed kObliqueShear = 0x3333;
 constexpr FT_Fixed kOne = 0x10000;
@@ -70,7 +73,9 @@ std::int64_t FloorPixels(FT_Pos v) {
   const std::int64_t x = v;
   return x >= 0 ? x / 64 : -((-x + 63) / 64);
 }
-std::int64_t CeilPixels(FT_Pos v) { return -FloorPixels(-v); }
+std::int64_t CeilPixels(FT_Pos v) {
+  return -FloorPixels(-v);
+}
 
 std::string DescribeFreeTypeError(FT_Error error) {
   switch (error) {
@@ -161,12 +166,11 @@ void SynthesisFromPattern(FcPattern* font, bool wantBold, bool wantItalic, Glyph
   }
   FcMatrix* m = nullptr;
   if (FcPatternGetMatrix(font, FC_MATRIX, 0, &m) == FcResultMatch && m != nullptr) {
-    source.matrix = FT_Matrix{static_cast<FT_Fixed>(m->xx * kOne),
-                              static_cast<FT_Fixed>(m->xy * kOne),
-                              static_cast<FT_Fixed>(m->yx * kOne),
-                              static_cast<FT_Fixed>(m->yy * kOne)};
-    source.transform = source.matrix.xx != kOne || source.matrix.xy != 0 ||
-                       source.matrix.yx != 0 || source.matrix.yy != kOne;
+    source.matrix =
+        FT_Matrix{static_cast<FT_Fixed>(m->xx * kOne), static_cast<FT_Fixed>(m->xy * kOne),
+                  static_cast<FT_Fixed>(m->yx * kOne), static_cast<FT_Fixed>(m->yy * kOne)};
+    source.transform = source.matrix.xx != kOne || source.matrix.xy != 0 || source.matrix.yx != 0 ||
+                       source.matrix.yy != kOne;
   } else {
     int slant = FC_SLANT_ROMAN;
     FcPatternGetInteger(font, FC_SLANT, 0, &slant);
@@ -211,8 +215,7 @@ void LineMetricsOf(FT_Face face, int ppem, LineMetrics& underline, LineMetrics& 
     return static_cast<int>(std::clamp<std::int64_t>(px, 1, std::max(ppem, 1)));
   };
   const int fallbackThickness = thick(RoundDiv(ppem, 14));
-  underline = {static_cast<int>(std::max<std::int64_t>(RoundDiv(ppem, 10), 1)),
-               fallbackThickness};
+  underline = {static_cast<int>(std::max<std::int64_t>(RoundDiv(ppem, 10), 1)), fallbackThickness};
   strikeOut = {-static_cast<int>(RoundDiv(ppem * 3, 10)), fallbackThickness};
   if (upem <= 0) return;
   const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
@@ -228,49 +231,83 @@ void LineMetricsOf(FT_Face face, int ppem, LineMetrics& underline, LineMetrics& 
   }
 }
 
-// The destination of the coverage spans of one glyph.
-struct SpanTarget {
+// The bitmap text is drawn into and the colour it is drawn in.
+struct Paint {
   WorkBitmap* bitmap;
-  std::int64_t left;       // bitmap column of raster column 0
-  std::int64_t bottomRow;  // bitmap row of raster row 0 (raster rows count upwards)
-  std::uint32_t red, green, blue;
   ColorValue color;
+  std::uint32_t redBlue;    // the colour's red and blue bytes, 16 bits apart
+  std::uint32_t greenHigh;  // its green byte and top byte (0), 16 bits apart
 };
 
-// dst + (color - dst) * coverage / 255 per channel, rounded to nearest.
-inline ColorValue Blend(ColorValue dst, const SpanTarget& t, unsigned coverage) {
-  const unsigned keep = 255 - coverage;
-  const unsigned r = ((dst & 0xFF) * keep + t.red * coverage + 127) / 255;
-  const unsigned g = ((dst >> 8 & 0xFF) * keep + t.green * coverage + 127) / 255;
-  const unsigned b = ((dst >> 16 & 0xFF) * keep + t.blue * coverage + 127) / 255;
-  return r | g << 8 | b << 16;
+Paint MakePaint(WorkBitmap& bitmap, ColorValue color) {
+  color &= 0xFFFFFF;
+  return Paint{&bitmap, color, color & 0xFF00FF, color >> 8 & 0xFF00FF};
+}
+
+// dst + (color - dst) * coverage / 255 for each of the four bytes of a pixel (the colour's top
+// byte counting as 0), rounded to nearest. Two bytes share each 32-bit multiply;
+// (v + 128 + ((v + 128) >> 8)) >> 8 is v / 255 rounded, exactly, for every v up to 255 * 255
+// (halves cannot occur, 255 being odd). Coverage 0 leaves the pixel as it was; coverage 255
+// gives the colour itself.
+inline ColorValue Blend(ColorValue dst, const Paint& paint, std::uint32_t coverage) {
+  const std::uint32_t keep = 255 - coverage;
+  std::uint32_t rb = (dst & 0xFF00FF) * keep + paint.redBlue * coverage + 0x800080;
+  std::uint32_t gh = (dst >> 8 & 0xFF00FF) * keep + paint.greenHigh * coverage + 0x800080;
+  rb = (rb + (rb >> 8 & 0xFF00FF)) >> 8 & 0xFF00FF;
+  gh = (gh + (gh >> 8 & 0xFF00FF)) >> 8 & 0xFF00FF;
+  return rb | gh << 8;
+}
+
+// Blends one row of coverage values into `dst`, four pixels at a time where SSE2 is there:
+// the same arithmetic as Blend, in 16-bit lanes, one lane per byte of a pixel.
+inline void BlendCoverageRow(ColorValue* dst, const unsigned char* coverage, std::size_t count,
+                             const Paint& paint) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(paint.color)), zero);
+  const __m128i all = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(128);
+  for (; i + 4 <= count; i += 4) {
+    std::uint32_t four;
+    std::memcpy(&four, coverage + i, sizeof four);
+    if (four == 0) continue;
+    __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
+    a = _mm_unpacklo_epi8(a, a);   // c0 c0 c1 c1 c2 c2 c3 c3
+    a = _mm_unpacklo_epi16(a, a);  // each coverage four times: one per byte of its pixel
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    auto blendHalf = [&](__m128i d, __m128i cov) {
+      __m128i v =
+          _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(all, cov)), _mm_mullo_epi16(colour, cov));
+      v = _mm_add_epi16(v, half);
+      return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    const __m128i low = blendHalf(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(a, zero));
+    const __m128i high = blendHalf(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(a, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < count; ++i) dst[i] = Blend(dst[i], paint, coverage[i]);
 }
 
 // Blends `count` pixels of one coverage into row `y` from column `x`, clipped to the bitmap.
-inline void BlendRun(const SpanTarget& t, std::int64_t x, std::int64_t y, std::int64_t count,
-                     unsigned coverage) {
-  WorkBitmap& bmp = *t.bitmap;
+inline void BlendRun(const Paint& paint, std::int64_t x, std::int64_t y, std::int64_t count,
+                     std::uint32_t coverage) {
+  WorkBitmap& bmp = *paint.bitmap;
   if (coverage == 0 || y < 0 || y >= bmp.Height()) return;
   const std::int64_t from = std::max<std::int64_t>(x, 0);
   const std::int64_t to = std::min<std::int64_t>(x + count, bmp.Width());
   if (from >= to) return;
   ColorValue* row = bmp.Row(static_cast<int>(y));
   if (coverage >= 255) {
-    std::fill(row + from, row + to, t.color);
-    return;
+    std::fill(row + from, row + to, paint.color);
+  } else {
+    for (std::int64_t i = from; i < to; ++i) row[i] = Blend(row[i], paint, coverage);
   }
-  for (std::int64_t i = from; i < to; ++i) row[i] = Blend(row[i], t, coverage);
-}
-
-void BlendSpans(int y, int count, const FT_Span* spans, void* user) {
-  const auto& t = *static_cast<const SpanTarget*>(user);
-  const std::int64_t row = t.bottomRow - y;
-  for (int i = 0; i < count; ++i)
-    BlendRun(t, t.left + spans[i].x, row, spans[i].len, spans[i].coverage);
 }
 
 // Blends a glyph the face holds as a bitmap (embedded strikes), its top-left at (x, y).
-void BlendBitmap(const FT_Bitmap& glyph, std::int64_t x, std::int64_t y, const SpanTarget& t) {
+void BlendBitmap(const FT_Bitmap& glyph, std::int64_t x, std::int64_t y, const Paint& t) {
   const std::int64_t height = t.bitmap->Height();
   const std::int64_t firstRow = std::max<std::int64_t>(0, -y);
   const std::int64_t lastRow = std::min<std::int64_t>(glyph.rows, height - y);
@@ -278,7 +315,9 @@ void BlendBitmap(const FT_Bitmap& glyph, std::int64_t x, std::int64_t y, const S
   const std::int64_t lastCol =
       std::min<std::int64_t>(glyph.width, std::int64_t{t.bitmap->Width()} - x);
   for (std::int64_t j = firstRow; j < lastRow; ++j) {
-    const unsigned char* src = glyph.buffer + j * glyph.pitch;
+    // A negative pitch means the rows are stored bottom row first.
+    const std::int64_t stored = glyph.pitch >= 0 ? j : std::int64_t{glyph.rows} - 1 - j;
+    const unsigned char* src = glyph.buffer + stored * std::abs(glyph.pitch);
     for (std::int64_t i = firstCol; i < lastCol; ++i) {
       unsigned coverage = 0;
       switch (glyph.pixel_mode) {
@@ -306,7 +345,8 @@ struct FontRenderer::Impl {
   std::map<std::pair<std::string, int>, std::unique_ptr<FaceEntry>> faces;
   std::set<std::pair<std::string, int>> brokenFallbacks;
   std::vector<std::pair<FontDescription, std::unique_ptr<ResolvedFont>>> resolved;
-  std::size_t lastResolved = 0;  // index into resolved of the last description asked for
+  std::size_t lastResolved = 0;         // index into resolved of the last description asked for
+  std::vector<unsigned char> coverage;  // glyph coverage, reused from glyph to glyph
 
   Impl() {
     InitFontconfigOnce();
@@ -450,7 +490,8 @@ struct FontRenderer::Impl {
       FaceEntry& entry = OpenFace(file, index);
       rf->info.family = PatternString(match.get(), FC_FAMILY);
       rf->info.style = PatternString(match.get(), FC_STYLE);
-      if (rf->info.family.empty() && entry.face->family_name) rf->info.family = entry.face->family_name;
+      if (rf->info.family.empty() && entry.face->family_name)
+        rf->info.family = entry.face->family_name;
       if (rf->info.style.empty() && entry.face->style_name) rf->info.style = entry.face->style_name;
       rf->info.file = file;
       rf->info.index = index;
@@ -489,7 +530,8 @@ struct FontRenderer::Impl {
     if (!rf.fallbackSorted) {
       rf.fallbackSorted = true;
       FcResult result = FcResultNoMatch;
-      rf.fallbackFonts.reset(FcFontSort(nullptr, rf.fallbackRequest.get(), FcTrue, nullptr, &result));
+      rf.fallbackFonts.reset(
+          FcFontSort(nullptr, rf.fallbackRequest.get(), FcTrue, nullptr, &result));
     }
     if (!rf.fallbackFonts) return {};
     const FcFontSet& set = *rf.fallbackFonts;
@@ -538,10 +580,9 @@ struct FontRenderer::Impl {
     FT_Face face = entry.face;
     if (face->size != source.size) FT_Activate_Size(source.size);
     if (source.transform != entry.transformed ||
-        (source.transform && (source.matrix.xx != entry.matrix.xx ||
-                              source.matrix.xy != entry.matrix.xy ||
-                              source.matrix.yx != entry.matrix.yx ||
-                              source.matrix.yy != entry.matrix.yy))) {
+        (source.transform &&
+         (source.matrix.xx != entry.matrix.xx || source.matrix.xy != entry.matrix.xy ||
+          source.matrix.yx != entry.matrix.yx || source.matrix.yy != entry.matrix.yy))) {
       FT_Matrix matrix = source.matrix;
       FT_Set_Transform(face, source.transform ? &matrix : nullptr, nullptr);
       entry.transformed = source.transform;
@@ -553,42 +594,67 @@ struct FontRenderer::Impl {
   }
 
   // Draws one glyph with its origin at (penX, baseline); returns its advance in pixels.
-  std::int64_t DrawGlyph(SpanTarget& target, const GlyphSource& source, FT_UInt glyph,
+  std::int64_t DrawGlyph(const Paint& paint, const GlyphSource& source, FT_UInt glyph,
                          std::int64_t penX, std::int64_t baseline) {
     FT_GlyphSlot slot = LoadGlyph(source, glyph);
     if (slot == nullptr) return 0;
     const std::int64_t advance = RoundDiv(slot->advance.x, 64);
-    WorkBitmap& bmp = *target.bitmap;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-      FT_Outline& outline = slot->outline;
-      FT_BBox box;
-      FT_Outline_Get_CBox(&outline, &box);
-      // The bitmap rectangle the glyph can touch, clipped to the bitmap.
-      const std::int64_t x0 = std::max<std::int64_t>(penX + FloorPixels(box.xMin), 0);
-      const std::int64_t x1 = std::min<std::int64_t>(
-          {penX + CeilPixels(box.xMax), bmp.Width(), x0 + kMaxSpanColumns});
-      const std::int64_t y0 = std::max<std::int64_t>(baseline - CeilPixels(box.yMax), 0);
-      const std::int64_t y1 = std::min<std::int64_t>(baseline - FloorPixels(box.yMin), bmp.Height());
-      if (x0 >= x1 || y0 >= y1) return advance;
-      // Move the outline so that raster column 0 is bitmap column x0 and raster row 0 (rows
-      // count upwards) is bitmap row y1 - 1. Both shifts are bounded by the glyph's extent.
-      FT_Outline_Translate(&outline, static_cast<FT_Pos>((penX - x0) * 64),
-                           static_cast<FT_Pos>((y1 - baseline) * 64));
-      target.left = x0;
-      target.bottomRow = y1 - 1;
-      FT_Raster_Params params{};
-      params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-      params.gray_spans = &BlendSpans;
-      params.user = &target;
-      params.clip_box = FT_BBox{0, 0, static_cast<FT_Pos>(x1 - x0), static_cast<FT_Pos>(y1 - y0)};
-      FT_Outline_Render(library, &outline, &params);
+      DrawOutline(paint, slot->outline, penX, baseline);
     } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
-      BlendBitmap(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, target);
+      BlendBitmap(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, paint);
     }
     return advance;
   }
 
-  void DrawLine(const SpanTarget& target, std::int64_t left, std::int64_t right, std::int64_t top,
+  // Rasterises an outline (origin at (penX, baseline)) into a coverage buffer that covers
+  // only the part of the bitmap the glyph can touch, then blends that into the bitmap. Tall
+  // windows are done in bands so that the buffer stays small whatever the sizes.
+  void DrawOutline(const Paint& paint, FT_Outline& outline, std::int64_t penX,
+                   std::int64_t baseline) {
+    WorkBitmap& bmp = *paint.bitmap;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const std::int64_t x0 = std::max<std::int64_t>(penX + FloorPixels(box.xMin), 0);
+    const std::int64_t x1 = std::min<std::int64_t>(penX + CeilPixels(box.xMax), bmp.Width());
+    const std::int64_t y0 = std::max<std::int64_t>(baseline - CeilPixels(box.yMax), 0);
+    const std::int64_t y1 = std::min<std::int64_t>(baseline - FloorPixels(box.yMin), bmp.Height());
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::int64_t columns = x1 - x0;
+    const std::int64_t bandRows = std::clamp<std::int64_t>(kBandPixels / columns, 1, y1 - y0);
+    if (coverage.size() < static_cast<std::size_t>(bandRows * columns))
+      coverage.resize(static_cast<std::size_t>(bandRows * columns));
+    // Raster column 0 is bitmap column x0. The raster counts rows upwards from the bottom of
+    // its target, so a band ending at bitmap row `bottom` needs the baseline at raster row
+    // bottom - baseline. Every shift is bounded by the glyph's own extent.
+    FT_Outline_Translate(&outline, static_cast<FT_Pos>((penX - x0) * 64), 0);
+    std::int64_t shiftedBy = 0;  // vertical shift applied so far, in pixels
+    for (std::int64_t top = y0; top < y1; top += bandRows) {
+      const std::int64_t bottom = std::min(top + bandRows, y1);
+      const std::int64_t shift = bottom - baseline;
+      FT_Outline_Translate(&outline, 0, static_cast<FT_Pos>((shift - shiftedBy) * 64));
+      shiftedBy = shift;
+      const std::size_t bytes = static_cast<std::size_t>((bottom - top) * columns);
+      std::fill_n(coverage.data(), bytes, static_cast<unsigned char>(0));
+      FT_Bitmap target{};
+      target.rows = static_cast<unsigned>(bottom - top);
+      target.width = static_cast<unsigned>(columns);
+      target.pitch = static_cast<int>(columns);
+      target.buffer = coverage.data();
+      target.num_grays = 256;
+      target.pixel_mode = FT_PIXEL_MODE_GRAY;
+      FT_Raster_Params params{};
+      params.target = &target;
+      params.flags = FT_RASTER_FLAG_AA;
+      if (FT_Outline_Render(library, &outline, &params) != 0) return;
+      for (std::int64_t y = top; y < bottom; ++y) {
+        BlendCoverageRow(bmp.Row(static_cast<int>(y)) + x0, coverage.data() + (y - top) * columns,
+                         static_cast<std::size_t>(columns), paint);
+      }
+    }
+  }
+
+  void DrawLine(const Paint& target, std::int64_t left, std::int64_t right, std::int64_t top,
                 int thickness) {
     if (right <= left) return;
     const std::int64_t height = target.bitmap->Height();
@@ -601,7 +667,9 @@ struct FontRenderer::Impl {
 FontRenderer::FontRenderer() : impl_(std::make_unique<Impl>()) {}
 FontRenderer::~FontRenderer() = default;
 
-ResolvedFace FontRenderer::Resolve(const FontDescription& font) { return impl_->Get(font).info; }
+ResolvedFace FontRenderer::Resolve(const FontDescription& font) {
+  return impl_->Get(font).info;
+}
 
 FontMetrics FontRenderer::Metrics(const FontDescription& font) {
   return impl_->Get(font).metrics;
@@ -611,8 +679,7 @@ void FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font, Col
                             int x, int y, std::u16string_view text) {
   ResolvedFont& rf = impl_->Get(font);
   if (bitmap.Empty() || text.empty()) return;
-  color &= 0xFFFFFF;
-  SpanTarget target{&bitmap, 0, 0, color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF, color};
+  const Paint paint = MakePaint(bitmap, color);
   const std::int64_t baseline = std::int64_t{y} + rf.metrics.ascent;
   std::int64_t pen = x;
   const FaceEntry& primaryFace = *rf.primary.face;
@@ -636,12 +703,12 @@ void FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font, Col
         glyph = hit.glyph;
       }
     }
-    pen += impl_->DrawGlyph(target, *source, glyph, pen, baseline);
+    pen += impl_->DrawGlyph(paint, *source, glyph, pen, baseline);
   }
   if (font.underline)
-    impl_->DrawLine(target, x, pen, baseline + rf.underline.top, rf.underline.thickness);
+    impl_->DrawLine(paint, x, pen, baseline + rf.underline.top, rf.underline.thickness);
   if (font.strikeOut)
-    impl_->DrawLine(target, x, pen, baseline + rf.strikeOut.top, rf.strikeOut.thickness);
+    impl_->DrawLine(paint, x, pen, baseline + rf.strikeOut.top, rf.strikeOut.thickness);
 }
 
 }  // namespace tess

@@ -149,7 +149,9 @@ bool SamePixels(const WorkBitmap& a, const WorkBitmap& b) {
   return true;
 }
 
-int Channel(ColorValue c, int shift) { return static_cast<int>(c >> shift & 0xFF); }
+int Channel(ColorValue c, int shift) {
+  return static_cast<int>(c >> shift & 0xFF);
+}
 
 FontDescription DejaVuFile(int height = -40) {
   FontDescription font;
@@ -267,9 +269,10 @@ TEST_F(FontRendererTest, UnknownFaceNameResolvesToAnInstalledFace) {
 }
 
 TEST_F(FontRendererTest, FontFileThatCannotBeUsedThrowsNamingTheFile) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("tess_font_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                    "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+  const auto dir =
+      std::filesystem::temp_directory_path() /
+      ("tess_font_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
   std::filesystem::create_directories(dir);
   const std::string textFile = (dir / "notafont.ttf").string();
   std::ofstream(textFile) << "This is plain text, not a font.\n";
@@ -277,9 +280,17 @@ TEST_F(FontRendererTest, FontFileThatCannotBeUsedThrowsNamingTheFile) {
   FontDescription badIndex = DejaVuFile();
   badIndex.faceIndex = 7;  // a single-face file
 
-  for (const FontDescription& font :
-       {[&] { auto f = DejaVuFile(); f.fontFile = textFile; return f; }(),
-        [&] { auto f = DejaVuFile(); f.fontFile = missing; return f; }(), badIndex}) {
+  for (const FontDescription& font : {[&] {
+                                        auto f = DejaVuFile();
+                                        f.fontFile = textFile;
+                                        return f;
+                                      }(),
+                                      [&] {
+                                        auto f = DejaVuFile();
+                                        f.fontFile = missing;
+                                        return f;
+                                      }(),
+                                      badIndex}) {
     SCOPED_TRACE(font.fontFile);
     try {
       renderer_.Resolve(font);
@@ -419,6 +430,34 @@ TEST_F(FontRendererTest, FarAwayTextDrawsNothing) {
   }
   // Text starting far left that is long enough reaches the cell: the pen does not wrap.
   EXPECT_GT(CountInk(Draw(DejaVuFile(-29), longText, -2000, 0, 32, 32), kBlack), 0);
+}
+
+TEST_F(FontRendererTest, LargeGlyphsAreDrawnWholeAndExtremeHeightsAreSafe) {
+  // A glyph far larger than any cell is rasterised piecewise; no row may go missing or
+  // move at the seams, wherever they fall.
+  const FontDescription huge = DejaVuFile(-2400);
+  const WorkBitmap base = Draw(huge, u"H", 0, 0, 1800, 2400);
+  const InkBox ink = InkOf(base, kBlack);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_GT(ink.bottom - ink.top, 1700);
+  const int stem = ink.left + 40;
+  for (int y = ink.top + 1; y < ink.bottom; ++y) ASSERT_EQ(base.Pixel(stem, y), kWhite) << y;
+  // Moved up so that the top of the H is cut off: the pieces start elsewhere in the glyph.
+  const int up = ink.top + 333;
+  const WorkBitmap moved = Draw(huge, u"H", 0, -up, 1800, 2400);
+  for (int y = 0; y + up < 2400; ++y)
+    for (int x = 0; x < 1800; ++x)
+      ASSERT_EQ(moved.Pixel(x, y), base.Pixel(x, y + up)) << x << "," << y;
+
+  for (int height : {INT_MIN, INT_MAX, 1, -1}) {
+    SCOPED_TRACE(height);
+    FontMetrics m;
+    ASSERT_NO_THROW(m = renderer_.Metrics(DejaVuFile(height)));
+    EXPECT_GE(m.pixelsPerEm, 1);
+    WorkBitmap cell(16, 16);
+    cell.Fill(kBlack);
+    EXPECT_NO_THROW(renderer_.DrawText(cell, DejaVuFile(height), kWhite, 0, 0, u"H\u6C49"));
+  }
 }
 
 TEST_F(FontRendererTest, EmptyCellsAndEmptyTextDrawNothing) {
