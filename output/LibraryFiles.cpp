@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,9 @@ namespace tess {
 namespace {
 
 constexpr std::string_view kBinPart = ".bin";
+
+// Library buffers from this size on are mapped rather than taken from the heap.
+constexpr std::uint64_t kMapThreshold = std::uint64_t{4} << 20;
 constexpr std::string_view kWidthListSuffix = "-Addr.txt";
 
 // Largest piece handed to one write() call; Linux moves at most about 2 GiB per call anyway.
@@ -172,16 +176,32 @@ bool LibraryBuffer::Allocate(std::uint64_t size) {
   if (size > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max())) {
     return false;
   }
-  std::uint8_t* bytes = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)];
-  if (bytes == nullptr) return false;
-  data_.reset(bytes);
+  // A library of many megabytes is filled front to back once: mapping it in huge pages spares
+  // the generation thousands of page faults. Smaller buffers come from the heap.
+  if (size >= kMapThreshold) {
+    void* mapped = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return false;
+    ::madvise(mapped, static_cast<std::size_t>(size), MADV_HUGEPAGE);
+    data_ = static_cast<std::uint8_t*>(mapped);
+    mapped_ = true;
+  } else {
+    data_ = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)];
+    if (data_ == nullptr) return false;
+  }
   size_ = size;
   allocated_ = true;
   return true;
 }
 
 void LibraryBuffer::Release() {
-  data_.reset();
+  if (mapped_) {
+    ::munmap(data_, static_cast<std::size_t>(size_));
+  } else {
+    delete[] data_;
+  }
+  data_ = nullptr;
+  mapped_ = false;
   size_ = 0;
   allocated_ = false;
 }

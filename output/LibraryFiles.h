@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tess {
 
@@ -17,14 +18,31 @@ class LibraryBuffer {
   bool Allocate(std::uint64_t size);
   void Release();
   bool Allocated() const { return allocated_; }
-  std::uint8_t* Data() { return data_.get(); }
-  const std::uint8_t* Data() const { return data_.get(); }
+  std::uint8_t* Data() { return data_; }
+  const std::uint8_t* Data() const { return data_; }
   std::uint64_t Size() const { return size_; }
 
+  LibraryBuffer() = default;
+  ~LibraryBuffer() { Release(); }
+  LibraryBuffer(const LibraryBuffer&) = delete;
+  LibraryBuffer& operator=(const LibraryBuffer&) = delete;
+  LibraryBuffer(LibraryBuffer&& other) noexcept { *this = std::move(other); }
+  LibraryBuffer& operator=(LibraryBuffer&& other) noexcept {
+    if (this != &other) {
+      Release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      allocated_ = std::exchange(other.allocated_, false);
+      mapped_ = std::exchange(other.mapped_, false);
+    }
+    return *this;
+  }
+
  private:
-  std::unique_ptr<std::uint8_t[]> data_;
+  std::uint8_t* data_ = nullptr;
   std::uint64_t size_ = 0;
   bool allocated_ = false;
+  bool mapped_ = false;  // large buffers are mapped directly, in huge pages where the kernel can
 };
 
 // What the writer needs of the front end: the save dialog and message boxes.
