@@ -4,12 +4,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/bootstrap"
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$here/build" >&2
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTESSARINE_BUILD_TESTS=OFF -DTESSARINE_BUILD_BENCH=OFF >/dev/null
 if (($# == 0)); then
-  if [[ -x "$here/build/bin/tessarine" ]]; then
-    exec "$here/build/bin/tessarine"
-  fi
-  exec "$here/build/bin/tessarine-cli" --help
+  cmake --build "$here/build" >&2
+  exec "$here/build/bin/tessarine"
 fi
+cmake --build "$here/build" --target tessarine-cli >&2
 exec "$here/build/bin/tessarine-cli" "$@"
