@@ -7,16 +7,21 @@
 //   BM_FreeTypeFloor   FT_Load_Glyph + FT_Render_Glyph of the same face and size, nothing else
 //   BM_GlyphPipeline   RenderGlyph + TransformGlyph + PackGlyphPixels, as a generator runs them
 //   BM_RenderGlyph     RenderGlyph alone, to split the pipeline's cost
+//   BM_Gb2312Generation   the default GB2312 library (8178 glyphs), written to a file, per glyph
+//   BM_UnicodeGeneration  the range 4E00 to 9FA5 (20,902 glyphs), written to a file, per glyph
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/CliHost.h"
 #include "engine/Glyph.h"
 
 namespace {
@@ -56,6 +61,14 @@ FaceFile DefaultFaceFile() {
   return face;
 }
 
+// Reports glyphs per second and, easier to compare, microseconds per glyph.
+void SetPerGlyph(benchmark::State& state, std::int64_t glyphs) {
+  state.SetItemsProcessed(glyphs);
+  state.counters["us_per_glyph"] =
+      benchmark::Counter(static_cast<double>(glyphs) / 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_FreeTypeFloor(benchmark::State& state) {
   const FaceFile faceFile = DefaultFaceFile();
   FT_Library library = nullptr;
@@ -77,7 +90,7 @@ void BM_FreeTypeFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
     if (++next == glyphs.size()) next = 0;
   }
-  state.SetItemsProcessed(state.iterations());
+  SetPerGlyph(state, state.iterations());
   state.SetLabel(faceFile.file + " #" + std::to_string(faceFile.index));
   FT_Done_Face(face);
   FT_Done_FreeType(library);
@@ -101,7 +114,7 @@ void BM_GlyphPipeline(benchmark::State& state) {
     benchmark::DoNotOptimize(record.data());
     code = code == kLast ? kFirst : static_cast<char16_t>(code + 1);
   }
-  state.SetItemsProcessed(state.iterations());
+  SetPerGlyph(state, state.iterations());
   state.SetLabel(renderer.Resolve(settings.font).family + " " +
                  renderer.Resolve(settings.font).style);
 }
@@ -121,6 +134,40 @@ void BM_RenderGlyph(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RenderGlyph);
+
+// A whole generation through the command line's host, the library replacing the content of a
+// scratch file each time (in /dev/shm where there is one, so the disk does not set the pace).
+void RunGeneration(benchmark::State& state, const char* start, const char* end,
+                   int (*make)(tess::GeneratorHost&), std::int64_t glyphs) {
+  const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  const std::string out = folder + "/tessarine-bench-" + std::to_string(getpid()) + ".bin";
+  tess::GlyphSettings settings;
+  settings.startCodeText = start;
+  settings.endCodeText = end;
+  for (auto _ : state) {
+    tess::CliHost host(settings, out);
+    host.SetReplace(true);
+    host.SizeCellFromSettings();
+    if (make(host) != tess::kGeneratorDone ||
+        host.Output().LastLibraryResult() != tess::kLibraryWritten) {
+      state.SkipWithError("the generation did not write its library");
+      break;
+    }
+  }
+  unlink(out.c_str());
+  unlink((folder + "/tessarine-bench-" + std::to_string(getpid()) + "-Addr.txt").c_str());
+  SetPerGlyph(state, state.iterations() * glyphs);
+}
+
+void BM_Gb2312Generation(benchmark::State& state) {
+  RunGeneration(state, "A1A0", "F7FF", &tess::MakeGb2312Library, 8178);
+}
+BENCHMARK(BM_Gb2312Generation)->Unit(benchmark::kMillisecond);
+
+void BM_UnicodeGeneration(benchmark::State& state) {
+  RunGeneration(state, "4E00", "9FA5", &tess::MakeUnicodeLibrary, 20902);
+}
+BENCHMARK(BM_UnicodeGeneration)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

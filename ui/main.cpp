@@ -1,0 +1,51 @@
+// tessarine: the window. Creates the main window, shows it and runs the event loop until it
+// closes.
+//
+// Hidden option for checking the layout on a display without a desktop:
+//   tessarine --screenshot FILE   shows the window, saves a PNG of the whole screen to FILE
+//                                 and quits.
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStringList>
+#include <QTimer>
+#include <exception>
+
+#include "ui/Unit1.h"
+
+namespace {
+
+void ReportError(const char* text) {
+  QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), QString::fromUtf8(text));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Tessarine");
+  QApplication::setApplicationVersion("1.32");
+
+  QString screenshot;
+  const QStringList arguments = QApplication::arguments();
+  const qsizetype at = arguments.indexOf("--screenshot");
+  if (at >= 0 && at + 1 < arguments.size()) screenshot = arguments[at + 1];
+
+  try {
+    tess::TForm1 form;
+    tess::Form1 = &form;
+    form.show();
+    if (!screenshot.isEmpty()) {
+      QTimer::singleShot(1000, &form, [&form, screenshot] {
+        if (QScreen* screen = form.screen()) screen->grabWindow(0).save(screenshot);
+        QApplication::quit();
+      });
+    }
+    return QApplication::exec();
+  } catch (const std::exception& error) {
+    ReportError(error.what());
+  } catch (...) {
+    ReportError("");
+  }
+  return 1;
+}
