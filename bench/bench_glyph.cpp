@@ -64,9 +64,8 @@ FaceFile DefaultFaceFile() {
 // Reports glyphs per second and, easier to compare, microseconds per glyph.
 void SetPerGlyph(benchmark::State& state, std::int64_t glyphs) {
   state.SetItemsProcessed(glyphs);
-  state.counters["us_per_glyph"] =
-      benchmark::Counter(static_cast<double>(glyphs) / 1e6,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_glyph"] = benchmark::Counter(
+      static_cast<double>(glyphs) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FreeTypeFloor(benchmark::State& state) {

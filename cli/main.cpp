@@ -56,7 +56,8 @@ struct CommonOptions {
 };
 
 void AddCommonOptions(CLI::App* app, CommonOptions& o) {
-  app->add_option("--font", o.font, "Font family to draw with; a missing one resolves to the nearest installed face")
+  app->add_option("--font", o.font,
+                  "Font family to draw with; a missing one resolves to the nearest installed face")
       ->capture_default_str();
   app->add_option("--font-file", o.fontFile, "Draw with this font file instead of a family");
   app->add_option("--face-index", o.faceIndex, "Face inside a font collection file")
@@ -66,7 +67,8 @@ void AddCommonOptions(CLI::App* app, CommonOptions& o) {
   app->add_flag("--italic", o.italic, "Italic");
   app->add_flag("--underline", o.underline, "Underline");
   app->add_flag("--strikeout", o.strikeout, "Strike-out");
-  app->add_option("--charset", o.charset, "Character set of the font (GB2312, BIG5, ANSI, SHIFTJIS, ...)")
+  app->add_option("--charset", o.charset,
+                  "Character set of the font (GB2312, BIG5, ANSI, SHIFTJIS, ...)")
       ->capture_default_str();
   app->add_option("--color", o.color, "Font colour as RRGGBB")->capture_default_str();
   app->add_option("--background", o.background, "Background colour as RRGGBB")
@@ -164,14 +166,13 @@ int RunPreview(tess::CliHost& host, const CommonOptions& o) {
   tess::WorkBitmap& cell = host.WorkingBitmap();
   const tess::GlyphStepSettings step = host.GlyphStep();
   tess::RenderGlyph(cell, host.Fonts(), step.font, tess::ParseColorText(s.fontColorText),
-                    tess::ParseColorText(s.backColorText), step.offsetX, step.offsetY,
-                    s.testText);
+                    tess::ParseColorText(s.backColorText), step.offsetX, step.offsetY, s.testText);
   cell = tess::TransformGlyph(std::move(cell), step.transform);
 
   std::string error;
   if (!o.out.empty()) {
-    if (!tess::WritePngFile(o.out, cell.Width(), cell.Height(), cell.Empty() ? nullptr : cell.Row(0),
-                            error)) {
+    if (!tess::WritePngFile(o.out, cell.Width(), cell.Height(),
+                            cell.Empty() ? nullptr : cell.Row(0), error)) {
       std::cerr << "tessarine-cli: " << error << '\n';
       return kExitNotWritten;
     }
@@ -227,7 +228,9 @@ int RunGenerator(tess::CliHost& host, const std::string& command) {
   return 0;
 }
 
-void OnInterrupt(int) { tess::CliHost::RequestStop(); }
+void OnInterrupt(int) {
+  tess::CliHost::RequestStop();
+}
 
 }  // namespace
 
@@ -253,7 +256,8 @@ int main(int argc, char** argv) {
   gb2312->add_flag("--no-half-width", o.noHalfWidth,
                    "Draw row A3 from its full-width characters, not from plain ASCII");
 
-  CLI::App* ascii = app.add_subcommand("ascii", "ASCII library: header of sizes and widths, 95 glyphs");
+  CLI::App* ascii =
+      app.add_subcommand("ascii", "ASCII library: header of sizes and widths, 95 glyphs");
   AddCommonOptions(ascii, o);
   AddGeneratorOptions(ascii, o, false);
 

@@ -20,10 +20,10 @@ class FontError : public std::runtime_error {
 
 // What a font description became on this machine.
 struct ResolvedFace {
-  std::string family;  // family name of the face actually used ("Noto Sans CJK SC")
-  std::string style;   // its style name ("Bold")
-  std::string file;    // the font file
-  int index = 0;       // face index inside the file
+  std::string family;            // family name of the face actually used ("Noto Sans CJK SC")
+  std::string style;             // its style name ("Bold")
+  std::string file;              // the font file
+  int index = 0;                 // face index inside the file
   bool syntheticBold = false;    // bold is drawn by emboldening a regular face
   bool syntheticItalic = false;  // italic is drawn by slanting an upright face
 };

@@ -91,7 +91,7 @@ struct GlyphSettings {
   int offsetY = -4;  // pixels; negative moves the text up
   TransformOptions transform;
   bool halfWidthAscii = true;
-  int encoding = 0;  // 0 GB2312, 1 BIG5, 2 GBK, 3 UniCode
+  int encoding = 0;                     // 0 GB2312, 1 BIG5, 2 GBK, 3 UniCode
   std::u16string testText = u"\u6C49";  // 汉
 };
 

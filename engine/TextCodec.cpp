@@ -60,8 +60,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
       if ((next & 0xC0) != 0x80) valid = false;
       cp = cp << 6 | (next & 0x3F);
     }
-    if (valid && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-      valid = false;
+    if (valid && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
     if (!valid) {
       out.push_back(static_cast<char16_t>(kReplacement));
       ++i;

@@ -7,7 +7,9 @@ namespace tess {
 
 namespace {
 
-bool IsLit(ColorValue c) { return (c & 0xFFFFFF) != 0; }
+bool IsLit(ColorValue c) {
+  return (c & 0xFFFFFF) != 0;
+}
 
 // Quarter turn clockwise: source pixel (x, y) lands at (src.Height() - 1 - y, x).
 WorkBitmap RotateRight(const WorkBitmap& src) {

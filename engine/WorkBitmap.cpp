@@ -13,8 +13,9 @@ void WorkBitmap::SetSize(int w, int h) {
   const std::int64_t pixels = std::int64_t{w} * std::int64_t{h};
   const std::string size = std::to_string(w) + " x " + std::to_string(h);
   if (pixels > kMaxPixels)
-    throw CellAllocationError("Cannot allocate a cell of " + size + " pixels: the largest cell holds " +
-                              std::to_string(kMaxPixels) + " pixels.");
+    throw CellAllocationError("Cannot allocate a cell of " + size +
+                              " pixels: the largest cell holds " + std::to_string(kMaxPixels) +
+                              " pixels.");
   try {
     pixels_.resize(static_cast<std::size_t>(pixels));
     pixels_.shrink_to_fit();
@@ -25,7 +26,9 @@ void WorkBitmap::SetSize(int w, int h) {
   height_ = h;
 }
 
-void WorkBitmap::Fill(ColorValue c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void WorkBitmap::Fill(ColorValue c) {
+  std::fill(pixels_.begin(), pixels_.end(), c);
+}
 
 void WorkBitmap::CopyRect(const Rect& dest, const WorkBitmap& source, const Rect& sourceRect) {
   const int w = std::min(dest.Width(), sourceRect.Width());

@@ -10,10 +10,10 @@ namespace tess {
 
 namespace {
 
-constexpr int kCellsPerRow = 94;        // GB2312 cells 0xA1 .. 0xFE of one row
+constexpr int kCellsPerRow = 94;          // GB2312 cells 0xA1 .. 0xFE of one row
 constexpr std::uint8_t kAsciiRow = 0xA3;  // the full-width forms of printable ASCII
-constexpr int kAsciiGlyphs = 95;        // space .. tilde
-constexpr int kAsciiHeader = 97;        // W, H and 95 width bytes
+constexpr int kAsciiGlyphs = 95;          // space .. tilde
+constexpr int kAsciiHeader = 97;          // W, H and 95 width bytes
 
 // done * 98 / total without overflow; 0 when total is 0.
 int RowProgress(std::uint64_t done, std::uint64_t total) {
@@ -21,7 +21,9 @@ int RowProgress(std::uint64_t done, std::uint64_t total) {
   return static_cast<int>(static_cast<unsigned __int128>(done) * 98 / total);
 }
 
-std::string BytesText(std::uint64_t n) { return std::to_string(n); }
+std::string BytesText(std::uint64_t n) {
+  return std::to_string(n);
+}
 
 // The record size of a W x H cell, in bytes.
 std::uint64_t RecordSize(int w, int h) {
@@ -151,9 +153,9 @@ int MakeGb2312Library(GeneratorHost& host) {
         const auto cell = static_cast<std::uint8_t>(0xA0 + k);
         // HalfWidthAscii is read per glyph, so the window's check box applies at once.
         const bool halfWidth = row == kAsciiRow && host.GlyphStep().halfWidthAscii;
-        const std::u16string text =
-            halfWidth ? std::u16string(1, static_cast<char16_t>(k + 32))
-                      : Gb2312CodeToText(static_cast<std::uint8_t>(row), cell);
+        const std::u16string text = halfWidth
+                                        ? std::u16string(1, static_cast<char16_t>(k + 32))
+                                        : Gb2312CodeToText(static_cast<std::uint8_t>(row), cell);
         pipeline.Draw(text);
 
         if (row == kAsciiRow) {

@@ -50,11 +50,11 @@ class GeneratorHost : public OutputHost {
 
 // Results of MakeGb2312Library and MakeUnicodeLibrary.
 enum GeneratorResult : int {
-  kGeneratorDone = 0,              // the library was handed to the writer
-  kGeneratorFailed = 252,          // a glyph could not be drawn (font or cell error); nothing written
-  kGeneratorNoMemory = 253,        // the library buffer could not be allocated
-  kGeneratorStopped = 254,         // stopped on request; nothing written
-  kGeneratorReversedCodes = 255,   // end code below start code; nothing allocated
+  kGeneratorDone = 0,        // the library was handed to the writer
+  kGeneratorFailed = 252,    // a glyph could not be drawn (font or cell error); nothing written
+  kGeneratorNoMemory = 253,  // the library buffer could not be allocated
+  kGeneratorStopped = 254,   // stopped on request; nothing written
+  kGeneratorReversedCodes = 255,  // end code below start code; nothing allocated
 };
 
 // The message shown when the end code lies below the start code.

@@ -8,8 +8,6 @@
 
 #include "output/LibraryFiles.h"
 
-#include "output/PreviewFiles.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -26,6 +24,8 @@
 #include <optional>
 #include <thread>
 #include <utility>
+
+#include "output/PreviewFiles.h"
 
 namespace tess {
 

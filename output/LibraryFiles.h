@@ -109,7 +109,7 @@ class LibraryOutput {
   // When set, the library replaces the file's content instead of being appended to it; the
   // old content stays until the new library is completely written.
   bool replaceExisting = false;
-  int FSaveAccepted = 0;     // 1 once the save dialog confirmed a name
+  int FSaveAccepted = 0;  // 1 once the save dialog confirmed a name
 
  private:
   OutputHost& host_;

@@ -14,7 +14,9 @@ namespace tess {
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) {
+  return std::strerror(error);
+}
 
 // A temporary file beside `path`, created exclusively; -1 with errno set on failure.
 int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {

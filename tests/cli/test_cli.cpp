@@ -144,38 +144,43 @@ TEST_P(CliFailureTest, EndsWithAMessageAndCreatesNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CliFailureTest,
     ::testing::Values(
-        FailureCase{"width_not_a_number", {"preview", "--cell", "ax32", "--out", "p.png"},
+        FailureCase{"width_not_a_number",
+                    {"preview", "--cell", "ax32", "--out", "p.png"},
                     "'a' is not a valid integer value"},
-        FailureCase{"empty_height", {"ascii", "--cell", "32x", "--out", "A"},
+        FailureCase{"empty_height",
+                    {"ascii", "--cell", "32x", "--out", "A"},
                     "'' is not a valid integer value"},
         FailureCase{"cell_without_x", {"gb2312", "--cell", "32", "--out", "F"}, "WxH"},
-        FailureCase{"cell_too_large", {"gb2312", "--cell", "100000x100000", "--out", "F"},
+        FailureCase{"cell_too_large",
+                    {"gb2312", "--cell", "100000x100000", "--out", "F"},
                     "100000 x 100000"},
-        FailureCase{"cell_too_large_ascii", {"ascii", "--cell", "100000x100000", "--out", "F"},
+        FailureCase{"cell_too_large_ascii",
+                    {"ascii", "--cell", "100000x100000", "--out", "F"},
                     "100000 x 100000"},
-        FailureCase{"cell_too_large_preview", {"preview", "--cell", "100000x100000", "--out", "p.png"},
+        FailureCase{"cell_too_large_preview",
+                    {"preview", "--cell", "100000x100000", "--out", "p.png"},
                     "100000 x 100000"},
         FailureCase{"not_a_font", {"gb2312", "--font-file", "bad.ttf", "--out", "F"}, "bad.ttf"},
-        FailureCase{"missing_font", {"unicode", "--font-file", "nope.ttf", "--out", "U"},
-                    "nope.ttf"},
+        FailureCase{
+            "missing_font", {"unicode", "--font-file", "nope.ttf", "--out", "U"}, "nope.ttf"},
         FailureCase{"reversed_codes",
                     {"gb2312", "--start", "F7FF", "--end", "A1A0", "--out", "F"},
                     "Error for start code > end code. And stop."},
         FailureCase{"reversed_unicode",
                     {"unicode", "--start", "9FA5", "--end", "4E00", "--out", "U"},
                     "Error for start code > end code. And stop."},
-        FailureCase{"missing_folder", {"ascii", "--out", "no/such/folder/A"},
-                    "open Creat file error!"},
+        FailureCase{
+            "missing_folder", {"ascii", "--out", "no/such/folder/A"}, "open Creat file error!"},
         FailureCase{"unknown_charset", {"preview", "--charset", "KLINGON"}, "KLINGON"},
-        FailureCase{"library_too_large",
-                    {"unicode", "--cell", "8192x8192", "--start", "0000", "--end", "FFFF",
-                     "--out", "U"},
-                    "bytes"}),
+        FailureCase{
+            "library_too_large",
+            {"unicode", "--cell", "8192x8192", "--start", "0000", "--end", "FFFF", "--out", "U"},
+            "bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, GeneratorsAppendAndReportWhatTheyWrote) {
-  const std::vector<std::string> args = {"gb2312", "--cell", "8x8", "--height", "8",
-                                         "--start", "A3A1", "--end", "A3FE", "--out", "font"};
+  const std::vector<std::string> args = {"gb2312", "--cell", "8x8",  "--height", "8",   "--start",
+                                         "A3A1",   "--end",  "A3FE", "--out",    "font"};
   RunResult r = Run(args);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(fs::file_size(dir + "/font.bin"), 94u * 128);

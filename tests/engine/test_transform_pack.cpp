@@ -19,7 +19,9 @@ WorkBitmap Numbered(int w, int h) {
 
 // Rotation and mirroring without grey conversion get in the way: compare the geometry by
 // mapping each source pixel through the transform with the grey step run on both sides.
-WorkBitmap Grey(WorkBitmap b) { return TransformGlyph(std::move(b), {0, false, false, false}); }
+WorkBitmap Grey(WorkBitmap b) {
+  return TransformGlyph(std::move(b), {0, false, false, false});
+}
 
 TEST(TransformGlyphTest, QuarterTurnsOfTwoByOne) {
   // A at x = 0, B at x = 1. Grey values: A = white (255), B = mid grey.
@@ -98,11 +100,11 @@ TEST_P(GreyConversionTest, WeightsChannels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GreyConversionTest,
-                         ::testing::Values(GreyCase{0x0000FF, 76},    // red
-                                           GreyCase{0x00FF00, 149},   // green
-                                           GreyCase{0xFF0000, 29},    // blue
-                                           GreyCase{0xFFFFFF, 255},   // white
-                                           GreyCase{0x010000, 0},     // blue 1 truncates to 0
+                         ::testing::Values(GreyCase{0x0000FF, 76},     // red
+                                           GreyCase{0x00FF00, 149},    // green
+                                           GreyCase{0xFF0000, 29},     // blue
+                                           GreyCase{0xFFFFFF, 255},    // white
+                                           GreyCase{0x010000, 0},      // blue 1 truncates to 0
                                            GreyCase{0xFF000000, 0}));  // high byte ignored
 
 TEST(TransformGlyphTest, LeftAlignmentMovesInkAndBlackensTheTail) {
@@ -181,10 +183,10 @@ TEST_P(PackGlyphPixelsTest, EncodesOneWordLowByteFirst) {
 
 // Word bits: 15-12 red, 11-8 red again, 7-4 green, 3-0 blue (high nibbles).
 INSTANTIATE_TEST_SUITE_P(Table, PackGlyphPixelsTest,
-                         ::testing::Values(PackCase{0xFFFFFF, 0xFF, 0xFF},   // white: 0xFFFF
-                                           PackCase{0x000000, 0x00, 0x00},   // black
-                                           PackCase{0x808080, 0x88, 0x88},   // grey 0x80: 0x8888
-                                           PackCase{0x7F7F7F, 0x77, 0x77},   // grey 0x7F: 0x7777
+                         ::testing::Values(PackCase{0xFFFFFF, 0xFF, 0xFF},    // white: 0xFFFF
+                                           PackCase{0x000000, 0x00, 0x00},    // black
+                                           PackCase{0x808080, 0x88, 0x88},    // grey 0x80: 0x8888
+                                           PackCase{0x7F7F7F, 0x77, 0x77},    // grey 0x7F: 0x7777
                                            PackCase{0x123456, 0x31, 0x55}));  // r5 r5 g3 b1
 
 TEST(PackGlyphPixelsTest, LaysOutRowsAndCallsBackPerRow) {
@@ -247,8 +249,7 @@ TEST(PipelineInvariantTest, RandomCellsKeepRecordShape) {
     WorkBitmap b(w, h);
     const bool blank = round % 7 == 0;
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        b.SetPixel(x, y, blank ? 0 : (random() % 3 == 0 ? random() : 0));
+      for (int x = 0; x < w; ++x) b.SetPixel(x, y, blank ? 0 : (random() % 3 == 0 ? random() : 0));
     const TransformOptions options{static_cast<int>(random() % 3), random() % 2 == 0,
                                    random() % 2 == 0, random() % 2 == 0};
     const WorkBitmap r = TransformGlyph(std::move(b), options);

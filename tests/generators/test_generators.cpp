@@ -157,7 +157,7 @@ TEST(Gb2312GeneratorTest, HalfWidthChangesRowA3Only) {
   ASSERT_EQ(MakeGb2312Library(full), kGeneratorDone);
   const auto a = half.Library(), b = full.Library();
   ASSERT_EQ(a.size(), b.size());
-  EXPECT_TRUE(std::equal(a.begin(), a.begin() + 94 * kRecord8, b.begin()));  // row A2 alike
+  EXPECT_TRUE(std::equal(a.begin(), a.begin() + 94 * kRecord8, b.begin()));   // row A2 alike
   EXPECT_NE(RecordAt(a, 94 + 32, kRecord8), RecordAt(b, 94 + 32, kRecord8));  // 'A' vs 'Ａ'
   EXPECT_EQ(RecordAt(b, 94 + 32, kRecord8), full.ExpectedRecord(u"\uFF21", 8, 8));
 }
@@ -352,8 +352,10 @@ TEST(QuarterTurnTest, EveryRecordIsDrawnInTheStartingCell) {
         EXPECT_EQ(RecordAt(library, c - u'A', size), host.ExpectedRecord({&c, 1}, 8, 4));
     } else {
       ASSERT_EQ(library.size(), 94 * size);
-      EXPECT_EQ(RecordAt(library, 1, size), host.ExpectedRecord(Gb2312CodeToText(0xB0, 0xA2), 8, 4));
-      EXPECT_EQ(RecordAt(library, 2, size), host.ExpectedRecord(Gb2312CodeToText(0xB0, 0xA3), 8, 4));
+      EXPECT_EQ(RecordAt(library, 1, size),
+                host.ExpectedRecord(Gb2312CodeToText(0xB0, 0xA2), 8, 4));
+      EXPECT_EQ(RecordAt(library, 2, size),
+                host.ExpectedRecord(Gb2312CodeToText(0xB0, 0xA3), 8, 4));
     }
     EXPECT_EQ(host.bitmap.Width(), 4);  // the last transform's result, exchanged
   }

@@ -11,9 +11,9 @@ namespace {
 // Heap-sized and mapped buffers (from 4 MiB on) hold what is written into them, move with
 // their bytes, and release cleanly.
 TEST(LibraryBufferTest, SmallAndLargeBuffersHoldTheirBytes) {
-  for (std::uint64_t size : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{97},
-                             (std::uint64_t{4} << 20) - 1, std::uint64_t{4} << 20,
-                             std::uint64_t{42807296}}) {
+  for (std::uint64_t size :
+       {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{97}, (std::uint64_t{4} << 20) - 1,
+        std::uint64_t{4} << 20, std::uint64_t{42807296}}) {
     LibraryBuffer buffer;
     ASSERT_TRUE(buffer.Allocate(size)) << size;
     EXPECT_TRUE(buffer.Allocated());
