@@ -107,7 +107,17 @@ bool SplitCell(const std::string& cell, std::string& w, std::string& h) {
   return true;
 }
 
+// The largest character height a font is drawn at.
+constexpr int kMaxHeight = 16384;
+
 bool BuildSettings(const CommonOptions& o, GlyphSettings& s) {
+  // Checked here rather than by the option parser, so that a text that is no number at all
+  // still gets the parser's own message. Negating INT_MIN would overflow.
+  if (o.height < -kMaxHeight || o.height > kMaxHeight) {
+    std::cerr << "tessarine-cli: --height " << o.height << " is out of range (" << -kMaxHeight
+              << " to " << kMaxHeight << ")\n";
+    return false;
+  }
   s.font.face = o.font;
   s.font.fontFile = o.fontFile;
   s.font.faceIndex = o.faceIndex;

@@ -137,6 +137,9 @@ TEST_P(CliFailureTest, EndsWithAMessageAndCreatesNoFile) {
   const RunResult r = Run(c.args);
   EXPECT_NE(r.exitCode, 0) << c.name;
   EXPECT_EQ(r.signal, 0) << c.name;
+  // A sanitizer report also ends in a non-zero exit; it must not pass for a clean failure.
+  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << c.name << ": " << r.err;
+  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << c.name << ": " << r.err;
   EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
   EXPECT_EQ(Files(), std::vector<std::string>{"bad.ttf"}) << c.name;
 }
