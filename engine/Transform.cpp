@@ -47,14 +47,21 @@ void MirrorY(WorkBitmap& bitmap) {
 }
 
 void ConvertToGrey(WorkBitmap& bitmap) {
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    ColorValue* row = bitmap.Row(y);
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const ColorValue c = row[x];
-      const ColorValue grey =
-          ((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) / 1000;
-      row[x] = grey * 0x010101;
-    }
+  if (bitmap.Empty()) return;
+  // Rows are contiguous, so the whole cell is one run of pixels: a plain loop over it lets
+  // the compiler vectorise the weighting.
+  ColorValue* pixels = bitmap.Row(0);
+  const std::size_t count = static_cast<std::size_t>(bitmap.Width()) * bitmap.Height();
+  // A grey pixel v converts to v itself (the weights add up to 1000), so a cell that is grey
+  // already, as every glyph drawn in grey on grey is, needs no conversion at all.
+  bool allGrey = true;
+  for (std::size_t i = 0; i < count; ++i) allGrey &= pixels[i] == (pixels[i] & 0xFF) * 0x010101u;
+  if (allGrey) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ColorValue c = pixels[i];
+    const ColorValue grey =
+        ((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) / 1000;
+    pixels[i] = grey * 0x010101;
   }
 }
 
