@@ -1,6 +1,7 @@
 #include "generators/Generators.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,28 +89,73 @@ class GlyphPipeline {
   std::vector<std::uint8_t> glyph_;
 };
 
-// Allocates the library buffer, or tells the user why not.
-bool AllocateLibrary(GeneratorHost& host, std::uint64_t total, bool fits) {
-  if (fits && host.LibraryData().Allocate(total)) return true;
-  host.ShowMessage("Cannot allocate the library: " +
-                   (fits ? BytesText(total) + " bytes" : std::string("more than 2^64 bytes")) +
-                   " are needed. Choose a smaller cell or range. Nothing was written.");
-  return false;
-}
+// One generation's library: allocated at its start, filled front to back with one record per
+// glyph, and handed to the writer or released at its end.
+class Generation {
+ public:
+  Generation(GeneratorHost& host, int w, int h) : host_(host), w_(w), h_(h) {}
 
-bool AllocateGlyph(GeneratorHost& host, GlyphPipeline& pipeline) {
-  if (pipeline.AllocateGlyphBuffer()) return true;
-  host.LibraryData().Release();
-  host.ShowMessage("Cannot allocate the glyph buffer. Nothing was written.");
-  return false;
-}
+  // Allocates the library (`count` records after `header` bytes), sets the progress to 0, reads
+  // the colours and allocates the glyph buffer. False, after a message naming the byte count,
+  // when the memory cannot be had; nothing is then left allocated.
+  bool Start(std::uint64_t count, std::uint64_t header) {
+    const bool fits = LibraryTotal(RecordSize(w_, h_), count, header, total_);
+    if (!fits || !host_.LibraryData().Allocate(total_)) {
+      host_.ShowMessage(
+          "Cannot allocate the library: " +
+          (fits ? BytesText(total_) + " bytes" : std::string("more than 2^64 bytes")) +
+          " are needed. Choose a smaller cell or range. Nothing was written.");
+      return false;
+    }
+    done_ = header;
+    host_.SetProgress(0);
+    pipeline_.emplace(host_, w_, h_);
+    if (!pipeline_->AllocateGlyphBuffer()) {
+      host_.LibraryData().Release();
+      host_.ShowMessage("Cannot allocate the glyph buffer. Nothing was written.");
+      return false;
+    }
+    return true;
+  }
 
-// A glyph that cannot be drawn ends the generation with nothing written.
-int Fail(GeneratorHost& host, const std::exception& error) {
-  host.LibraryData().Release();
-  host.ShowMessage(std::string(error.what()) + "\nNothing was written.");
-  return kGeneratorFailed;
-}
+  // Draws, transforms and packs one glyph; see GlyphPipeline::Draw.
+  void Draw(std::u16string_view text) { pipeline_->Draw(text); }
+
+  // Appends the glyph's record to the library. True once the library is full: a generation
+  // leaves its loops on the last byte of its last record.
+  bool Append() {
+    const std::vector<std::uint8_t>& glyph = pipeline_->Glyph();
+    if (glyph.empty()) return false;
+    std::memcpy(Library().Data() + done_, glyph.data(), glyph.size());
+    done_ += glyph.size();
+    return done_ == total_;
+  }
+
+  // Progress after a record: done * 98 / total.
+  int Progress() const { return RowProgress(done_, total_); }
+  std::uint64_t Total() const { return total_; }
+  LibraryBuffer& Library() { return host_.LibraryData(); }
+
+  // Ends the generation without writing anything.
+  int Stop() {
+    Library().Release();
+    return kGeneratorStopped;
+  }
+  // A glyph that cannot be drawn ends the generation with nothing written.
+  int Fail(const std::exception& error) {
+    Library().Release();
+    host_.ShowMessage(std::string(error.what()) + "\nNothing was written.");
+    return kGeneratorFailed;
+  }
+
+ private:
+  GeneratorHost& host_;
+  int w_;
+  int h_;
+  std::uint64_t total_ = 0;
+  std::uint64_t done_ = 0;
+  std::optional<GlyphPipeline> pipeline_;
+};
 
 void Finish(GeneratorHost& host) {
   host.SetProgress(100);
@@ -121,7 +167,6 @@ void Finish(GeneratorHost& host) {
 int MakeGb2312Library(GeneratorHost& host) {
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
-  const std::uint64_t size = RecordSize(w, h);
 
   // Only the high bytes count: a library always holds whole rows of 94 cells.
   const int startRow = ParseCodeText(host.StartCodeText()).high;
@@ -131,16 +176,9 @@ int MakeGb2312Library(GeneratorHost& host) {
     return kGeneratorReversedCodes;
   }
 
-  const std::uint64_t count = static_cast<std::uint64_t>(endRow - startRow + 1) * kCellsPerRow;
-  std::uint64_t total = 0;
-  const bool fits = LibraryTotal(size, count, 0, total);
-  if (!AllocateLibrary(host, total, fits)) return kGeneratorNoMemory;
-  LibraryBuffer& library = host.LibraryData();
-  std::uint64_t done = 0;
-  host.SetProgress(0);
-
-  GlyphPipeline pipeline(host, w, h);
-  if (!AllocateGlyph(host, pipeline)) return kGeneratorNoMemory;
+  Generation generation(host, w, h);
+  if (!generation.Start(static_cast<std::uint64_t>(endRow - startRow + 1) * kCellsPerRow, 0))
+    return kGeneratorNoMemory;
 
   // Entry 0 stands for the space, which row 0xA3 does not hold.
   std::string widthList = "{0,";
@@ -149,44 +187,32 @@ int MakeGb2312Library(GeneratorHost& host) {
   try {
     bool full = false;
     for (int row = startRow; row <= endRow && !full; ++row) {
-      for (int k = 1; k <= kCellsPerRow; ++k) {
+      for (int k = 1; k <= kCellsPerRow && !full; ++k) {
         const auto cell = static_cast<std::uint8_t>(0xA0 + k);
         // HalfWidthAscii is read per glyph, so the window's check box applies at once.
         const bool halfWidth = row == kAsciiRow && host.GlyphStep().halfWidthAscii;
-        const std::u16string text = halfWidth
-                                        ? std::u16string(1, static_cast<char16_t>(k + 32))
-                                        : Gb2312CodeToText(static_cast<std::uint8_t>(row), cell);
-        pipeline.Draw(text);
-
+        generation.Draw(halfWidth ? std::u16string(1, static_cast<char16_t>(k + 32))
+                                  : Gb2312CodeToText(static_cast<std::uint8_t>(row), cell));
         if (row == kAsciiRow) {
           widthList += std::to_string(MeasureGlyphWidth(host.WorkingBitmap())) + ",";
           if ((k + 1) % 10 == 0) widthList += "\r\n";
           listSeen = true;
         }
-
-        if (size > 0) std::memcpy(library.Data() + done, pipeline.Glyph().data(), size);
-        done += size;
-        if (size > 0 && done == total) {
-          full = true;
-          break;
-        }
+        full = generation.Append();
       }
       if (full) break;
-      host.SetProgress(RowProgress(done, total));
+      host.SetProgress(generation.Progress());
       host.ProcessEvents();
-      if (host.StopRequested()) {
-        library.Release();
-        return kGeneratorStopped;
-      }
+      if (host.StopRequested()) return generation.Stop();
     }
   } catch (const FontError& error) {
-    return Fail(host, error);
+    return generation.Fail(error);
   } catch (const CellAllocationError& error) {
-    return Fail(host, error);
+    return generation.Fail(error);
   }
 
   LibraryOutput& output = host.Output();
-  const int saved = output.SaveLibraryFile(library, total);
+  const int saved = output.SaveLibraryFile(generation.Library(), generation.Total());
   // The list belongs to this library: after a cancelled or failed save it would describe a
   // library that was never written, or overwrite the list of an earlier one.
   if (listSeen && saved == kLibraryWritten) output.SaveWidthList(widthList + "\r\n};");
@@ -202,27 +228,19 @@ int MakeAsciiLibrary(GeneratorHost& host) {
   bitmap.SetSize(bitmap.Width(), StrToInt(host.CellHeightText()));
   const int w = bitmap.Width();
   const int h = bitmap.Height();
-  const std::uint64_t size = RecordSize(w, h);
 
-  std::uint64_t total = 0;
-  const bool fits = LibraryTotal(size, kAsciiGlyphs, kAsciiHeader, total);
-  if (!AllocateLibrary(host, total, fits)) return kGeneratorNoMemory;
-  LibraryBuffer& library = host.LibraryData();
-  std::uint8_t* header = library.Data();
-  std::uint64_t done = kAsciiHeader;
-  host.SetProgress(0);
-
-  GlyphPipeline pipeline(host, w, h);
-  if (!AllocateGlyph(host, pipeline)) return kGeneratorNoMemory;
+  Generation generation(host, w, h);
+  if (!generation.Start(kAsciiGlyphs, kAsciiHeader)) return kGeneratorNoMemory;
 
   // Sizes and widths are stored in one byte each: a device reads them modulo 256.
+  std::uint8_t* header = generation.Library().Data();
   header[0] = static_cast<std::uint8_t>(w);
   header[1] = static_cast<std::uint8_t>(h);
   std::string widthList = "{";
 
   try {
     for (int j = 0; j < kAsciiGlyphs; ++j) {
-      pipeline.Draw(std::u16string(1, static_cast<char16_t>(32 + j)));
+      generation.Draw(std::u16string(1, static_cast<char16_t>(32 + j)));
       if (j == 0) {
         widthList += std::to_string(w) + ",";
       } else {
@@ -233,16 +251,14 @@ int MakeAsciiLibrary(GeneratorHost& host) {
         widthList += std::to_string(width) + ",";
         if ((j + 1) % 10 == 0) widthList += "\r\n";
       }
-      if (size > 0) std::memcpy(library.Data() + done, pipeline.Glyph().data(), size);
-      done += size;
-      if (size > 0 && done == total) break;
+      if (generation.Append()) break;
       host.SetProgress((j + 1) * 100 / kAsciiGlyphs);
       host.ProcessEvents();
     }
   } catch (const FontError& error) {
-    return Fail(host, error);
+    return generation.Fail(error);
   } catch (const CellAllocationError& error) {
-    return Fail(host, error);
+    return generation.Fail(error);
   }
 
   // The space has no ink; it gets the hyphen-minus's width so that words stay apart.
@@ -250,7 +266,7 @@ int MakeAsciiLibrary(GeneratorHost& host) {
   host.SetProgress(100);
 
   LibraryOutput& output = host.Output();
-  const int saved = output.SaveLibraryFile(library, total);
+  const int saved = output.SaveLibraryFile(generation.Library(), generation.Total());
   if (saved == kLibraryWritten) output.SaveWidthList(widthList + "\r\n};");
   return kGeneratorDone;
 }
@@ -258,7 +274,6 @@ int MakeAsciiLibrary(GeneratorHost& host) {
 int MakeUnicodeLibrary(GeneratorHost& host) {
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
-  const std::uint64_t size = RecordSize(w, h);
 
   const std::uint32_t start = ParseCodeText(host.StartCodeText()).Value();
   const std::uint32_t end = ParseCodeText(host.EndCodeText()).Value();
@@ -268,37 +283,25 @@ int MakeUnicodeLibrary(GeneratorHost& host) {
   }
 
   const std::uint64_t count = end - start + 1;
-  std::uint64_t total = 0;
-  const bool fits = LibraryTotal(size, count, 0, total);
-  if (!AllocateLibrary(host, total, fits)) return kGeneratorNoMemory;
-  LibraryBuffer& library = host.LibraryData();
-  std::uint64_t done = 0;
-  host.SetProgress(0);
-
-  GlyphPipeline pipeline(host, w, h);
-  if (!AllocateGlyph(host, pipeline)) return kGeneratorNoMemory;
+  Generation generation(host, w, h);
+  if (!generation.Start(count, 0)) return kGeneratorNoMemory;
 
   try {
     for (std::uint64_t j = 0; j < count; ++j) {
       // One UTF-16 code unit per record, lone surrogates included.
-      pipeline.Draw(std::u16string(1, static_cast<char16_t>(start + j)));
-      if (size > 0) std::memcpy(library.Data() + done, pipeline.Glyph().data(), size);
-      done += size;
-      if (size > 0 && done == total) break;
-      if (host.StopRequested()) {
-        library.Release();
-        return kGeneratorStopped;
-      }
-      host.SetProgress(RowProgress(done, total));
+      generation.Draw(std::u16string(1, static_cast<char16_t>(start + j)));
+      if (generation.Append()) break;
+      if (host.StopRequested()) return generation.Stop();
+      host.SetProgress(generation.Progress());
       host.ProcessEvents();
     }
   } catch (const FontError& error) {
-    return Fail(host, error);
+    return generation.Fail(error);
   } catch (const CellAllocationError& error) {
-    return Fail(host, error);
+    return generation.Fail(error);
   }
 
-  host.Output().SaveLibraryFile(library, total);
+  host.Output().SaveLibraryFile(generation.Library(), generation.Total());
   Finish(host);
   return kGeneratorDone;
 }

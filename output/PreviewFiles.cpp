@@ -49,6 +49,16 @@ bool WriteAll(int fd, const std::uint8_t* data, std::uint64_t n) {
   return true;
 }
 
+// Moves the finished temporary file over `path`; removes it on failure.
+bool RenameOver(const std::string& tempPath, const std::string& path, std::string& error) {
+  if (rename(tempPath.c_str(), path.c_str()) != 0) {
+    error = "Cannot write '" + path + "': " + Reason(errno);
+    unlink(tempPath.c_str());
+    return false;
+  }
+  return true;
+}
+
 // Flushes, closes and renames the temporary file over `path`; removes it on failure.
 bool Commit(int fd, const std::string& tempPath, const std::string& path, std::string& error) {
   if (fsync(fd) != 0 || close(fd) != 0) {
@@ -56,12 +66,7 @@ bool Commit(int fd, const std::string& tempPath, const std::string& path, std::s
     unlink(tempPath.c_str());
     return false;
   }
-  if (rename(tempPath.c_str(), path.c_str()) != 0) {
-    error = "Cannot write '" + path + "': " + Reason(errno);
-    unlink(tempPath.c_str());
-    return false;
-  }
-  return true;
+  return RenameOver(tempPath, path, error);
 }
 
 }  // namespace
@@ -135,12 +140,7 @@ bool WritePngFile(const std::string& path, int w, int h, const std::uint32_t* pi
     unlink(tempPath.c_str());
     return false;
   }
-  if (rename(tempPath.c_str(), path.c_str()) != 0) {
-    error = "Cannot write '" + path + "': " + Reason(errno);
-    unlink(tempPath.c_str());
-    return false;
-  }
-  return true;
+  return RenameOver(tempPath, path, error);
 }
 
 }  // namespace tess
