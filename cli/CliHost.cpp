@@ -21,6 +21,12 @@ void CliHost::SizeCellFromSettings() {
   workBitmap_.SetSize(workBitmap_.Width(), StrToInt(settings_.cellHeightText));
 }
 
+void CliHost::SizeCellAsPreviewLeavesIt() {
+  SizeCellFromSettings();
+  if (settings_.transform.rotation == 1 || settings_.transform.rotation == 2)
+    workBitmap_.SetSize(workBitmap_.Height(), workBitmap_.Width());
+}
+
 void CliHost::SetProgress(int percent) {
   if (!showProgress_ || percent == lastProgress_) return;
   lastProgress_ = percent;

@@ -19,6 +19,10 @@ class CliHost : public GeneratorHost {
   // Sizes the working bitmap from the cell size texts, as the window's preview does before
   // any generation. Throws ConversionError or CellAllocationError.
   void SizeCellFromSettings();
+  // Sizes the working bitmap as the window leaves it before a GB2312 or Unicode generation:
+  // its preview has transformed the cell, so a quarter turn has exchanged width and height.
+  // Throws as SizeCellFromSettings does.
+  void SizeCellAsPreviewLeavesIt();
 
   // With replace set, the library replaces the file's content instead of being appended.
   void SetReplace(bool replace) { replace_ = replace; }

@@ -203,7 +203,13 @@ int RunPreview(tess::CliHost& host, const CommonOptions& o) {
 }
 
 int RunGenerator(tess::CliHost& host, const std::string& command) {
-  host.SizeCellFromSettings();
+  // The ASCII generator sizes the cell from the size fields itself; the others start from the
+  // working bitmap as the window's last preview left it.
+  if (command == "ascii") {
+    host.SizeCellFromSettings();
+  } else {
+    host.SizeCellAsPreviewLeavesIt();
+  }
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
   int result = 0;
@@ -233,8 +239,18 @@ int RunGenerator(tess::CliHost& host, const std::string& command) {
     std::cout << "Records: " << (record ? bytes / record : 0) << " of " << record << " bytes ("
               << bytes << " bytes)\n";
   }
-  if (!output.LastWidthListPath().empty())
-    std::cout << "Width list: " << output.LastWidthListPath() << '\n';
+
+  // A width list goes with every ASCII library and with GB2312 libraries that hold row A3.
+  const tess::GlyphSettings& s = host.Settings();
+  const bool listDue = command == "ascii" ||
+                       (command == "gb2312" && tess::ParseCodeText(s.startCodeText).high <= 0xA3 &&
+                        tess::ParseCodeText(s.endCodeText).high >= 0xA3);
+  if (!listDue) return 0;
+  if (output.LastWidthListResult() != tess::kWidthListWritten) {
+    std::cerr << "tessarine-cli: the width list was not written\n";
+    return kExitNotWritten;
+  }
+  std::cout << "Width list: " << output.LastWidthListPath() << '\n';
   return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "engine/GlyphSettings.h"
@@ -34,6 +35,19 @@ class WorkBitmap {
   WorkBitmap() = default;
   // A w x h bitmap filled with black; see SetSize for the size rules.
   WorkBitmap(int w, int h) { SetSize(w, h); }
+  WorkBitmap(const WorkBitmap&) = default;
+  WorkBitmap& operator=(const WorkBitmap&) = default;
+  // A bitmap moved from is left 0 x 0, so its size never promises pixels it no longer has.
+  WorkBitmap(WorkBitmap&& other) noexcept { *this = std::move(other); }
+  WorkBitmap& operator=(WorkBitmap&& other) noexcept {
+    if (this != &other) {
+      width_ = std::exchange(other.width_, 0);
+      height_ = std::exchange(other.height_, 0);
+      pixels_ = std::move(other.pixels_);
+      other.pixels_.clear();
+    }
+    return *this;
+  }
 
   int Width() const { return width_; }
   int Height() const { return height_; }

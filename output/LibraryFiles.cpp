@@ -235,6 +235,7 @@ int LibraryOutput::SaveLibraryFile(LibraryBuffer& data, std::uint64_t n) {
     lastLibraryResult_ = result;
     return result;
   };
+  lastWidthListResult_ = -1;
 
   std::string dialogName = "Font_";
   const std::string filter = "*.bin";
@@ -305,6 +306,11 @@ int LibraryOutput::SaveLibraryFile(LibraryBuffer& data, std::uint64_t n) {
 }
 
 int LibraryOutput::SaveWidthList(const std::string& text) {
+  lastWidthListResult_ = WriteWidthList(text);
+  return lastWidthListResult_;
+}
+
+int LibraryOutput::WriteWidthList(const std::string& text) {
   if (FLibraryPath.empty()) {
     host_.ShowMessage("The file does not exist.");
     return kWidthListNoLibrary;

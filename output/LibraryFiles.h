@@ -102,6 +102,8 @@ class LibraryOutput {
   int LastLibraryResult() const { return lastLibraryResult_; }
   // Bytes the last successful SaveLibraryFile wrote.
   std::uint64_t LastLibraryBytes() const { return lastLibraryBytes_; }
+  // Result of the last SaveWidthList call since the last SaveLibraryFile; -1 when none.
+  int LastWidthListResult() const { return lastWidthListResult_; }
   // Name of the width list file written by the last successful SaveWidthList.
   const std::string& LastWidthListPath() const { return lastWidthListPath_; }
 
@@ -112,9 +114,12 @@ class LibraryOutput {
   int FSaveAccepted = 0;  // 1 once the save dialog confirmed a name
 
  private:
+  int WriteWidthList(const std::string& text);
+
   OutputHost& host_;
   int lastLibraryResult_ = -1;
   std::uint64_t lastLibraryBytes_ = 0;
+  int lastWidthListResult_ = -1;
   std::string lastWidthListPath_;
 };
 

@@ -333,6 +333,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Centred again on the outer size once the frame is known, so that the title bar counts.
+  const QSize outer = frameGeometry().size();
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && outer != size()) {
+    const QRect area = screen->geometry();
+    move(area.left() + (area.width() - outer.width()) / 2,
+         area.top() + (area.height() - outer.height()) / 2);
+  }
   if (!event->spontaneous()) Dispatch([this] { FormShow(); });
 }
 

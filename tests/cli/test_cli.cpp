@@ -215,6 +215,20 @@ TEST_F(CliTest, AsciiAndUnicodeLibrariesHaveTheirSizes) {
   EXPECT_FALSE(fs::exists(dir + "/Uni-Addr.txt"));
 }
 
+// The window's preview turns the working bitmap before a generation starts from it, so with
+// a quarter turn and fields 16 x 32 each glyph is drawn into a 32 x 16 cell. The command line
+// does the same: its record equals a preview drawn into the exchanged cell.
+TEST_F(CliTest, QuarterTurnDrawsIntoTheCellThePreviewLeaves) {
+  RunResult r = Run({"unicode", "--start", "0041", "--end", "0041", "--cell", "16x32", "--rotate",
+                     "r90", "--out", "U"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  r = Run({"preview", "--cell", "32x16", "--rotate", "r90", "--text", "A", "--record", "r.bin"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string record = Slurp(dir + "/r.bin");
+  ASSERT_EQ(record.size(), 16u * 32 * 2);
+  EXPECT_EQ(Slurp(dir + "/U.bin"), record);
+}
+
 TEST_F(CliTest, HelpListsTheCommands) {
   const RunResult r = Run({"--help"});
   EXPECT_EQ(r.exitCode, 0);

@@ -285,6 +285,24 @@ TEST(WorkBitmapTest, RefusesHugeCellsAndClampsNegativeSizes) {
   EXPECT_EQ(b.Height(), 7);
 }
 
+TEST(WorkBitmapTest, MovedFromBitmapIsEmptyAndCanBeSizedAgain) {
+  // A transform that fails after taking the working bitmap must not leave a size behind
+  // that has no pixels: the next SetSize to that size would skip the allocation.
+  WorkBitmap cell(16, 8);
+  WorkBitmap taken = std::move(cell);
+  EXPECT_EQ(taken.Width(), 16);
+  EXPECT_EQ(cell.Width(), 0);  // NOLINT(bugprone-use-after-move): the state is the point
+  EXPECT_EQ(cell.Height(), 0);
+  cell.SetSize(16, 8);
+  cell.Fill(0xFFFFFF);
+  EXPECT_EQ(cell.Pixel(15, 7), 0xFFFFFFu);
+
+  WorkBitmap other(4, 4);
+  other = std::move(taken);
+  EXPECT_EQ(other.Width(), 16);
+  EXPECT_EQ(taken.Height(), 0);  // NOLINT(bugprone-use-after-move)
+}
+
 TEST(WorkBitmapTest, DrawClipsOnAllSides) {
   WorkBitmap source(3, 3);
   for (int y = 0; y < 3; ++y)

@@ -383,7 +383,14 @@ TEST_P(FaultTest, EndsWithItsMessageAndLosesNothing) {
     EXPECT_NE(r.err.find(f.message), std::string::npos)
         << "expected \"" << f.message << "\" on stderr:\n"
         << r.err;
-    EXPECT_EQ(r.out.find("Library:"), std::string::npos) << "claims a library:\n" << r.out;
+    // A library is claimed only where the row expects one to be written.
+    const bool libraryWritten =
+        std::any_of(f.created.begin(), f.created.end(), [](const NewFile& n) {
+          return n.name.size() > 4 && n.name.compare(n.name.size() - 4, 4, ".bin") == 0;
+        });
+    if (!libraryWritten) {
+      EXPECT_EQ(r.out.find("Library:"), std::string::npos) << "claims a library:\n" << r.out;
+    }
   }
 
   // Nothing lost: everything that was there is there with its bytes; only the named files
@@ -507,6 +514,11 @@ std::vector<Fault> Faults() {
             "'none/r.bin'"),
       Fault("library_name_is_a_folder_ascii", {"ascii", "--out", "F"}, 2, openFailed)
           .With({{"F.bin", -1}, {"F-Addr.txt", 300}}),
+      // The library is written, its width list cannot be: not a full success.
+      Fault("width_list_name_is_a_folder_ascii", {"ascii", "--cell", "8x8", "--out", "F"}, 2,
+            "The file might not be accessibl.")
+          .With({{"F-Addr.txt", -1}})
+          .Creates("F.bin", 95 * 128 + 97),
 
       // Another process holds the library file locked.
       Fault("locked_library_gb2312",

@@ -287,9 +287,11 @@ class TestMainWindow : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(form_->font().pixelSize(), 11);
 
+    // Centred on the outer size: the frame (title bar, borders) counts.
     const QRect screen = form_->screen()->geometry();
-    QCOMPARE(form_->pos(), QPoint(screen.left() + (screen.width() - 374) / 2,
-                                  screen.top() + (screen.height() - 480) / 2));
+    const QRect outer = form_->frameGeometry();
+    QCOMPARE(outer.topLeft(), QPoint(screen.left() + (screen.width() - outer.width()) / 2,
+                                     screen.top() + (screen.height() - outer.height()) / 2));
 
     QCOMPARE(form_->FOffsetX, 1);
     QCOMPARE(form_->FOffsetY, -4);
