@@ -714,14 +714,36 @@ class TestMainWindow : public QObject {
     QVERIFY(!form_->Generating());
   }
 
-  void closingDuringGb2312StopsAndWritesNothing_data() {
+  void closingDuringARangeGenerationStopsAndWritesNothing_data() {
     QTest::addColumn<bool>("byButton");
-    QTest::newRow("Close button") << true;
-    QTest::newRow("window close") << false;
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("doneMessage");
+    // The default range A1A0..F7FF: 87 rows; the CJK block: 20,902 glyphs.
+    QTest::newRow("GB2312, Close button") << true << 0 << "A1A0"
+                                          << "F7FF"
+                                          << "Make GB2312 Font 2 Lib end";
+    QTest::newRow("GB2312, window close") << false << 0 << "A1A0"
+                                          << "F7FF"
+                                          << "Make GB2312 Font 2 Lib end";
+    QTest::newRow("UniCode, Close button") << true << 3 << "4E00"
+                                           << "9FA5"
+                                           << "Make UniCode Font 2 Lib end";
+    QTest::newRow("UniCode, window close") << false << 3 << "4E00"
+                                           << "9FA5"
+                                           << "Make UniCode Font 2 Lib end";
   }
-  void closingDuringGb2312StopsAndWritesNothing() {
+  void closingDuringARangeGenerationStopsAndWritesNothing() {
     QFETCH(bool, byButton);
-    UseSmallCell();  // the default range A1A0..F7FF: 87 rows
+    QFETCH(int, encoding);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, doneMessage);
+    UseSmallCell();
+    form_->ComboBoxCode->setCurrentIndex(encoding);
+    form_->EditFont2SCode->setText(start);
+    form_->EditFont2ECode->setText(end);
     bool closedInside = false;
     QTimer::singleShot(0, form_, [&] {
       QVERIFY(form_->Generating());
@@ -741,8 +763,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(dialogs_->saveDialogs, 0);
     QVERIFY(FilesWritten().isEmpty());
     QVERIFY(!form_->FLibraryData.Allocated());
-    QVERIFY2(form_->ProgressBar1->value() < 50, "stopped after the first rows");
-    QCOMPARE(dialogs_->messages, std::vector<std::string>{"Make GB2312 Font 2 Lib end"});
+    QVERIFY2(form_->ProgressBar1->value() < 50, "stopped soon after the close");
+    QCOMPARE(dialogs_->messages, std::vector<std::string>{doneMessage.toStdString()});
     QVERIFY(!form_->isVisible());
     QVERIFY(form_->FWorkBitmap.Empty());
     QVERIFY(!form_->Generating());
