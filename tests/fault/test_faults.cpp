@@ -38,6 +38,8 @@
 #endif
 #endif
 
+#include "tests/support/LockHolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,48 +151,6 @@ Outcome Spawn(const std::vector<std::string>& argv, const SpawnOptions& options)
   outcome.err = Slurp(errPath);
   return outcome;
 }
-
-// Holds an exclusive flock on a file from another process for as long as it lives.
-class LockHolder {
- public:
-  explicit LockHolder(const std::string& path) {
-    int ready[2], release[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // The release pipe ends only when every write end is closed, this copy included.
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int fd = ::open(path.c_str(), O_RDWR);
-      const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
-      if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
-      char ignored;
-      while (::read(release[0], &ignored, 1) < 0 && errno == EINTR) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    releaseFd_ = release[1];
-    char ok = '0';
-    while (::read(ready[0], &ok, 1) < 0 && errno == EINTR) {
-    }
-    ::close(ready[0]);
-    locked_ = pid_ > 0 && ok == '1';
-  }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-  ~LockHolder() {
-    if (releaseFd_ >= 0) ::close(releaseFd_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  bool locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  int releaseFd_ = -1;
-  bool locked_ = false;
-};
 
 // --- A full disk: a small tmpfs in a private mount namespace ---------------------------------
 
@@ -332,7 +292,7 @@ class FaultTest : public ::testing::TestWithParam<Fault> {
     argv.push_back(TESSARINE_CLI);
     for (const std::string& a : f.args) argv.push_back(a == "{dejavu}" ? kDejaVu : a);
 
-    std::optional<LockHolder> lock;
+    std::optional<tess::testing::LockHolder> lock;
     if (f.condition == Condition::kLockedTarget) {
       lock.emplace(work_ + "/" + f.locked);
       if (!lock->locked()) ADD_FAILURE() << "could not lock " << f.locked;

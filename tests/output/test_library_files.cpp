@@ -26,6 +26,7 @@
 
 #include "gtest/gtest.h"
 #include "output/LibraryFiles.h"
+#include "tests/support/LockHolder.h"
 
 namespace tess {
 namespace {
@@ -86,48 +87,6 @@ std::string NewTempFolder() {
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   return pattern;
 }
-
-// Holds an exclusive flock on a file from a separate process until destroyed.
-class LockHolder {
- public:
-  explicit LockHolder(const std::string& path) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
-      const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
-      if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
-      char ignored;
-      while (::read(release[0], &ignored, 1) < 0 && errno == EINTR) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    releaseFd_ = release[1];
-    char ok = '0';
-    while (::read(ready[0], &ok, 1) < 0 && errno == EINTR) {
-    }
-    ::close(ready[0]);
-    locked_ = pid_ > 0 && ok == '1';
-  }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-  ~LockHolder() {
-    if (releaseFd_ >= 0) ::close(releaseFd_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  bool locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  int releaseFd_ = -1;
-  bool locked_ = false;
-};
 
 class LibraryFilesTest : public ::testing::Test {
  protected:
@@ -324,7 +283,7 @@ TEST_F(LibraryFilesTest, FileLockedByAnotherProcessIsLeftAlone) {
   const std::string earlier = Pattern(100, 9);
   WriteFile(path, earlier);
   {
-    LockHolder holder(path);
+    testing::LockHolder holder(path);
     ASSERT_TRUE(holder.locked());
     EXPECT_EQ(Save(PathOf("locked"), Pattern(500, 10)), kLibraryOpenFailed);
   }
@@ -411,7 +370,7 @@ TEST_F(LibraryFilesTest, WidthListThatCannotBeOpened) {
       {"name is a folder", PathOf("folder.bin")},
       {"missing folder", PathOf("missing/f.bin")},
   };
-  LockHolder holder(locked);
+  testing::LockHolder holder(locked);
   ASSERT_TRUE(holder.locked());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
