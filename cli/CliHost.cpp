@@ -48,7 +48,6 @@ bool CliHost::RunSaveDialog(std::string& fileName, const std::string& /*filter*/
 
 void CliHost::ShowMessage(const std::string& text) {
   if (showProgress_ && lastProgress_ >= 0 && lastProgress_ < 100) std::fputc('\n', stderr);
-  messages_.push_back(text);
   std::string line = text;
   while (!line.empty() && line.back() == '\n') line.pop_back();
   std::cerr << "tessarine-cli: " << line << '\n';

@@ -31,7 +31,6 @@ class CliHost : public GeneratorHost {
   // Raised from a signal handler: the running generation stops at its next stop point.
   static void RequestStop() { stopRequested_.store(true); }
 
-  const std::vector<std::string>& Messages() const { return messages_; }
   const GlyphSettings& Settings() const { return settings_; }
 
   // GeneratorHost
@@ -65,7 +64,6 @@ class CliHost : public GeneratorHost {
   LibraryBuffer libraryData_;
   FontRenderer fonts_;
   LibraryOutput output_{*this};
-  std::vector<std::string> messages_;
   static std::atomic<bool> stopRequested_;
 };
 

@@ -30,22 +30,6 @@ void WorkBitmap::Fill(ColorValue c) {
   std::fill(pixels_.begin(), pixels_.end(), c);
 }
 
-void WorkBitmap::CopyRect(const Rect& dest, const WorkBitmap& source, const Rect& sourceRect) {
-  const int w = std::min(dest.Width(), sourceRect.Width());
-  const int h = std::min(dest.Height(), sourceRect.Height());
-  for (int j = 0; j < h; ++j) {
-    const int sy = sourceRect.top + j;
-    const int dy = dest.top + j;
-    if (sy < 0 || sy >= source.height_ || dy < 0 || dy >= height_) continue;
-    for (int i = 0; i < w; ++i) {
-      const int sx = sourceRect.left + i;
-      const int dx = dest.left + i;
-      if (sx < 0 || sx >= source.width_ || dx < 0 || dx >= width_) continue;
-      SetPixel(dx, dy, source.Pixel(sx, sy));
-    }
-  }
-}
-
 void WorkBitmap::Draw(int x, int y, const WorkBitmap& source) {
   // Clip in 64 bits so that offsets near the limits of int cannot overflow.
   const std::int64_t left = std::max<std::int64_t>(0, x);

@@ -16,16 +16,6 @@ class CellAllocationError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A rectangle from (left, top) inclusive to (right, bottom) exclusive, in pixels.
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-};
-
 class WorkBitmap {
  public:
   // The largest cell, in pixels, that is allocated (a 16384 x 16384 cell); a larger one is
@@ -68,9 +58,9 @@ class WorkBitmap {
   ColorValue* Row(int y) { return pixels_.data() + Index(0, y); }
   const ColorValue* Row(int y) const { return pixels_.data() + Index(0, y); }
 
-  // Copies source's rectangle sourceRect into this bitmap's rectangle dest, pixel for pixel;
-  // both rectangles have equal sizes. Parts outside either bitmap are skipped.
-  void CopyRect(const Rect& dest, const WorkBitmap& source, const Rect& sourceRect);
+  // Same size and the same colour in every pixel.
+  bool operator==(const WorkBitmap& other) const = default;
+
   // Copies source unchanged with its top-left at (x, y) here, clipped to this bitmap.
   // Negative x or y move it up and left.
   void Draw(int x, int y, const WorkBitmap& source);

@@ -22,10 +22,6 @@ int RowProgress(std::uint64_t done, std::uint64_t total) {
   return static_cast<int>(static_cast<unsigned __int128>(done) * 98 / total);
 }
 
-std::string BytesText(std::uint64_t n) {
-  return std::to_string(n);
-}
-
 // The record size of a W x H cell, in bytes.
 std::uint64_t RecordSize(int w, int h) {
   return static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 2;
@@ -64,18 +60,20 @@ class GlyphPipeline {
 
   const std::vector<std::uint8_t>& Glyph() const { return glyph_; }
 
-  // Draws, transforms and packs one glyph with the settings as they stand now. Every glyph
-  // is drawn into a W x H cell, the size the generation started with, so a quarter turn
-  // cannot make the following glyph be drawn into an exchanged cell.
-  const GlyphStepSettings& Draw(std::u16string_view text) {
-    step_ = host_.GlyphStep();
+  // Reads the per-glyph settings once, then draws, transforms and packs the text that
+  // textOf(settings) gives. Every glyph is drawn into a W x H cell, the size the generation
+  // started with, so a quarter turn cannot make the following glyph be drawn into an
+  // exchanged cell.
+  template <typename TextOf>
+  void Draw(TextOf textOf) {
+    const GlyphStepSettings step = host_.GlyphStep();
+    const std::u16string text = textOf(step);
     WorkBitmap& bitmap = host_.WorkingBitmap();
     if (bitmap.Width() != width_ || bitmap.Height() != height_) bitmap.SetSize(width_, height_);
-    RenderGlyph(bitmap, host_.Fonts(), step_.font, fontColor_, backColor_, step_.offsetX,
-                step_.offsetY, text);
-    bitmap = TransformGlyph(std::move(bitmap), step_.transform);
+    RenderGlyph(bitmap, host_.Fonts(), step.font, fontColor_, backColor_, step.offsetX,
+                step.offsetY, text);
+    bitmap = TransformGlyph(std::move(bitmap), step.transform);
     PackGlyphPixels(bitmap, glyph_.data(), pump_);
-    return step_;
   }
 
  private:
@@ -85,7 +83,6 @@ class GlyphPipeline {
   ColorValue fontColor_;
   ColorValue backColor_;
   RowCallback pump_;
-  GlyphStepSettings step_;
   std::vector<std::uint8_t> glyph_;
 };
 
@@ -103,7 +100,7 @@ class Generation {
     if (!fits || !host_.LibraryData().Allocate(total_)) {
       host_.ShowMessage(
           "Cannot allocate the library: " +
-          (fits ? BytesText(total_) + " bytes" : std::string("more than 2^64 bytes")) +
+          (fits ? std::to_string(total_) + " bytes" : std::string("more than 2^64 bytes")) +
           " are needed. Choose a smaller cell or range. Nothing was written.");
       return false;
     }
@@ -119,7 +116,14 @@ class Generation {
   }
 
   // Draws, transforms and packs one glyph; see GlyphPipeline::Draw.
-  void Draw(std::u16string_view text) { pipeline_->Draw(text); }
+  template <typename TextOf>
+  void Draw(TextOf textOf) {
+    pipeline_->Draw(textOf);
+  }
+  // Draws the single UTF-16 code unit `unit`.
+  void Draw(char16_t unit) {
+    pipeline_->Draw([unit](const GlyphStepSettings&) { return std::u16string(1, unit); });
+  }
 
   // Appends the glyph's record to the library. True once the library is full: a generation
   // leaves its loops on the last byte of its last record.
@@ -190,9 +194,11 @@ int MakeGb2312Library(GeneratorHost& host) {
       for (int k = 1; k <= kCellsPerRow && !full; ++k) {
         const auto cell = static_cast<std::uint8_t>(0xA0 + k);
         // HalfWidthAscii is read per glyph, so the window's check box applies at once.
-        const bool halfWidth = row == kAsciiRow && host.GlyphStep().halfWidthAscii;
-        generation.Draw(halfWidth ? std::u16string(1, static_cast<char16_t>(k + 32))
-                                  : Gb2312CodeToText(static_cast<std::uint8_t>(row), cell));
+        generation.Draw([&](const GlyphStepSettings& step) {
+          return row == kAsciiRow && step.halfWidthAscii
+                     ? std::u16string(1, static_cast<char16_t>(k + 32))
+                     : Gb2312CodeToText(static_cast<std::uint8_t>(row), cell);
+        });
         if (row == kAsciiRow) {
           widthList += std::to_string(MeasureGlyphWidth(host.WorkingBitmap())) + ",";
           if ((k + 1) % 10 == 0) widthList += "\r\n";
@@ -240,7 +246,7 @@ int MakeAsciiLibrary(GeneratorHost& host) {
 
   try {
     for (int j = 0; j < kAsciiGlyphs; ++j) {
-      generation.Draw(std::u16string(1, static_cast<char16_t>(32 + j)));
+      generation.Draw(static_cast<char16_t>(32 + j));
       if (j == 0) {
         widthList += std::to_string(w) + ",";
       } else {
@@ -289,7 +295,7 @@ int MakeUnicodeLibrary(GeneratorHost& host) {
   try {
     for (std::uint64_t j = 0; j < count; ++j) {
       // One UTF-16 code unit per record, lone surrogates included.
-      generation.Draw(std::u16string(1, static_cast<char16_t>(start + j)));
+      generation.Draw(static_cast<char16_t>(start + j));
       if (generation.Append()) break;
       if (host.StopRequested()) return generation.Stop();
       host.SetProgress(generation.Progress());

@@ -454,34 +454,30 @@ void TForm1::Button2Click() {
   RenderTestText();
 }
 
-void TForm1::EditFont2HSIZEKeyUp() {
+void TForm1::ClearAndRedraw() {
   if (generating_) return;
   ClearPreview();
   RenderTestText();
+}
+
+void TForm1::EditFont2HSIZEKeyUp() {
+  ClearAndRedraw();
 }
 
 void TForm1::EditFont2VSIZEKeyUp() {
-  if (generating_) return;
-  ClearPreview();
-  RenderTestText();
+  ClearAndRedraw();
 }
 
 void TForm1::CheckBoxXClick() {
-  if (generating_) return;
-  ClearPreview();
-  RenderTestText();
+  ClearAndRedraw();
 }
 
 void TForm1::CheckBoxYClick() {
-  if (generating_) return;
-  ClearPreview();
-  RenderTestText();
+  ClearAndRedraw();
 }
 
 void TForm1::RadioGroup2Click() {
-  if (generating_) return;
-  ClearPreview();
-  RenderTestText();
+  ClearAndRedraw();
 }
 
 // Each change moves the offset by one pixel, however far the position moved.

@@ -124,6 +124,9 @@ class TForm1 : public QWidget, public GeneratorHost {
   void ClearPreview();
   // RenderPreview with the offsets and the test text, as every handler calls it.
   void RenderTestText();
+  // Clears the preview image and redraws it: what the size, option and rotation handlers do.
+  // Does nothing while a generation runs.
+  void ClearAndRedraw();
 
   // --- Event handlers. They throw as RenderPreview does; the window's event dispatch shows
   // such an error in a message box, as the application's error report. ---

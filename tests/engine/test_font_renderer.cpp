@@ -141,14 +141,6 @@ int CountInk(const WorkBitmap& bmp, ColorValue back) {
   return n;
 }
 
-bool SamePixels(const WorkBitmap& a, const WorkBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-  return true;
-}
-
 int Channel(ColorValue c, int shift) {
   return static_cast<int>(c >> shift & 0xFF);
 }
@@ -610,7 +602,7 @@ TEST_F(FontRendererTest, CharactersTheFaceLacksComeFromAnotherFace) {
   const WorkBitmap notdef = Draw(latin, u"\U0010FFFD", 0, 0, 48, 48);
   const WorkBitmap han = Draw(latin, u"\u6C49", 0, 0, 48, 48);
   ASSERT_FALSE(InkOf(han, kBlack).Empty());
-  EXPECT_FALSE(SamePixels(han, notdef));
+  EXPECT_FALSE(han == notdef);
   // The fallback glyph is the one the CJK face draws at the same size and baseline.
   FontDescription cjkFile = latin;
   cjkFile.fontFile = renderer_.Resolve(FontDescription{}).file;
@@ -622,7 +614,7 @@ TEST_F(FontRendererTest, CharactersTheFaceLacksComeFromAnotherFace) {
   EXPECT_LE(fromFallback.bottom, latinMetrics.ascent + latinMetrics.descent);
   EXPECT_GE(fromFallback.bottom, latinMetrics.ascent - 1);  // stands on the Latin baseline
   // Drawing it again (from the cache) gives the same pixels.
-  EXPECT_TRUE(SamePixels(han, Draw(latin, u"\u6C49", 0, 0, 48, 48)));
+  EXPECT_TRUE(han == Draw(latin, u"\u6C49", 0, 0, 48, 48));
 }
 
 TEST_F(FontRendererTest, SurrogatePairsAreOneCharacterAndLoneOnesDrawNotdef) {
@@ -631,15 +623,15 @@ TEST_F(FontRendererTest, SurrogatePairsAreOneCharacterAndLoneOnesDrawNotdef) {
   const WorkBitmap lone = Draw(latin, u"\xDBFF", 0, 0, 64, 40);
   const WorkBitmap loneLow = Draw(latin, u"\xDC00", 0, 0, 64, 40);
   ASSERT_FALSE(InkOf(lone, kBlack).Empty());
-  EXPECT_TRUE(SamePixels(pair, lone));
-  EXPECT_TRUE(SamePixels(loneLow, lone));
+  EXPECT_TRUE(pair == lone);
+  EXPECT_TRUE(loneLow == lone);
   // Two lone high surrogates are two characters: two boxes.
   const WorkBitmap twoLone = Draw(latin, u"\xDBFF\xDBFF", 0, 0, 64, 40);
   EXPECT_GT(InkOf(twoLone, kBlack).right, InkOf(lone, kBlack).right + 5);
   // A supplementary character the faces have is drawn, not boxed.
   const WorkBitmap math = Draw(DejaVuByName(), u"\U0001D400", 0, 0, 64, 40);  // bold A
   EXPECT_FALSE(InkOf(math, kBlack).Empty());
-  EXPECT_FALSE(SamePixels(math, Draw(DejaVuByName(), u"\U0010FFFD", 0, 0, 64, 40)));
+  EXPECT_FALSE(math == Draw(DejaVuByName(), u"\U0010FFFD", 0, 0, 64, 40));
 }
 
 }  // namespace

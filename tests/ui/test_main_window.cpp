@@ -72,14 +72,6 @@ std::vector<std::uint8_t> RecordOf(const WorkBitmap& cell) {
   return record;
 }
 
-bool SameCells(const WorkBitmap& a, const WorkBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-  return true;
-}
-
 // True when the preview shows `cell` with its top-left at (left, top), clipped, and grey
 // everywhere else.
 bool PreviewShows(const QImage& preview, const WorkBitmap& cell, int left, int top) {
@@ -351,7 +343,7 @@ class TestMainWindow : public QObject {
     for (QPoint corner : {QPoint(0, 0), QPoint(157, 0), QPoint(0, 157), QPoint(157, 157)})
       QCOMPARE(preview.pixel(corner), kGrey);
     const WorkBitmap expected = ExpectedCell(*form_, form_->EditTestChar2->text(), 32, 32);
-    QVERIFY(SameCells(form_->FWorkBitmap, expected));
+    QVERIFY(form_->FWorkBitmap == expected);
     QVERIFY(LitPixels(expected) > 20);
     QVERIFY(PreviewShows(preview, expected, 63, 63));
     // Some pixel inside the cell is bright ink.
@@ -393,7 +385,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(form_->FWorkBitmap.Width(), 20);
     QCOMPARE(form_->FWorkBitmap.Height(), 32);
     const WorkBitmap expected = ExpectedCell(*form_, form_->EditTestChar2->text(), 32, 20);
-    QVERIFY(SameCells(form_->FWorkBitmap, expected));
+    QVERIFY(form_->FWorkBitmap == expected);
     QVERIFY(PreviewShows(form_->Image2->Picture(), expected, 69, 63));
   }
 
@@ -408,8 +400,8 @@ class TestMainWindow : public QObject {
     const WorkBitmap before = form_->FWorkBitmap;
     form_->findChild<QCheckBox*>(option)->click();
     const WorkBitmap expected = ExpectedCell(*form_, form_->EditTestChar2->text(), 32, 32);
-    QVERIFY(!SameCells(before, expected));
-    QVERIFY(SameCells(form_->FWorkBitmap, expected));
+    QVERIFY(before != expected);
+    QVERIFY(form_->FWorkBitmap == expected);
     QVERIFY(PreviewShows(form_->Image2->Picture(), expected, 63, 63));
   }
 
@@ -461,7 +453,7 @@ class TestMainWindow : public QObject {
     QTest::keyClicks(form_->EditTestChar2, "A");
     QCOMPARE(form_->EditTestChar2->text(), QString("A"));
     const WorkBitmap expected = ExpectedCell(*form_, "A", 32, 32);
-    QVERIFY(SameCells(form_->FWorkBitmap, expected));
+    QVERIFY(form_->FWorkBitmap == expected);
     QVERIFY(PreviewShows(form_->Image2->Picture(), expected, 63, 63));
   }
 
@@ -560,7 +552,7 @@ class TestMainWindow : public QObject {
     if (choose) QVERIFY(form_->LabelFont2Name->toolTip().contains("DejaVu"));
     // Cleared and drawn again in either case.
     const WorkBitmap expected = ExpectedCell(*form_, form_->EditTestChar2->text(), 32, 32);
-    QVERIFY(SameCells(form_->FWorkBitmap, expected));
+    QVERIFY(form_->FWorkBitmap == expected);
     QVERIFY(PreviewShows(form_->Image2->Picture(), expected, 63, 63));
   }
 
