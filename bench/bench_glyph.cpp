@@ -134,10 +134,16 @@ void BM_RenderGlyph(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGlyph);
 
+// How a whole generation is run: plain, collecting the glyph report as the command line
+// does after every generation, or with a fit pass before it (as --fit does).
+enum GenerationMode { kPlain = 0, kReport = 1, kFit = 2 };
+
 // A whole generation through the command line's host, the library replacing the content of a
 // scratch file each time (in /dev/shm where there is one, so the disk does not set the pace).
 void RunGeneration(benchmark::State& state, const char* start, const char* end,
-                   int (*make)(tess::GeneratorHost&), std::int64_t glyphs) {
+                   int (*make)(tess::GeneratorHost&, tess::RunReport*), std::int64_t glyphs,
+                   bool gb2312) {
+  const auto mode = static_cast<GenerationMode>(state.range(0));
   const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   const std::string out = folder + "/tessarine-bench-" + std::to_string(getpid()) + ".bin";
   tess::GlyphSettings settings;
@@ -149,26 +155,45 @@ void RunGeneration(benchmark::State& state, const char* start, const char* end,
   host.SetReplace(true);
   for (auto _ : state) {
     host.SizeCellFromSettings();
-    if (make(host) != tess::kGeneratorDone ||
+    tess::RunReport report;
+    if (mode == kFit) {
+      tess::CellStyle style;
+      style.font = settings.font;
+      const tess::Layout layout =
+          gb2312 ? tess::Gb2312Layout(tess::ParseCodeText(start).high, tess::ParseCodeText(end).high)
+                 : tess::UnicodeLayout(tess::ParseCodeText(start).Value(),
+                                       tess::ParseCodeText(end).Value());
+      const tess::FitAdvice fit = tess::FitLayout(layout, host.Fonts(), style,
+                                                  host.WorkingBitmap().Width(),
+                                                  host.WorkingBitmap().Height(), true);
+      benchmark::DoNotOptimize(fit.y);
+    }
+    if (make(host, mode == kPlain ? nullptr : &report) != tess::kGeneratorDone ||
         host.Output().LastLibraryResult() != tess::kLibraryWritten) {
       state.SkipWithError("the generation did not write its library");
       break;
+    }
+    if (mode != kPlain) {
+      const std::string summary = tess::FormatReportSummary(report, tess::FitOfReport(report));
+      benchmark::DoNotOptimize(summary.data());
     }
   }
   unlink(out.c_str());
   unlink((folder + "/tessarine-bench-" + std::to_string(getpid()) + "-Addr.txt").c_str());
   SetPerGlyph(state, state.iterations() * glyphs);
+  static const char* const kModes[] = {"plain", "report", "fit"};
+  state.SetLabel(kModes[mode]);
 }
 
 void BM_Gb2312Generation(benchmark::State& state) {
-  RunGeneration(state, "A1A0", "F7FF", &tess::MakeGb2312Library, 8178);
+  RunGeneration(state, "A1A0", "F7FF", &tess::MakeGb2312Library, 8178, true);
 }
-BENCHMARK(BM_Gb2312Generation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gb2312Generation)->Unit(benchmark::kMillisecond)->Arg(kPlain)->Arg(kReport)->Arg(kFit);
 
 void BM_UnicodeGeneration(benchmark::State& state) {
-  RunGeneration(state, "4E00", "9FA5", &tess::MakeUnicodeLibrary, 20902);
+  RunGeneration(state, "4E00", "9FA5", &tess::MakeUnicodeLibrary, 20902, false);
 }
-BENCHMARK(BM_UnicodeGeneration)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnicodeGeneration)->Unit(benchmark::kMillisecond)->Arg(kPlain)->Arg(kReport)->Arg(kFit);
 
 }  // namespace
 

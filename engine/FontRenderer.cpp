@@ -42,6 +42,9 @@ constexpr int kDefaultPixelsPerEm = 12;
 constexpr std::int64_t kMaxPixelsPerEm = 16384;
 // Largest coverage buffer, in pixels, that one glyph is rasterised into at a time.
 constexpr std::int64_t kBandPixels = std::int64_t{1} << 20;
+// Largest glyph, in pixels of its control box, that is rasterised whole (a 4096 x 4096
+// glyph); a larger one is rasterised only where it meets the bitmap.
+constexpr std::int64_t kWholeGlyphPixels = std::int64_t{1} << 24;
 // Horizontal shear of a slanted upright face, 0.2 in 16.16 fixed point.
 constexpr FT_Fixed kObliqueShear = 0x3333;
 constexpr FT_Fixed kOne = 0x10000;
@@ -101,6 +104,7 @@ struct FaceEntry {
   FT_Face face = nullptr;
   std::string file;
   int index = 0;
+  int id = 0;              // the face's number in FontRenderer::FaceInfo
   bool symbolMap = false;  // a symbol font: Latin-1 characters sit at U+F000 + code
   std::vector<std::pair<int, FT_Size>> sizes;  // size objects by pixels per em
   // The transform currently set on the face, so that it is changed only when needed.
@@ -239,6 +243,42 @@ struct Paint {
   std::uint32_t greenHigh;  // its green byte and top byte (0), 16 bits apart
 };
 
+// Collects the ink box and the losses of one text while it is drawn.
+struct FactsSink {
+  TextFacts* facts;
+  std::int64_t width;   // the bitmap's size
+  std::int64_t height;
+
+  // Adds one row of coverage: values cov[0 .. count-1] for columns x .. x+count-1 of row y,
+  // whose first and last non-zero values stand at first and last.
+  void AddRow(const unsigned char* cov, std::int64_t x, std::int64_t y, std::int64_t count,
+              std::int64_t first, std::int64_t last) {
+    facts->ink.Add({x + first, y, x + last + 1, y + 1});
+    auto lit = [&](std::int64_t from, std::int64_t to) {
+      std::int64_t n = 0;
+      for (std::int64_t i = std::max(from, first); i < std::min(to, last + 1); ++i) n += cov[i] != 0;
+      return n;
+    };
+    const std::int64_t leftEnd = std::clamp<std::int64_t>(-x, 0, count);
+    const std::int64_t rightStart = std::clamp<std::int64_t>(width - x, 0, count);
+    if (first < leftEnd) facts->lost[kEdgeLeft].pixels += lit(0, leftEnd);
+    if (last >= rightStart) facts->lost[kEdgeRight].pixels += lit(rightStart, count);
+    if (y < 0 || y >= height) facts->lost[y < 0 ? kEdgeTop : kEdgeBottom].pixels += lit(0, count);
+  }
+
+  // Adds a solid rectangle of columns [left, right) and rows [top, bottom).
+  void AddRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    if (right <= left || bottom <= top) return;
+    facts->ink.Add({left, top, right, bottom});
+    const std::int64_t w = right - left;
+    const std::int64_t h = bottom - top;
+    facts->lost[kEdgeTop].pixels += std::max<std::int64_t>(0, std::min<std::int64_t>(bottom, 0) - top) * w;
+    facts->lost[kEdgeBottom].pixels += std::max<std::int64_t>(0, bottom - std::max(top, height)) * w;
+    facts->lost[kEdgeLeft].pixels += std::max<std::int64_t>(0, std::min<std::int64_t>(right, 0) - left) * h;
+    facts->lost[kEdgeRight].pixels += std::max<std::int64_t>(0, right - std::max(left, width)) * h;
+  }
+};
+
 Paint MakePaint(WorkBitmap& bitmap, ColorValue color) {
   color &= 0xFFFFFF;
   return Paint{&bitmap, color, color & 0xFF00FF, color >> 8 & 0xFF00FF};
@@ -306,19 +346,18 @@ inline void BlendRun(const Paint& paint, std::int64_t x, std::int64_t y, std::in
   }
 }
 
-// Blends a glyph the face holds as a bitmap (embedded strikes), its top-left at (x, y).
-void BlendBitmap(const FT_Bitmap& glyph, std::int64_t x, std::int64_t y, const Paint& t) {
-  const std::int64_t height = t.bitmap->Height();
-  const std::int64_t firstRow = std::max<std::int64_t>(0, -y);
-  const std::int64_t lastRow = std::min<std::int64_t>(glyph.rows, height - y);
-  const std::int64_t firstCol = std::max<std::int64_t>(0, -x);
-  const std::int64_t lastCol =
-      std::min<std::int64_t>(glyph.width, std::int64_t{t.bitmap->Width()} - x);
-  for (std::int64_t j = firstRow; j < lastRow; ++j) {
+// Blends a glyph the face holds as a bitmap (embedded strikes), its top-left at (x, y), and
+// adds all of its lit pixels to `sink`.
+void BlendBitmap(const FT_Bitmap& glyph, std::int64_t x, std::int64_t y, const Paint& t,
+                 FactsSink& sink) {
+  std::vector<unsigned char> row(glyph.width);
+  for (std::int64_t j = 0; j < std::int64_t{glyph.rows}; ++j) {
     // A negative pitch means the rows are stored bottom row first.
     const std::int64_t stored = glyph.pitch >= 0 ? j : std::int64_t{glyph.rows} - 1 - j;
     const unsigned char* src = glyph.buffer + stored * std::abs(glyph.pitch);
-    for (std::int64_t i = firstCol; i < lastCol; ++i) {
+    std::int64_t first = -1;
+    std::int64_t last = -1;
+    for (std::int64_t i = 0; i < std::int64_t{glyph.width}; ++i) {
       unsigned coverage = 0;
       switch (glyph.pixel_mode) {
         case FT_PIXEL_MODE_MONO:
@@ -333,8 +372,14 @@ void BlendBitmap(const FT_Bitmap& glyph, std::int64_t x, std::int64_t y, const P
         default:
           return;
       }
-      BlendRun(t, x + i, y + j, 1, std::min(coverage, 255u));
+      row[static_cast<std::size_t>(i)] = static_cast<unsigned char>(std::min(coverage, 255u));
+      if (coverage != 0) {
+        if (first < 0) first = i;
+        last = i;
+        BlendRun(t, x + i, y + j, 1, std::min(coverage, 255u));
+      }
     }
+    if (first >= 0) sink.AddRow(row.data(), x, y + j, glyph.width, first, last);
   }
 }
 
@@ -347,6 +392,7 @@ struct FontRenderer::Impl {
   std::vector<std::pair<FontDescription, std::unique_ptr<ResolvedFont>>> resolved;
   std::size_t lastResolved = 0;         // index into resolved of the last description asked for
   std::vector<unsigned char> coverage;  // glyph coverage, reused from glyph to glyph
+  std::vector<const FaceEntry*> byId;   // every face opened, by its number
 
   Impl() {
     InitFontconfigOnce();
@@ -376,6 +422,7 @@ struct FontRenderer::Impl {
     entry->face = face;
     entry->file = file;
     entry->index = index;
+    entry->id = static_cast<int>(byId.size());
     if (face->charmap == nullptr) {
       if (FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0)
         entry->symbolMap = true;
@@ -384,6 +431,7 @@ struct FontRenderer::Impl {
     } else {
       entry->symbolMap = face->charmap->encoding == FT_ENCODING_MS_SYMBOL;
     }
+    byId.push_back(entry.get());
     return *faces.emplace(std::move(key), std::move(entry)).first->second;
   }
 
@@ -593,37 +641,55 @@ struct FontRenderer::Impl {
     return face->glyph;
   }
 
-  // Draws one glyph with its origin at (penX, baseline); returns its advance in pixels.
-  std::int64_t DrawGlyph(const Paint& paint, const GlyphSource& source, FT_UInt glyph,
-                         std::int64_t penX, std::int64_t baseline) {
+  // Draws one glyph with its origin at (penX, baseline) and adds its ink to `sink`; returns
+  // its advance in pixels.
+  std::int64_t DrawGlyph(const Paint& paint, FactsSink& sink, const GlyphSource& source,
+                         FT_UInt glyph, std::int64_t penX, std::int64_t baseline) {
     FT_GlyphSlot slot = LoadGlyph(source, glyph);
     if (slot == nullptr) return 0;
     const std::int64_t advance = RoundDiv(slot->advance.x, 64);
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-      DrawOutline(paint, slot->outline, penX, baseline);
+      DrawOutline(paint, sink, slot->outline, penX, baseline);
     } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
-      BlendBitmap(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, paint);
+      BlendBitmap(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, paint,
+                  sink);
     }
     return advance;
   }
 
-  // Rasterises an outline (origin at (penX, baseline)) into a coverage buffer that covers
-  // only the part of the bitmap the glyph can touch, then blends that into the bitmap. Tall
-  // windows are done in bands so that the buffer stays small whatever the sizes.
-  void DrawOutline(const Paint& paint, FT_Outline& outline, std::int64_t penX,
+  // Rasterises an outline (origin at (penX, baseline)) into a reused coverage buffer, blends
+  // the part inside the bitmap and adds every lit pixel to `sink`, those outside included:
+  // the glyph is rasterised once, whole, so what the edges cut off is counted exactly. Tall
+  // glyphs are done in bands so that the buffer stays small. A glyph larger than
+  // kWholeGlyphPixels is rasterised only where it meets the bitmap, and its ink outside is
+  // taken from its control box (an upper bound).
+  void DrawOutline(const Paint& paint, FactsSink& sink, FT_Outline& outline, std::int64_t penX,
                    std::int64_t baseline) {
     WorkBitmap& bmp = *paint.bitmap;
     FT_BBox box;
     FT_Outline_Get_CBox(&outline, &box);
-    const std::int64_t x0 = std::max<std::int64_t>(penX + FloorPixels(box.xMin), 0);
-    const std::int64_t x1 = std::min<std::int64_t>(penX + CeilPixels(box.xMax), bmp.Width());
-    const std::int64_t y0 = std::max<std::int64_t>(baseline - CeilPixels(box.yMax), 0);
-    const std::int64_t y1 = std::min<std::int64_t>(baseline - FloorPixels(box.yMin), bmp.Height());
-    if (x0 >= x1 || y0 >= y1) return;
+    const std::int64_t gx0 = penX + FloorPixels(box.xMin);
+    const std::int64_t gx1 = penX + CeilPixels(box.xMax);
+    const std::int64_t gy0 = baseline - CeilPixels(box.yMax);
+    const std::int64_t gy1 = baseline - FloorPixels(box.yMin);
+    if (gx0 >= gx1 || gy0 >= gy1) return;
+    const bool whole = (gx1 - gx0) * (gy1 - gy0) <= kWholeGlyphPixels;
+    std::int64_t x0 = gx0, x1 = gx1, y0 = gy0, y1 = gy1;
+    if (!whole) {
+      sink.AddRect(gx0, gy0, gx1, gy1);
+      x0 = std::max<std::int64_t>(gx0, 0);
+      x1 = std::min<std::int64_t>(gx1, bmp.Width());
+      y0 = std::max<std::int64_t>(gy0, 0);
+      y1 = std::min<std::int64_t>(gy1, bmp.Height());
+      if (x0 >= x1 || y0 >= y1) return;
+    }
     const std::int64_t columns = x1 - x0;
     const std::int64_t bandRows = std::clamp<std::int64_t>(kBandPixels / columns, 1, y1 - y0);
     if (coverage.size() < static_cast<std::size_t>(bandRows * columns))
       coverage.resize(static_cast<std::size_t>(bandRows * columns));
+    // The columns of the window that lie inside the bitmap.
+    const std::int64_t inFrom = std::clamp<std::int64_t>(-x0, 0, columns);
+    const std::int64_t inTo = std::clamp<std::int64_t>(bmp.Width() - x0, 0, columns);
     // Raster column 0 is bitmap column x0. The raster counts rows upwards from the bottom of
     // its target, so a band ending at bitmap row `bottom` needs the baseline at raster row
     // bottom - baseline. Every shift is bounded by the glyph's own extent.
@@ -648,15 +714,26 @@ struct FontRenderer::Impl {
       params.flags = FT_RASTER_FLAG_AA;
       if (FT_Outline_Render(library, &outline, &params) != 0) return;
       for (std::int64_t y = top; y < bottom; ++y) {
-        BlendCoverageRow(bmp.Row(static_cast<int>(y)) + x0, coverage.data() + (y - top) * columns,
-                         static_cast<std::size_t>(columns), paint);
+        const unsigned char* cov = coverage.data() + (y - top) * columns;
+        if (whole) {
+          std::int64_t first = 0;
+          while (first < columns && cov[first] == 0) ++first;
+          if (first == columns) continue;
+          std::int64_t last = columns - 1;
+          while (cov[last] == 0) --last;
+          sink.AddRow(cov, x0, y, columns, first, last);
+        }
+        if (y < 0 || y >= bmp.Height() || inFrom >= inTo) continue;
+        BlendCoverageRow(bmp.Row(static_cast<int>(y)) + x0 + inFrom, cov + inFrom,
+                         static_cast<std::size_t>(inTo - inFrom), paint);
       }
     }
   }
 
-  void DrawLine(const Paint& target, std::int64_t left, std::int64_t right, std::int64_t top,
-                int thickness) {
+  void DrawLine(const Paint& target, FactsSink& sink, std::int64_t left, std::int64_t right,
+                std::int64_t top, int thickness) {
     if (right <= left) return;
+    sink.AddRect(left, top, right, top + thickness);
     const std::int64_t height = target.bitmap->Height();
     for (std::int64_t y = std::max<std::int64_t>(top, 0);
          y < std::min<std::int64_t>(top + thickness, height); ++y)
@@ -675,11 +752,31 @@ FontMetrics FontRenderer::Metrics(const FontDescription& font) {
   return impl_->Get(font).metrics;
 }
 
-void FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color,
-                            int x, int y, std::u16string_view text) {
+ResolvedFace FontRenderer::FaceInfo(int id) const {
+  ResolvedFace info;
+  if (id < 0 || static_cast<std::size_t>(id) >= impl_->byId.size()) return info;
+  const FaceEntry& entry = *impl_->byId[static_cast<std::size_t>(id)];
+  info.family = entry.face->family_name ? entry.face->family_name : "";
+  info.style = entry.face->style_name ? entry.face->style_name : "";
+  info.file = entry.file;
+  info.index = entry.index;
+  return info;
+}
+
+std::string FontRenderer::FreeTypeVersion() const {
+  FT_Int major = 0, minor = 0, patch = 0;
+  FT_Library_Version(impl_->library, &major, &minor, &patch);
+  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
+TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font,
+                                 ColorValue color, int x, int y, std::u16string_view text) {
   ResolvedFont& rf = impl_->Get(font);
-  if (bitmap.Empty() || text.empty()) return;
+  TextFacts facts;
+  if (text.empty()) return facts;
+  facts.chars.reserve(text.size());
   const Paint paint = MakePaint(bitmap, color);
+  FactsSink sink{&facts, bitmap.Width(), bitmap.Height()};
   const std::int64_t baseline = std::int64_t{y} + rf.metrics.ascent;
   std::int64_t pen = x;
   const FaceEntry& primaryFace = *rf.primary.face;
@@ -695,20 +792,28 @@ void FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font, Col
       lone = true;
     }
     const GlyphSource* source = &rf.primary;
+    FaceUse use = FaceUse::kPrimary;
     FT_UInt glyph = lone ? 0 : primaryFace.CharIndex(cp);
-    if (glyph == 0 && !lone) {
-      const FallbackHit& hit = impl_->Fallback(rf, cp);
-      if (hit.source >= 0) {
-        source = &rf.fallbacks[static_cast<std::size_t>(hit.source)];
-        glyph = hit.glyph;
+    if (glyph == 0) {
+      use = FaceUse::kMissing;
+      if (!lone) {
+        const FallbackHit& hit = impl_->Fallback(rf, cp);
+        if (hit.source >= 0) {
+          source = &rf.fallbacks[static_cast<std::size_t>(hit.source)];
+          glyph = hit.glyph;
+          use = FaceUse::kFallback;
+        }
       }
     }
-    pen += impl_->DrawGlyph(paint, *source, glyph, pen, baseline);
+    facts.chars.push_back({cp, use, source->face->id});
+    pen += impl_->DrawGlyph(paint, sink, *source, glyph, pen, baseline);
   }
   if (font.underline)
-    impl_->DrawLine(paint, x, pen, baseline + rf.underline.top, rf.underline.thickness);
+    impl_->DrawLine(paint, sink, x, pen, baseline + rf.underline.top, rf.underline.thickness);
   if (font.strikeOut)
-    impl_->DrawLine(paint, x, pen, baseline + rf.strikeOut.top, rf.strikeOut.thickness);
+    impl_->DrawLine(paint, sink, x, pen, baseline + rf.strikeOut.top, rf.strikeOut.thickness);
+  facts.SetSpans(bitmap.Width(), bitmap.Height());
+  return facts;
 }
 
 }  // namespace tess

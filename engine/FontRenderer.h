@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/GlyphSettings.h"
+#include "engine/TextFacts.h"
 #include "engine/WorkBitmap.h"
 
 namespace tess {
@@ -55,9 +56,18 @@ class FontRenderer {
   // (x, y) is the top-left of the first character's cell: the baseline lies at y + ascent and
   // characters advance to the right by their advance widths. Negative x or y move the text up
   // and left; whatever falls outside the bitmap is clipped. A character the face lacks is
-  // drawn from an installed face that has it. Throws as Resolve does.
-  void DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color, int x, int y,
-                std::u16string_view text);
+  // drawn from an installed face that has it; one no installed face has is drawn as the
+  // primary face's missing-glyph box. Returns where the text's ink lies in bitmap
+  // coordinates before clipping, what fell beyond each edge, and which face drew each
+  // character; an empty bitmap draws nothing but still gets its facts. Throws as Resolve does.
+  TextFacts DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color, int x,
+                     int y, std::u16string_view text);
+
+  // Family, style, file and index of the face numbered `id` in CharSource::face (style and
+  // family as the font file names them); an empty value for an unknown number.
+  ResolvedFace FaceInfo(int id) const;
+  // The FreeType library's version, such as "2.12.1".
+  std::string FreeTypeVersion() const;
 
  private:
   struct Impl;

@@ -13,10 +13,26 @@ namespace tess {
 
 // Clears `bitmap` to backColor, then draws `text` in fontColor with `font` at (offsetX, offsetY),
 // the top-left of the first character's cell (negative offsets move the text up and left).
-// The bitmap keeps its size.
-void RenderGlyph(WorkBitmap& bitmap, FontRenderer& renderer, const FontDescription& font,
+// The bitmap keeps its size. Returns the drawing's facts in the bitmap's coordinates.
+TextFacts RenderGlyph(WorkBitmap& bitmap, FontRenderer& renderer, const FontDescription& font,
                  ColorValue fontColor, ColorValue backColor, int offsetX, int offsetY,
                  std::u16string_view text);
+
+// Everything one cell is drawn with.
+struct CellStyle {
+  FontDescription font;
+  ColorValue fontColor = 0xFFFFFF;
+  ColorValue backColor = 0;
+  int offsetX = 1;   // pixels; positive moves the text right
+  int offsetY = -4;  // pixels; negative moves the text up
+  TransformOptions transform;
+};
+
+// Draws one cell as generators and previews do: RenderGlyph into `cell` (which keeps its
+// size), then TransformGlyph; `cell` becomes the transformed cell. The facts returned are in
+// the coordinates of the cell as drawn, before the transform (TransformedEdge maps an edge).
+TextFacts DrawCell(WorkBitmap& cell, FontRenderer& renderer, const CellStyle& style,
+                   std::u16string_view text);
 
 // Rotates (a quarter turn exchanges width and height), mirrors, converts to grey and moves
 // the ink to the left edge, in that order, as `options` say. Returns the transformed cell;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/Glyph.h"
+#include "engine/Sha256.h"
+#include "generators/Layout.h"
 
 namespace tess {
 
@@ -37,16 +39,19 @@ bool LibraryTotal(std::uint64_t size, std::uint64_t count, std::uint64_t extra,
 }
 
 // One generation's per-glyph work: the cell it draws into, the colours read at its start,
-// and the glyph buffer one record is packed into.
+// the glyph buffer one record is packed into, and the report it adds each glyph to.
 class GlyphPipeline {
  public:
-  GlyphPipeline(GeneratorHost& host, int w, int h)
+  GlyphPipeline(GeneratorHost& host, const Layout& layout, int w, int h, RunReport* report)
       : host_(host),
+        layout_(layout),
         width_(w),
         height_(h),
-        fontColor_(ParseColorText(host.FontColorText())),
-        backColor_(ParseColorText(host.BackColorText())),
-        pump_([&host] { host.ProcessEvents(); }) {}
+        report_(report),
+        pump_([&host] { host.ProcessEvents(); }) {
+    style_.fontColor = ParseColorText(host.FontColorText());
+    style_.backColor = ParseColorText(host.BackColorText());
+  }
 
   // Allocates the glyph buffer; false when it cannot be had.
   bool AllocateGlyphBuffer() {
@@ -60,28 +65,33 @@ class GlyphPipeline {
 
   const std::vector<std::uint8_t>& Glyph() const { return glyph_; }
 
-  // Reads the per-glyph settings once, then draws, transforms and packs the text that
-  // textOf(settings) gives. Every glyph is drawn into a W x H cell, the size the generation
-  // started with, so a quarter turn cannot make the following glyph be drawn into an
-  // exchanged cell.
-  template <typename TextOf>
-  void Draw(TextOf textOf) {
-    const GlyphStepSettings step = host_.GlyphStep();
-    const std::u16string text = textOf(step);
+  // Reads the per-glyph settings once, then draws, transforms and packs record i of the
+  // layout. Every glyph is drawn into a W x H cell, the size the generation started with, so
+  // a quarter turn cannot make the following glyph be drawn into an exchanged cell.
+  void Draw(std::uint64_t i) {
+    GlyphStepSettings step = host_.GlyphStep();
+    std::u16string text = layout_.Text(i, step.halfWidthAscii);
+    style_.font = std::move(step.font);
+    style_.offsetX = step.offsetX;
+    style_.offsetY = step.offsetY;
+    style_.transform = step.transform;
     WorkBitmap& bitmap = host_.WorkingBitmap();
     if (bitmap.Width() != width_ || bitmap.Height() != height_) bitmap.SetSize(width_, height_);
-    RenderGlyph(bitmap, host_.Fonts(), step.font, fontColor_, backColor_, step.offsetX,
-                step.offsetY, text);
-    bitmap = TransformGlyph(std::move(bitmap), step.transform);
+    TextFacts facts = DrawCell(bitmap, host_.Fonts(), style_, text);
     PackGlyphPixels(bitmap, glyph_.data(), pump_);
+    if (report_ != nullptr) {
+      report_->Add(layout_.Code(i), std::move(text), std::move(facts), glyph_.data(),
+                   glyph_.size(), host_.Fonts());
+    }
   }
 
  private:
   GeneratorHost& host_;
+  const Layout& layout_;
   int width_;
   int height_;
-  ColorValue fontColor_;
-  ColorValue backColor_;
+  RunReport* report_;
+  CellStyle style_;
   RowCallback pump_;
   std::vector<std::uint8_t> glyph_;
 };
@@ -90,7 +100,8 @@ class GlyphPipeline {
 // glyph, and handed to the writer or released at its end.
 class Generation {
  public:
-  Generation(GeneratorHost& host, int w, int h) : host_(host), w_(w), h_(h) {}
+  Generation(GeneratorHost& host, const Layout& layout, int w, int h, RunReport* report)
+      : host_(host), layout_(layout), w_(w), h_(h), report_(report) {}
 
   // Allocates the library (`count` records after `header` bytes), sets the progress to 0, reads
   // the colours and allocates the glyph buffer. False, after a message naming the byte count,
@@ -106,7 +117,16 @@ class Generation {
     }
     done_ = header;
     host_.SetProgress(0);
-    pipeline_.emplace(host_, w_, h_);
+    if (report_ != nullptr) {
+      const GlyphStepSettings step = host_.GlyphStep();
+      report_->layout = layout_.Name();
+      report_->cellWidth = w_;
+      report_->cellHeight = h_;
+      report_->offsetX = step.offsetX;
+      report_->offsetY = step.offsetY;
+      report_->glyphs.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1 << 20)));
+    }
+    pipeline_.emplace(host_, layout_, w_, h_, report_);
     if (!pipeline_->AllocateGlyphBuffer()) {
       host_.LibraryData().Release();
       host_.ShowMessage("Cannot allocate the glyph buffer. Nothing was written.");
@@ -115,15 +135,8 @@ class Generation {
     return true;
   }
 
-  // Draws, transforms and packs one glyph; see GlyphPipeline::Draw.
-  template <typename TextOf>
-  void Draw(TextOf textOf) {
-    pipeline_->Draw(textOf);
-  }
-  // Draws the single UTF-16 code unit `unit`.
-  void Draw(char16_t unit) {
-    pipeline_->Draw([unit](const GlyphStepSettings&) { return std::u16string(1, unit); });
-  }
+  // Draws, transforms and packs record i of the layout; see GlyphPipeline::Draw.
+  void Draw(std::uint64_t i) { pipeline_->Draw(i); }
 
   // Appends the glyph's record to the library. True once the library is full: a generation
   // leaves its loops on the last byte of its last record.
@@ -140,6 +153,19 @@ class Generation {
   std::uint64_t Total() const { return total_; }
   LibraryBuffer& Library() { return host_.LibraryData(); }
 
+  // Hands the library to the writer, after noting its size and digest in the report.
+  int Save() {
+    if (report_ != nullptr) {
+      report_->libraryBytes = total_;
+      if (report_->wantDigest) {
+        Sha256 hash;
+        hash.Update(Library().Data(), static_cast<std::size_t>(total_));
+        report_->librarySha256 = hash.HexDigest();
+      }
+    }
+    return host_.Output().SaveLibraryFile(Library(), total_);
+  }
+
   // Ends the generation without writing anything.
   int Stop() {
     Library().Release();
@@ -154,8 +180,10 @@ class Generation {
 
  private:
   GeneratorHost& host_;
+  const Layout& layout_;
   int w_;
   int h_;
+  RunReport* report_;
   std::uint64_t total_ = 0;
   std::uint64_t done_ = 0;
   std::optional<GlyphPipeline> pipeline_;
@@ -168,7 +196,7 @@ void Finish(GeneratorHost& host) {
 
 }  // namespace
 
-int MakeGb2312Library(GeneratorHost& host) {
+int MakeGb2312Library(GeneratorHost& host, RunReport* report) {
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
 
@@ -180,8 +208,9 @@ int MakeGb2312Library(GeneratorHost& host) {
     return kGeneratorReversedCodes;
   }
 
-  Generation generation(host, w, h);
-  if (!generation.Start(static_cast<std::uint64_t>(endRow - startRow + 1) * kCellsPerRow, 0))
+  const Layout layout = Gb2312Layout(startRow, endRow);
+  Generation generation(host, layout, w, h, report);
+  if (!generation.Start(layout.Count(), 0))
     return kGeneratorNoMemory;
 
   // Entry 0 stands for the space, which row 0xA3 does not hold.
@@ -192,13 +221,8 @@ int MakeGb2312Library(GeneratorHost& host) {
     bool full = false;
     for (int row = startRow; row <= endRow && !full; ++row) {
       for (int k = 1; k <= kCellsPerRow && !full; ++k) {
-        const auto cell = static_cast<std::uint8_t>(0xA0 + k);
         // HalfWidthAscii is read per glyph, so the window's check box applies at once.
-        generation.Draw([&](const GlyphStepSettings& step) {
-          return row == kAsciiRow && step.halfWidthAscii
-                     ? std::u16string(1, static_cast<char16_t>(k + 32))
-                     : Gb2312CodeToText(static_cast<std::uint8_t>(row), cell);
-        });
+        generation.Draw(static_cast<std::uint64_t>(row - startRow) * kCellsPerRow + (k - 1));
         if (row == kAsciiRow) {
           widthList += std::to_string(MeasureGlyphWidth(host.WorkingBitmap())) + ",";
           if ((k + 1) % 10 == 0) widthList += "\r\n";
@@ -218,7 +242,7 @@ int MakeGb2312Library(GeneratorHost& host) {
   }
 
   LibraryOutput& output = host.Output();
-  const int saved = output.SaveLibraryFile(generation.Library(), generation.Total());
+  const int saved = generation.Save();
   // The list belongs to this library: after a cancelled or failed save it would describe a
   // library that was never written, or overwrite the list of an earlier one.
   if (listSeen && saved == kLibraryWritten) output.SaveWidthList(widthList + "\r\n};");
@@ -226,7 +250,7 @@ int MakeGb2312Library(GeneratorHost& host) {
   return kGeneratorDone;
 }
 
-int MakeAsciiLibrary(GeneratorHost& host) {
+int MakeAsciiLibrary(GeneratorHost& host, RunReport* report) {
   // The ASCII library sizes the cell from the size fields itself. A field that is not a
   // number throws here, before anything is allocated.
   WorkBitmap& bitmap = host.WorkingBitmap();
@@ -235,7 +259,8 @@ int MakeAsciiLibrary(GeneratorHost& host) {
   const int w = bitmap.Width();
   const int h = bitmap.Height();
 
-  Generation generation(host, w, h);
+  const Layout layout = AsciiLayout();
+  Generation generation(host, layout, w, h, report);
   if (!generation.Start(kAsciiGlyphs, kAsciiHeader)) return kGeneratorNoMemory;
 
   // Sizes and widths are stored in one byte each: a device reads them modulo 256.
@@ -246,7 +271,7 @@ int MakeAsciiLibrary(GeneratorHost& host) {
 
   try {
     for (int j = 0; j < kAsciiGlyphs; ++j) {
-      generation.Draw(static_cast<char16_t>(32 + j));
+      generation.Draw(static_cast<std::uint64_t>(j));
       if (j == 0) {
         widthList += std::to_string(w) + ",";
       } else {
@@ -271,13 +296,12 @@ int MakeAsciiLibrary(GeneratorHost& host) {
   header[2] = header[2 + ('-' - 32)];
   host.SetProgress(100);
 
-  LibraryOutput& output = host.Output();
-  const int saved = output.SaveLibraryFile(generation.Library(), generation.Total());
-  if (saved == kLibraryWritten) output.SaveWidthList(widthList + "\r\n};");
+  const int saved = generation.Save();
+  if (saved == kLibraryWritten) host.Output().SaveWidthList(widthList + "\r\n};");
   return kGeneratorDone;
 }
 
-int MakeUnicodeLibrary(GeneratorHost& host) {
+int MakeUnicodeLibrary(GeneratorHost& host, RunReport* report) {
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
 
@@ -288,14 +312,15 @@ int MakeUnicodeLibrary(GeneratorHost& host) {
     return kGeneratorReversedCodes;
   }
 
-  const std::uint64_t count = end - start + 1;
-  Generation generation(host, w, h);
+  const Layout layout = UnicodeLayout(start, end);
+  const std::uint64_t count = layout.Count();
+  Generation generation(host, layout, w, h, report);
   if (!generation.Start(count, 0)) return kGeneratorNoMemory;
 
   try {
     for (std::uint64_t j = 0; j < count; ++j) {
       // One UTF-16 code unit per record, lone surrogates included.
-      generation.Draw(static_cast<char16_t>(start + j));
+      generation.Draw(j);
       if (generation.Append()) break;
       if (host.StopRequested()) return generation.Stop();
       host.SetProgress(generation.Progress());
@@ -307,7 +332,7 @@ int MakeUnicodeLibrary(GeneratorHost& host) {
     return generation.Fail(error);
   }
 
-  host.Output().SaveLibraryFile(generation.Library(), generation.Total());
+  generation.Save();
   Finish(host);
   return kGeneratorDone;
 }

@@ -8,6 +8,7 @@
 #include "engine/FontRenderer.h"
 #include "engine/GlyphSettings.h"
 #include "engine/WorkBitmap.h"
+#include "generators/Report.h"
 #include "output/LibraryFiles.h"
 
 namespace tess {
@@ -65,14 +66,15 @@ inline constexpr const char* kReversedCodesMessage = "Error for start code > end
 std::u16string Gb2312CodeToText(std::uint8_t high, std::uint8_t low);
 
 // GB2312 library: rows of 94 codes from the start row to the end row, plus the width list
-// of row 0xA3 when the range holds it. Returns a GeneratorResult.
-int MakeGb2312Library(GeneratorHost& host);
+// of row 0xA3 when the range holds it. Returns a GeneratorResult. With `report`, every drawn
+// glyph is added to it (see RunReport).
+int MakeGb2312Library(GeneratorHost& host, RunReport* report = nullptr);
 // ASCII library: a 97-byte header and 95 records, plus its width list. Throws
 // ConversionError for a size field that is not a number and CellAllocationError for a cell
-// that cannot be allocated. Returns a GeneratorResult.
-int MakeAsciiLibrary(GeneratorHost& host);
+// that cannot be allocated. Returns a GeneratorResult; `report` as for the GB2312 library.
+int MakeAsciiLibrary(GeneratorHost& host, RunReport* report = nullptr);
 // UTF-16 code-unit range library from the start code to the end code. Returns a
-// GeneratorResult.
-int MakeUnicodeLibrary(GeneratorHost& host);
+// GeneratorResult; `report` as for the GB2312 library.
+int MakeUnicodeLibrary(GeneratorHost& host, RunReport* report = nullptr);
 
 }  // namespace tess

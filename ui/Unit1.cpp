@@ -407,11 +407,11 @@ void TForm1::RenderTestText() {
   RenderPreview(FOffsetX, FOffsetY, Utf16Of(EditTestChar2->text()));
 }
 
-void TForm1::RunGeneration(int (*generator)(GeneratorHost&), const char* doneMessage) {
+void TForm1::RunGeneration(int (*generator)(GeneratorHost&, RunReport*), const char* doneMessage) {
   try {
     GenerationScope scope(*this);
     lastEvents_ = {};
-    generator(*this);
+    generator(*this, nullptr);
   } catch (...) {
     // The error is shown by the dispatch; a close asked for meanwhile follows it.
     if (closePending_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -188,7 +188,7 @@ class TForm1 : public QWidget, public GeneratorHost {
   void ShowOffsets();
   // Runs one generation with the controls locked, then shows `doneMessage` (when set) and
   // carries out a close that was asked for meanwhile.
-  void RunGeneration(int (*generator)(GeneratorHost&), const char* doneMessage);
+  void RunGeneration(int (*generator)(GeneratorHost&, RunReport*), const char* doneMessage);
   // Runs a handler from an event; an error it throws is shown as the error report would.
   template <typename Handler>
   void Dispatch(Handler handler);

@@ -136,7 +136,7 @@ TEST(ReversedCodesTest, EveryRangeGeneratorRefusesWithoutAllocating) {
     FakeHost host;
     host.settings.startCodeText = "F7FF";
     host.settings.endCodeText = "A1A0";
-    EXPECT_EQ(make(host), kGeneratorReversedCodes);
+    EXPECT_EQ(make(host, nullptr), kGeneratorReversedCodes);
     EXPECT_EQ(host.messages, std::vector<std::string>{kReversedCodesMessage});
     EXPECT_FALSE(host.library.Allocated());
     EXPECT_EQ(host.dialogs, 0);
@@ -343,7 +343,7 @@ TEST(QuarterTurnTest, EveryRecordIsDrawnInTheStartingCell) {
     host.settings.transform.rotation = 1;
     host.settings.startCodeText = make == &MakeUnicodeLibrary ? "0041" : "B0A1";
     host.settings.endCodeText = make == &MakeUnicodeLibrary ? "0044" : "B0FE";
-    ASSERT_EQ(make(host), kGeneratorDone);
+    ASSERT_EQ(make(host, nullptr), kGeneratorDone);
     const auto library = host.Library();
     const std::size_t size = 8 * 4 * 2;
     if (make == &MakeUnicodeLibrary) {
