@@ -657,12 +657,53 @@ struct FontRenderer::Impl {
     return advance;
   }
 
-  // Rasterises an outline (origin at (penX, baseline)) into a reused coverage buffer, blends
-  // the part inside the bitmap and adds every lit pixel to `sink`, those outside included:
-  // the glyph is rasterised once, whole, so what the edges cut off is counted exactly. Tall
-  // glyphs are done in bands so that the buffer stays small. A glyph larger than
-  // kWholeGlyphPixels is rasterised only where it meets the bitmap, and its ink outside is
-  // taken from its control box (an upper bound).
+  // Rasterises rows top .. bottom-1 and columns x0 .. x0+columns-1 (bitmap coordinates) of
+  // an outline whose origin stands at (penX, baseline), in bands of at most bandRows rows,
+  // and calls row(y, coverage) for each row. The outline is left where it was.
+  template <typename Row>
+  void Raster(FT_Outline& outline, std::int64_t penX, std::int64_t baseline, std::int64_t x0,
+              std::int64_t columns, std::int64_t top, std::int64_t bottom, std::int64_t bandRows,
+              Row row) {
+    if (columns <= 0 || top >= bottom) return;
+    if (coverage.size() < static_cast<std::size_t>(bandRows * columns))
+      coverage.resize(static_cast<std::size_t>(bandRows * columns));
+    // Raster column 0 is bitmap column x0. The raster counts rows upwards from the bottom of
+    // its target, so a band ending at bitmap row `end` needs the baseline at raster row
+    // end - baseline. Every shift is bounded by the glyph's own extent.
+    const FT_Pos dx = static_cast<FT_Pos>((penX - x0) * 64);
+    FT_Outline_Translate(&outline, dx, 0);
+    std::int64_t shiftedBy = 0;  // vertical shift applied so far, in pixels
+    for (std::int64_t from = top; from < bottom; from += bandRows) {
+      const std::int64_t end = std::min(from + bandRows, bottom);
+      const std::int64_t shift = end - baseline;
+      FT_Outline_Translate(&outline, 0, static_cast<FT_Pos>((shift - shiftedBy) * 64));
+      shiftedBy = shift;
+      const std::size_t bytes = static_cast<std::size_t>((end - from) * columns);
+      std::fill_n(coverage.data(), bytes, static_cast<unsigned char>(0));
+      FT_Bitmap target{};
+      target.rows = static_cast<unsigned>(end - from);
+      target.width = static_cast<unsigned>(columns);
+      target.pitch = static_cast<int>(columns);
+      target.buffer = coverage.data();
+      target.num_grays = 256;
+      target.pixel_mode = FT_PIXEL_MODE_GRAY;
+      FT_Raster_Params params{};
+      params.target = &target;
+      params.flags = FT_RASTER_FLAG_AA;
+      if (FT_Outline_Render(library, &outline, &params) != 0) break;
+      for (std::int64_t y = from; y < end; ++y) row(y, coverage.data() + (y - from) * columns);
+    }
+    FT_Outline_Translate(&outline, -dx, static_cast<FT_Pos>(-shiftedBy * 64));
+  }
+
+  // Rasterises an outline (origin at (penX, baseline)), blends the part inside the bitmap
+  // and adds every lit pixel to `sink`, those outside included, so that what the edges cut
+  // off is counted exactly. The part inside the bitmap is rasterised into a window clipped
+  // to it (so its coverage does not depend on how much of the glyph lies outside); the parts
+  // beyond an edge only when the glyph reaches there, and only to be counted. Tall windows
+  // are done in bands so that the buffer stays small. A glyph larger than kWholeGlyphPixels
+  // is rasterised only where it meets the bitmap, and its ink outside is taken from its
+  // control box (an upper bound).
   void DrawOutline(const Paint& paint, FactsSink& sink, FT_Outline& outline, std::int64_t penX,
                    std::int64_t baseline) {
     WorkBitmap& bmp = *paint.bitmap;
@@ -674,59 +715,59 @@ struct FontRenderer::Impl {
     const std::int64_t gy1 = baseline - FloorPixels(box.yMin);
     if (gx0 >= gx1 || gy0 >= gy1) return;
     const bool whole = (gx1 - gx0) * (gy1 - gy0) <= kWholeGlyphPixels;
-    std::int64_t x0 = gx0, x1 = gx1, y0 = gy0, y1 = gy1;
-    if (!whole) {
-      sink.AddRect(gx0, gy0, gx1, gy1);
-      x0 = std::max<std::int64_t>(gx0, 0);
-      x1 = std::min<std::int64_t>(gx1, bmp.Width());
-      y0 = std::max<std::int64_t>(gy0, 0);
-      y1 = std::min<std::int64_t>(gy1, bmp.Height());
-      if (x0 >= x1 || y0 >= y1) return;
+    if (!whole) sink.AddRect(gx0, gy0, gx1, gy1);
+    // The part of the glyph's box inside the bitmap.
+    const std::int64_t x0 = std::max<std::int64_t>(gx0, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(gx1, bmp.Width());
+    const std::int64_t y0 = std::max<std::int64_t>(gy0, 0);
+    const std::int64_t y1 = std::min<std::int64_t>(gy1, bmp.Height());
+
+    // Counts the lit pixels of one row of a window whose first column is `left`.
+    auto counter = [&](std::int64_t left, std::int64_t columns) {
+      return [&sink, left, columns](std::int64_t y, const unsigned char* cov) {
+        std::int64_t first = 0;
+        while (first < columns && cov[first] == 0) ++first;
+        if (first == columns) return;
+        std::int64_t last = columns - 1;
+        while (cov[last] == 0) --last;
+        sink.AddRow(cov, left, y, columns, first, last);
+      };
+    };
+    auto bands = [](std::int64_t columns, std::int64_t rows) {
+      return std::clamp<std::int64_t>(kBandPixels / columns, 1, rows);
+    };
+    if (x0 < x1 && y0 < y1) {
+      const std::int64_t columns = x1 - x0;
+      auto count = counter(x0, columns);
+      Raster(outline, penX, baseline, x0, columns, y0, y1, bands(columns, y1 - y0),
+             [&](std::int64_t y, const unsigned char* cov) {
+               if (whole) count(y, cov);
+               BlendCoverageRow(bmp.Row(static_cast<int>(y)) + x0, cov,
+                                static_cast<std::size_t>(columns), paint);
+             });
     }
-    const std::int64_t columns = x1 - x0;
-    const std::int64_t bandRows = std::clamp<std::int64_t>(kBandPixels / columns, 1, y1 - y0);
-    if (coverage.size() < static_cast<std::size_t>(bandRows * columns))
-      coverage.resize(static_cast<std::size_t>(bandRows * columns));
-    // The columns of the window that lie inside the bitmap.
-    const std::int64_t inFrom = std::clamp<std::int64_t>(-x0, 0, columns);
-    const std::int64_t inTo = std::clamp<std::int64_t>(bmp.Width() - x0, 0, columns);
-    // Raster column 0 is bitmap column x0. The raster counts rows upwards from the bottom of
-    // its target, so a band ending at bitmap row `bottom` needs the baseline at raster row
-    // bottom - baseline. Every shift is bounded by the glyph's own extent.
-    FT_Outline_Translate(&outline, static_cast<FT_Pos>((penX - x0) * 64), 0);
-    std::int64_t shiftedBy = 0;  // vertical shift applied so far, in pixels
-    for (std::int64_t top = y0; top < y1; top += bandRows) {
-      const std::int64_t bottom = std::min(top + bandRows, y1);
-      const std::int64_t shift = bottom - baseline;
-      FT_Outline_Translate(&outline, 0, static_cast<FT_Pos>((shift - shiftedBy) * 64));
-      shiftedBy = shift;
-      const std::size_t bytes = static_cast<std::size_t>((bottom - top) * columns);
-      std::fill_n(coverage.data(), bytes, static_cast<unsigned char>(0));
-      FT_Bitmap target{};
-      target.rows = static_cast<unsigned>(bottom - top);
-      target.width = static_cast<unsigned>(columns);
-      target.pitch = static_cast<int>(columns);
-      target.buffer = coverage.data();
-      target.num_grays = 256;
-      target.pixel_mode = FT_PIXEL_MODE_GRAY;
-      FT_Raster_Params params{};
-      params.target = &target;
-      params.flags = FT_RASTER_FLAG_AA;
-      if (FT_Outline_Render(library, &outline, &params) != 0) return;
-      for (std::int64_t y = top; y < bottom; ++y) {
-        const unsigned char* cov = coverage.data() + (y - top) * columns;
-        if (whole) {
-          std::int64_t first = 0;
-          while (first < columns && cov[first] == 0) ++first;
-          if (first == columns) continue;
-          std::int64_t last = columns - 1;
-          while (cov[last] == 0) --last;
-          sink.AddRow(cov, x0, y, columns, first, last);
-        }
-        if (y < 0 || y >= bmp.Height() || inFrom >= inTo) continue;
-        BlendCoverageRow(bmp.Row(static_cast<int>(y)) + x0 + inFrom, cov + inFrom,
-                         static_cast<std::size_t>(inTo - inFrom), paint);
-      }
+    if (!whole) return;
+    // Above and below the bitmap across the glyph's width; beside it, in the bitmap's rows.
+    const std::int64_t width = gx1 - gx0;
+    if (gy0 < y0) {
+      const std::int64_t end = std::min(y0, gy1);
+      Raster(outline, penX, baseline, gx0, width, gy0, end, bands(width, end - gy0),
+             counter(gx0, width));
+    }
+    if (gy1 > y1) {
+      const std::int64_t from = std::max(y1, gy0);
+      Raster(outline, penX, baseline, gx0, width, from, gy1, bands(width, gy1 - from),
+             counter(gx0, width));
+    }
+    if (y0 < y1 && gx0 < x0) {
+      const std::int64_t columns = std::min(x0, gx1) - gx0;
+      Raster(outline, penX, baseline, gx0, columns, y0, y1, bands(columns, y1 - y0),
+             counter(gx0, columns));
+    }
+    if (y0 < y1 && gx1 > x1) {
+      const std::int64_t from = std::max(x1, gx0);
+      Raster(outline, penX, baseline, from, gx1 - from, y0, y1, bands(gx1 - from, y1 - y0),
+             counter(from, gx1 - from));
     }
   }
 
