@@ -159,13 +159,13 @@ void RunGeneration(benchmark::State& state, const char* start, const char* end,
     if (mode == kFit) {
       tess::CellStyle style;
       style.font = settings.font;
-      const tess::Layout layout =
-          gb2312 ? tess::Gb2312Layout(tess::ParseCodeText(start).high, tess::ParseCodeText(end).high)
-                 : tess::UnicodeLayout(tess::ParseCodeText(start).Value(),
-                                       tess::ParseCodeText(end).Value());
-      const tess::FitAdvice fit = tess::FitLayout(layout, host.Fonts(), style,
-                                                  host.WorkingBitmap().Width(),
-                                                  host.WorkingBitmap().Height(), true);
+      const tess::Layout layout = gb2312 ? tess::Gb2312Layout(tess::ParseCodeText(start).high,
+                                                              tess::ParseCodeText(end).high)
+                                         : tess::UnicodeLayout(tess::ParseCodeText(start).Value(),
+                                                               tess::ParseCodeText(end).Value());
+      const tess::FitAdvice fit =
+          tess::FitLayout(layout, host.Fonts(), style, host.WorkingBitmap().Width(),
+                          host.WorkingBitmap().Height(), true);
       benchmark::DoNotOptimize(fit.y);
     }
     if (make(host, mode == kPlain ? nullptr : &report) != tess::kGeneratorDone ||
@@ -193,7 +193,11 @@ BENCHMARK(BM_Gb2312Generation)->Unit(benchmark::kMillisecond)->Arg(kPlain)->Arg(
 void BM_UnicodeGeneration(benchmark::State& state) {
   RunGeneration(state, "4E00", "9FA5", &tess::MakeUnicodeLibrary, 20902, false);
 }
-BENCHMARK(BM_UnicodeGeneration)->Unit(benchmark::kMillisecond)->Arg(kPlain)->Arg(kReport)->Arg(kFit);
+BENCHMARK(BM_UnicodeGeneration)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(kPlain)
+    ->Arg(kReport)
+    ->Arg(kFit);
 
 }  // namespace
 

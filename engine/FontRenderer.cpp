@@ -246,7 +246,7 @@ struct Paint {
 // Collects the ink box and the losses of one text while it is drawn.
 struct FactsSink {
   TextFacts* facts;
-  std::int64_t width;   // the bitmap's size
+  std::int64_t width;  // the bitmap's size
   std::int64_t height;
 
   // Adds one row of coverage: values cov[0 .. count-1] for columns x .. x+count-1 of row y,
@@ -256,7 +256,8 @@ struct FactsSink {
     facts->ink.Add({x + first, y, x + last + 1, y + 1});
     auto lit = [&](std::int64_t from, std::int64_t to) {
       std::int64_t n = 0;
-      for (std::int64_t i = std::max(from, first); i < std::min(to, last + 1); ++i) n += cov[i] != 0;
+      for (std::int64_t i = std::max(from, first); i < std::min(to, last + 1); ++i)
+        n += cov[i] != 0;
       return n;
     };
     const std::int64_t leftEnd = std::clamp<std::int64_t>(-x, 0, count);
@@ -272,9 +273,12 @@ struct FactsSink {
     facts->ink.Add({left, top, right, bottom});
     const std::int64_t w = right - left;
     const std::int64_t h = bottom - top;
-    facts->lost[kEdgeTop].pixels += std::max<std::int64_t>(0, std::min<std::int64_t>(bottom, 0) - top) * w;
-    facts->lost[kEdgeBottom].pixels += std::max<std::int64_t>(0, bottom - std::max(top, height)) * w;
-    facts->lost[kEdgeLeft].pixels += std::max<std::int64_t>(0, std::min<std::int64_t>(right, 0) - left) * h;
+    facts->lost[kEdgeTop].pixels +=
+        std::max<std::int64_t>(0, std::min<std::int64_t>(bottom, 0) - top) * w;
+    facts->lost[kEdgeBottom].pixels +=
+        std::max<std::int64_t>(0, bottom - std::max(top, height)) * w;
+    facts->lost[kEdgeLeft].pixels +=
+        std::max<std::int64_t>(0, std::min<std::int64_t>(right, 0) - left) * h;
     facts->lost[kEdgeRight].pixels += std::max<std::int64_t>(0, right - std::max(left, width)) * h;
   }
 };
@@ -651,8 +655,7 @@ struct FontRenderer::Impl {
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
       DrawOutline(paint, sink, slot->outline, penX, baseline);
     } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
-      BlendBitmap(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, paint,
-                  sink);
+      BlendBitmap(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, paint, sink);
     }
     return advance;
   }
@@ -810,8 +813,8 @@ std::string FontRenderer::FreeTypeVersion() const {
   return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
-TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font,
-                                 ColorValue color, int x, int y, std::u16string_view text) {
+TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color,
+                                 int x, int y, std::u16string_view text) {
   ResolvedFont& rf = impl_->Get(font);
   TextFacts facts;
   if (text.empty()) return facts;

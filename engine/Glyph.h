@@ -15,8 +15,8 @@ namespace tess {
 // the top-left of the first character's cell (negative offsets move the text up and left).
 // The bitmap keeps its size. Returns the drawing's facts in the bitmap's coordinates.
 TextFacts RenderGlyph(WorkBitmap& bitmap, FontRenderer& renderer, const FontDescription& font,
-                 ColorValue fontColor, ColorValue backColor, int offsetX, int offsetY,
-                 std::u16string_view text);
+                      ColorValue fontColor, ColorValue backColor, int offsetX, int offsetY,
+                      std::u16string_view text);
 
 // Everything one cell is drawn with.
 struct CellStyle {

@@ -62,9 +62,9 @@ struct CharSource {
 
 // Everything drawing one text found out.
 struct TextFacts {
-  InkBox ink;                              // the lit pixels of the whole text, before clipping
-  std::array<EdgeLoss, kEdgeCount> lost;   // indexed by Edge
-  std::vector<CharSource> chars;           // one per character, in text order
+  InkBox ink;                             // the lit pixels of the whole text, before clipping
+  std::array<EdgeLoss, kEdgeCount> lost;  // indexed by Edge
+  std::vector<CharSource> chars;          // one per character, in text order
 
   // True when some lit pixel fell outside the bitmap.
   bool Cut() const;

@@ -43,12 +43,9 @@ bool LibraryTotal(std::uint64_t size, std::uint64_t count, std::uint64_t extra,
 class GlyphPipeline {
  public:
   GlyphPipeline(GeneratorHost& host, const Layout& layout, int w, int h, RunReport* report)
-      : host_(host),
-        layout_(layout),
-        width_(w),
-        height_(h),
-        report_(report),
-        pump_([&host] { host.ProcessEvents(); }) {
+      : host_(host), layout_(layout), width_(w), height_(h), report_(report), pump_([&host] {
+          host.ProcessEvents();
+        }) {
     style_.fontColor = ParseColorText(host.FontColorText());
     style_.backColor = ParseColorText(host.BackColorText());
   }
@@ -80,8 +77,8 @@ class GlyphPipeline {
     TextFacts facts = DrawCell(bitmap, host_.Fonts(), style_, text);
     PackGlyphPixels(bitmap, glyph_.data(), pump_);
     if (report_ != nullptr) {
-      report_->Add(layout_.Code(i), std::move(text), std::move(facts), glyph_.data(),
-                   glyph_.size(), host_.Fonts());
+      report_->Add(layout_.Code(i), std::move(text), std::move(facts), glyph_.data(), glyph_.size(),
+                   host_.Fonts());
     }
   }
 
@@ -210,8 +207,7 @@ int MakeGb2312Library(GeneratorHost& host, RunReport* report) {
 
   const Layout layout = Gb2312Layout(startRow, endRow);
   Generation generation(host, layout, w, h, report);
-  if (!generation.Start(layout.Count(), 0))
-    return kGeneratorNoMemory;
+  if (!generation.Start(layout.Count(), 0)) return kGeneratorNoMemory;
 
   // Entry 0 stands for the space, which row 0xA3 does not hold.
   std::string widthList = "{0,";

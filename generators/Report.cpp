@@ -37,11 +37,10 @@ int ClampToInt(std::int64_t v) {
 
 bool HasVisibleCharacter(std::u16string_view text) {
   for (char16_t c : text) {
-    const bool invisible =
-        c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x1680 ||
-        (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
-        (c >= 0x205F && c <= 0x2064) || c == 0x3000 || (c >= 0xD800 && c <= 0xDFFF) ||
-        c == 0xFEFF;
+    const bool invisible = c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x1680 ||
+                           (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+                           (c >= 0x205F && c <= 0x2064) || c == 0x3000 ||
+                           (c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF;
     if (!invisible) return true;
   }
   return false;
@@ -106,7 +105,9 @@ FitAdvice ComputeFit(const std::vector<InkBox>& boxes, int w, int h, int x, int 
 
   // Shifting the text by (dx, dy) moves every box by the same amount: glyph i stays whole
   // for dx in [-left, w - right] and dy in [-top, h - bottom].
-  auto nearest = [](std::int64_t lo, std::int64_t hi) { return std::clamp<std::int64_t>(0, lo, hi); };
+  auto nearest = [](std::int64_t lo, std::int64_t hi) {
+    return std::clamp<std::int64_t>(0, lo, hi);
+  };
   if (all.Width() <= w && all.Height() <= h) {
     fit.x = ClampToInt(x + nearest(-all.left, w - all.right));
     fit.y = ClampToInt(y + nearest(-all.top, h - all.bottom));
@@ -172,8 +173,7 @@ FitAdvice ComputeFit(const std::vector<InkBox>& boxes, int w, int h, int x, int 
     bestDx = -all.left;
     bestDy = -all.top;
     bestWhole = 0;
-    for (const InkBox* b : inked)
-      bestWhole += b->right + bestDx <= w && b->bottom + bestDy <= h;
+    for (const InkBox* b : inked) bestWhole += b->right + bestDx <= w && b->bottom + bestDy <= h;
   }
   fit.x = ClampToInt(x + bestDx);
   fit.y = ClampToInt(y + bestDy);
@@ -252,10 +252,9 @@ std::string FormatReportSummary(const RunReport& report, const FitAdvice& fit) {
     if (c.glyphs.empty()) continue;
     const bool rows = e == kEdgeTop || e == kEdgeBottom;
     out << c.glyphs.size() << " of " << total << " glyphs lose ink beyond the " << EdgeName(e)
-        << " edge of the cell (up to " << Plural(c.worstSpan, rows ? "row" : "column",
-                                                  rows ? "rows" : "columns")
-        << ", " << Plural(c.worstPixels, "pixel", "pixels") << "): " << GlyphList(report, c.glyphs)
-        << "\n";
+        << " edge of the cell (up to "
+        << Plural(c.worstSpan, rows ? "row" : "column", rows ? "rows" : "columns") << ", "
+        << Plural(c.worstPixels, "pixel", "pixels") << "): " << GlyphList(report, c.glyphs) << "\n";
   }
   for (const auto& [face, c] : summary.fallback) {
     const auto info = report.faces.find(face);
@@ -278,7 +277,8 @@ std::string FormatReportSummary(const RunReport& report, const FitAdvice& fit) {
   for (const Category& c : summary.cut) cut |= !c.glyphs.empty();
   if (cut) {
     if (fit.possible) {
-      out << "Fit: " << OffsetOptions(report, fit.x, fit.y) << " keeps every glyph whole (or use --fit)\n";
+      out << "Fit: " << OffsetOptions(report, fit.x, fit.y)
+          << " keeps every glyph whole (or use --fit)\n";
     } else {
       out << "Fit: no offsets keep every glyph whole in a " << report.cellWidth << " x "
           << report.cellHeight << " cell; ";

@@ -25,10 +25,10 @@ struct GlyphEntry {
 
 // The glyphs of a run and the faces that drew them.
 struct RunReport {
-  std::string layout;      // "GB2312", "ASCII", "Unicode"
-  int cellWidth = 0;       // the cell the glyphs were drawn into, before any quarter turn
+  std::string layout;  // "GB2312", "ASCII", "Unicode"
+  int cellWidth = 0;   // the cell the glyphs were drawn into, before any quarter turn
   int cellHeight = 0;
-  int offsetX = 0;         // the offsets they were drawn at
+  int offsetX = 0;  // the offsets they were drawn at
   int offsetY = 0;
   // The --cell option reads height x width of the drawn cell: a quarter-turned GB2312 or
   // Unicode library is drawn into the cell its turned preview leaves.
@@ -58,11 +58,11 @@ struct Category {
 };
 
 struct ReportSummary {
-  Category cut[kEdgeCount];             // glyphs losing ink beyond each edge
-  std::map<int, Category> fallback;     // glyphs with a character drawn by each fallback face
-  Category missing;                     // glyphs with a character no installed face has
-  Category blank;                       // blank records of visible characters
-  bool Clean() const;                   // nothing to tell
+  Category cut[kEdgeCount];          // glyphs losing ink beyond each edge
+  std::map<int, Category> fallback;  // glyphs with a character drawn by each fallback face
+  Category missing;                  // glyphs with a character no installed face has
+  Category blank;                    // blank records of visible characters
+  bool Clean() const;                // nothing to tell
 };
 
 ReportSummary Summarise(const RunReport& report);

@@ -36,8 +36,8 @@ std::string Hex(std::uint32_t code) {
 std::string Box(const InkBox& box) {
   if (box.Empty()) return "null";
   return "{\"left\": " + std::to_string(box.left) + ", \"top\": " + std::to_string(box.top) +
-         ", \"right\": " + std::to_string(box.right) + ", \"bottom\": " +
-         std::to_string(box.bottom) + "}";
+         ", \"right\": " + std::to_string(box.right) +
+         ", \"bottom\": " + std::to_string(box.bottom) + "}";
 }
 
 const char* UseName(FaceUse use) {
@@ -125,9 +125,9 @@ std::string ReportToJson(const RunReport& report, const FitAdvice& fit,
   out << "    \"blank\": " << CategoryJson(report, summary.blank, false) << "\n  },\n";
 
   out << "  \"fit\": {\"possible\": " << (fit.possible ? "true" : "false") << ", \"x\": " << fit.x
-      << ", \"y\": " << fit.y << ", \"cut\": " << fit.cut << ", \"smallestCell\": {\"width\": "
-      << fit.cellWidth << ", \"height\": " << fit.cellHeight << ", \"x\": " << fit.cellX
-      << ", \"y\": " << fit.cellY << "}},\n";
+      << ", \"y\": " << fit.y << ", \"cut\": " << fit.cut
+      << ", \"smallestCell\": {\"width\": " << fit.cellWidth << ", \"height\": " << fit.cellHeight
+      << ", \"x\": " << fit.cellX << ", \"y\": " << fit.cellY << "}},\n";
 
   out << "  \"glyphs\": [";
   for (std::size_t i = 0; i < report.glyphs.size(); ++i) {
@@ -146,8 +146,8 @@ std::string ReportToJson(const RunReport& report, const FitAdvice& fit,
     out << "}, \"chars\": [";
     for (std::size_t k = 0; k < g.facts.chars.size(); ++k) {
       const CharSource& c = g.facts.chars[k];
-      out << (k ? ", " : "") << "{\"cp\": " << static_cast<std::uint32_t>(c.cp)
-          << ", \"use\": \"" << UseName(c.use) << "\", \"face\": " << c.face << "}";
+      out << (k ? ", " : "") << "{\"cp\": " << static_cast<std::uint32_t>(c.cp) << ", \"use\": \""
+          << UseName(c.use) << "\", \"face\": " << c.face << "}";
     }
     out << "], \"blank\": " << (g.blank ? "true" : "false") << "}";
   }

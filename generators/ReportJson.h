@@ -12,12 +12,12 @@ namespace tess {
 
 // What the report records beside the glyphs, known to the front end that ran the generation.
 struct ReportContext {
-  std::string program;               // "tessarine-cli"
-  std::string version;               // the program's version, "1.32"
-  std::string freetypeVersion;       // "2.12.1"
-  std::vector<std::string> command;  // the command line that makes the same library again
-  std::map<int, std::string> faceSha256;  // SHA-256 of each face's font file, by face number
-  std::string libraryFile;           // the library file written
+  std::string program;                         // "tessarine-cli"
+  std::string version;                         // the program's version, "1.32"
+  std::string freetypeVersion;                 // "2.12.1"
+  std::vector<std::string> command;            // the command line that makes the same library again
+  std::map<int, std::string> faceSha256;       // SHA-256 of each face's font file, by face number
+  std::string libraryFile;                     // the library file written
   std::map<std::string, std::string> options;  // the settings of the run, by option name
 };
 

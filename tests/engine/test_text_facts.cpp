@@ -100,16 +100,16 @@ TEST_P(InkFactsTest, InkAndLossesMatchFreeTypesOwnGlyphBitmaps) {
               want.ink.Empty() ? 0 : std::max<std::int64_t>(0, want.ink.bottom - c.h));
     EXPECT_EQ(facts.lost[kEdgeLeft].span,
               want.ink.Empty() ? 0 : std::max<std::int64_t>(0, -want.ink.left));
-    EXPECT_EQ(facts.Cut(), want.lost[0].pixels + want.lost[1].pixels + want.lost[2].pixels +
-                                   want.lost[3].pixels >
-                               0);
+    EXPECT_EQ(
+        facts.Cut(),
+        want.lost[0].pixels + want.lost[1].pixels + want.lost[2].pixels + want.lost[3].pixels > 0);
   }
   for (int e = 0; e < kEdgeCount; ++e) EXPECT_EQ(cut[e], expectedCut[e]) << EdgeName(e);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InkFactsTest,
-    ::testing::Values(CutCase{"whole", 12, 32, 32, 4, 4},          // nothing cut
+    ::testing::Values(CutCase{"whole", 12, 32, 32, 4, 4},           // nothing cut
                       CutCase{"descenders_cut", 20, 24, 18, 2, 0},  // g, j, p, q, y ... below
                       CutCase{"pushed_up", 20, 24, 24, 2, -6},      // tall letters above
                       CutCase{"pushed_left", 16, 16, 20, -4, 0},    // left sides cut
