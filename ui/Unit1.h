@@ -185,8 +185,9 @@ class TForm1 : public QWidget, public GeneratorHost {
   void CentreOuterFrame();
   // The transform options as the controls hold them now.
   TransformOptions CurrentTransform() const;
-  // The font's face name in LabelFont2Name (with what it resolved to as its tool tip) and its
-  // size in points in EditFont2Size.
+  // The font's face name in LabelFont2Name, followed by the face that draws it when that is
+  // another one (the drawing face and its file as the tool tip), and its size in points in
+  // EditFont2Size.
   void ShowFontNames();
   // Steps an offset by one pixel towards the scroll bar's new position.
   void StepOffset(QScrollBar* bar, int& lastPosition, int& offset);
