@@ -26,7 +26,7 @@ class AnsweringDialogs : public tess::TDialogs {
  public:
   explicit AnsweringDialogs(std::string name) : name_(std::move(name)) {}
   bool RunFontDialog(tess::FontDescription&) override { return false; }
-  bool RunSaveDialog(std::string& fileName, const std::string&) override {
+  bool RunSaveDialog(std::string& fileName, const std::string&, const std::string&) override {
     fileName = name_;
     return true;
   }

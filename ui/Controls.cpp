@@ -94,7 +94,7 @@ bool TFontDialog::Execute() {
 }
 
 bool TSaveDialog::Execute() {
-  const bool confirmed = dialogs_().RunSaveDialog(FileName, Filter);
+  const bool confirmed = dialogs_().RunSaveDialog(FileName, Filter, InitialDir);
   if (confirmed && OnCanClose) OnCanClose();
   return confirmed;
 }

@@ -89,8 +89,8 @@ class TFontDialog : public QObject {
   std::function<TDialogs&()> dialogs_;
 };
 
-// The save dialog component: its file name and filter are set before each run and the file
-// name is read back after. Confirming a name raises OnCanClose.
+// The save dialog component: its file name, filter and starting folder are set before each run
+// and the file name is read back after. Confirming a name raises OnCanClose.
 class TSaveDialog : public QObject {
   Q_OBJECT
 
@@ -103,6 +103,7 @@ class TSaveDialog : public QObject {
 
   std::string FileName;
   std::string Filter;
+  std::string InitialDir;  // the folder the dialog opens in; empty: the working folder
   std::function<void()> OnCanClose;
 
  private:

@@ -1,5 +1,6 @@
 #include "ui/Dialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -83,9 +84,13 @@ bool TQtDialogs::RunFontDialog(FontDescription& font) {
   return true;
 }
 
-bool TQtDialogs::RunSaveDialog(std::string& fileName, const std::string& filter) {
+bool TQtDialogs::RunSaveDialog(std::string& fileName, const std::string& filter,
+                               const std::string& folder) {
   const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
+  QString directory = QFile::decodeName(QByteArray::fromStdString(folder));
+  if (directory.isEmpty() || !QDir(directory).exists()) directory = QDir::currentPath();
   QFileDialog dialog(parent_);
+  dialog.setDirectory(directory);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // The library is appended to an existing file, not written over it: asking whether to

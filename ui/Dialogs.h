@@ -19,9 +19,11 @@ class TDialogs {
   // Runs the font dialog starting from `font`. True when the user chose a font, which is then
   // written to `font`; false (font unchanged) when cancelled.
   virtual bool RunFontDialog(FontDescription& font) = 0;
-  // Runs the save dialog with `fileName` filled in and the name filter `filter`. True when the
-  // user confirmed a name, which is then written to `fileName` (in the file system's encoding).
-  virtual bool RunSaveDialog(std::string& fileName, const std::string& filter) = 0;
+  // Runs the save dialog in `folder` (the working folder when empty) with `fileName` filled in
+  // and the name filter `filter`. True when the user confirmed a name, which is then written
+  // to `fileName`. Names and folders are in the file system's encoding.
+  virtual bool RunSaveDialog(std::string& fileName, const std::string& filter,
+                             const std::string& folder) = 0;
   // Shows `text` in a modal message box.
   virtual void ShowMessage(const std::string& text) = 0;
   // Shows an error that ended an event handler (a size that is not a number, a cell too
@@ -42,7 +44,9 @@ class TQtDialogs : public TDialogs {
   void SetFaceResolver(FaceResolver resolver) { resolver_ = std::move(resolver); }
 
   bool RunFontDialog(FontDescription& font) override;
-  bool RunSaveDialog(std::string& fileName, const std::string& filter) override;
+  // A folder that no longer exists opens the working folder instead.
+  bool RunSaveDialog(std::string& fileName, const std::string& filter,
+                     const std::string& folder) override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
 

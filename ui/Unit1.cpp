@@ -19,6 +19,7 @@
 #include <QThread>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -35,7 +36,8 @@ constexpr int kClientWidth = 374;
 constexpr int kClientHeight = 480;
 constexpr int kPanel1Height = 198;
 constexpr int kProgressHeight = 20;
-constexpr int kBevel = 1;  // a panel's raised edge; aligned children stand inside it
+constexpr int kBevel = 1;     // a panel's raised edge; aligned children stand inside it
+constexpr int kLabelGap = 4;  // the least space between the font name and the "X:" label
 
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::WindowTitleHint |
                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -109,6 +111,33 @@ QScrollBar* MakeScrollBar(QWidget* parent, const char* name, Qt::Orientation ori
 }
 
 }  // namespace
+
+bool SameFamilyName(const QString& a, const QString& b) {
+  const auto key = [](QString name) { return name.remove(QLatin1Char(' ')).toCaseFolded(); };
+  return key(a) == key(b);
+}
+
+QString FontNameLabelText(QString asked, QString drawn, const QFontMetrics& metrics, int room) {
+  if (drawn.isEmpty()) return metrics.elidedText(asked, Qt::ElideMiddle, room);
+  const QString arrow = QStringLiteral(" \u2192 ");
+  const int names = room - metrics.horizontalAdvance(arrow);
+  const int askedWidth = metrics.horizontalAdvance(asked);
+  const int drawnWidth = metrics.horizontalAdvance(drawn);
+  if (askedWidth + drawnWidth > names) {
+    // Each name keeps at least half the room; a short one leaves the rest to the other. Both
+    // keep their beginning and end, so the arrow always stands between two readable names.
+    const int half = names / 2;
+    if (askedWidth <= half) {
+      drawn = metrics.elidedText(drawn, Qt::ElideMiddle, names - askedWidth);
+    } else if (drawnWidth <= half) {
+      asked = metrics.elidedText(asked, Qt::ElideMiddle, names - drawnWidth);
+    } else {
+      asked = metrics.elidedText(asked, Qt::ElideMiddle, half);
+      drawn = metrics.elidedText(drawn, Qt::ElideMiddle, names - half);
+    }
+  }
+  return asked + arrow + drawn;
+}
 
 // Locks every control but "Close" (and the progress bar, which only shows) for the time a
 // generation runs, and puts each back in the state it had.
@@ -333,14 +362,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Centred again on the outer size once the frame is known, so that the title bar counts.
+  if (centreFramePending_) CentreOuterFrame();
+  if (!event->spontaneous()) Dispatch([this] { FormShow(); });
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // A window manager frames the window after it is shown, moving it as it does: the first
+  // move that brings a known frame centres the window again, this time on its outer size.
+  if (centreFramePending_) CentreOuterFrame();
+}
+
+void TForm1::CentreOuterFrame() {
   const QSize outer = frameGeometry().size();
-  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && outer != size()) {
+  if (outer == size()) return;  // no frame (yet): the window stays centred on its own size
+  centreFramePending_ = false;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
     move(area.left() + (area.width() - outer.width()) / 2,
          area.top() + (area.height() - outer.height()) / 2);
   }
-  if (!event->spontaneous()) Dispatch([this] { FormShow(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -363,21 +404,28 @@ void TForm1::ShowOffsets() {
 
 void TForm1::ShowFontNames() {
   const FontDescription& font = FontDialog2->Font;
-  LabelFont2Name->setText(QString::fromStdString(font.face));
-  LabelFont2Name->adjustSize();
-  // The face asked for need not be installed: say what it became on this machine.
+  const QString asked = QString::fromStdString(font.face);
+  // The face asked for need not be installed: the label names the face that draws the glyphs
+  // beside it, and the tool tip says which file that is.
+  QString drawn;
   QString resolved;
   try {
     const ResolvedFace face = fonts_.Resolve(font);
+    const QString family = QString::fromStdString(face.family);
+    if (!SameFamilyName(asked, family)) drawn = family;
     resolved = QStringLiteral("%1 is drawn with %2 %3%4%5\n%6")
-                   .arg(QString::fromStdString(font.face), QString::fromStdString(face.family),
-                        QString::fromStdString(face.style),
+                   .arg(asked, family, QString::fromStdString(face.style),
                         face.syntheticBold ? QStringLiteral(", emboldened") : QString(),
                         face.syntheticItalic ? QStringLiteral(", slanted") : QString(),
                         QString::fromStdString(face.file));
   } catch (const FontError& error) {
     resolved = QString::fromStdString(error.what());
   }
+  // The label grows to the right up to the offset labels; longer names are cut in the middle.
+  const int room = Label19->x() - kLabelGap - LabelFont2Name->x();
+  LabelFont2Name->setText(FontNameLabelText(asked, drawn, LabelFont2Name->fontMetrics(), room));
+  LabelFont2Name->adjustSize();
+  if (LabelFont2Name->width() > room) LabelFont2Name->resize(room, LabelFont2Name->height());
   LabelFont2Name->setToolTip(resolved);
   EditFont2Size->setText(QString::number(PointsFromHeight(font.height, ScreenDpi(this))));
 }
@@ -578,6 +626,9 @@ void TForm1::ProcessEvents() {
 bool TForm1::RunSaveDialog(std::string& fileName, const std::string& filter) {
   SaveDialog1->FileName = fileName;
   SaveDialog1->Filter = filter;
+  // The dialog opens where the last library of this run went, as a platform's own save dialog
+  // remembers its folder; before the first, in the working folder.
+  SaveDialog1->InitialDir = std::filesystem::path(FLibraryPath).parent_path().string();
   const bool confirmed = SaveDialog1->Execute();
   if (confirmed) fileName = SaveDialog1->FileName;
   return confirmed;

@@ -23,6 +23,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFontMetrics;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -171,6 +172,7 @@ class TForm1 : public QWidget, public GeneratorHost {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   class GenerationScope;
@@ -178,10 +180,14 @@ class TForm1 : public QWidget, public GeneratorHost {
   void CreateControls();
   void ConnectHandlers();
   void LayoutPanels();
+  // Centres the window's outer frame (title bar and borders included) on the screen, once:
+  // does nothing until a window manager has framed the window.
+  void CentreOuterFrame();
   // The transform options as the controls hold them now.
   TransformOptions CurrentTransform() const;
-  // The font's face name in LabelFont2Name (with what it resolved to as its tool tip) and its
-  // size in points in EditFont2Size.
+  // The font's face name in LabelFont2Name, followed by the face that draws it when that is
+  // another one (the drawing face and its file as the tool tip), and its size in points in
+  // EditFont2Size.
   void ShowFontNames();
   // Steps an offset by one pixel towards the scroll bar's new position.
   void StepOffset(QScrollBar* bar, int& lastPosition, int& offset);
@@ -198,9 +204,19 @@ class TForm1 : public QWidget, public GeneratorHost {
   FontRenderer fonts_;
   bool generating_ = false;
   bool closePending_ = false;
-  QObject* keyDownIn_ = nullptr;  // the field the last key went down in
+  bool centreFramePending_ = true;  // the outer frame is still to be centred
+  QObject* keyDownIn_ = nullptr;    // the field the last key went down in
   std::chrono::steady_clock::time_point lastEvents_{};
 };
+
+// True when two family names are the same as fontconfig compares them: regardless of case and
+// of spaces ("dejavu sans" is "DejaVu Sans").
+bool SameFamilyName(const QString& a, const QString& b);
+
+// The font name label's text: `asked`, or "asked → drawn" when another face draws the glyphs
+// (`drawn` not empty). Longer than `room` pixels in `metrics`, the names are cut in their
+// middle ("…"), the arrow kept whole.
+QString FontNameLabelText(QString asked, QString drawn, const QFontMetrics& metrics, int room);
 
 // The main window of the running program; set by main.
 extern TForm1* Form1;

@@ -20,10 +20,12 @@ class FakeDialogs : public TDialogs {
     return true;
   }
 
-  bool RunSaveDialog(std::string& fileName, const std::string& filter) override {
+  bool RunSaveDialog(std::string& fileName, const std::string& filter,
+                     const std::string& folder) override {
     ++saveDialogs;
     offeredName = fileName;
     offeredFilter = filter;
+    offeredFolder = folder;
     if (onSave) onSave();
     if (saveName.empty()) return false;
     fileName = saveName;
@@ -44,6 +46,7 @@ class FakeDialogs : public TDialogs {
   int saveDialogs = 0;
   std::string offeredName;
   std::string offeredFilter;
+  std::string offeredFolder;
   std::vector<std::string> messages;
   std::vector<std::string> errors;
 };

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -326,14 +327,60 @@ class TestMainWindow : public QObject {
     QVERIFY(dialogs_->messages.empty());
   }
 
+  // The label names the face asked for and, when another face draws the glyphs, that one
+  // after an arrow; the tool tip keeps the file. The label never runs into the "X:" label.
+  void fontLabelNamesTheFaceAndWhatItBecame_data() {
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("substituted");
+    QTest::newRow("installed face") << "DejaVu Sans" << false;
+    // fontconfig matches family names regardless of case and spaces: the same face.
+    QTest::newRow("installed face, other spelling") << "dejavu sans" << false;
+    QTest::newRow("uninstalled face")
+        << QString::fromUtf8("\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91")
+        << true;  // 微软雅黑
+    QTest::newRow("uninstalled face with a long name")
+        << "An Uninstalled Family Whose Name Is Far Too Long For The Label" << true;
+  }
   void fontLabelNamesTheFaceAndWhatItBecame() {
+    QFETCH(QString, face);
+    QFETCH(bool, substituted);
+    tess::FontDescription chosen = form_->FontDialog2->Font;
+    chosen.face = face.toStdString();
+    dialogs_->chooseFont = chosen;
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    QVERIFY(dialogs_->errors.empty());
+
+    const tess::ResolvedFace drawn = form_->Fonts().Resolve(chosen);
+    const QString family = QString::fromStdString(drawn.family);
+    QCOMPARE(family.compare(face, Qt::CaseInsensitive) != 0, substituted);
+    const QLabel* label = form_->LabelFont2Name;
+    const QString text = label->text();
+    const QString arrow = QString::fromUtf8(" \xE2\x86\x92 ");
+    const QString whole = substituted ? face + arrow + family : face;
+    const int room = form_->Label19->x() - 4 - label->x();
+    if (label->fontMetrics().horizontalAdvance(whole) <= room) {
+      QCOMPARE(text, whole);
+    } else {
+      // Cut in the middle of each name: both ends stay, and so does the arrow.
+      QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
+      QVERIFY2(text.startsWith(face.left(2)) && text.endsWith(family.right(2)), qPrintable(text));
+      QCOMPARE(text.count(arrow), 1);
+    }
+    QVERIFY2(label->geometry().right() < form_->Label19->x(), qPrintable(text));
+    QVERIFY(label->fontMetrics().horizontalAdvance(text) <= label->width());
+
+    const QString tip = label->toolTip();
+    QVERIFY2(tip.contains(family), qPrintable(tip));
+    QVERIFY2(tip.contains(QString::fromStdString(drawn.file)), qPrintable(tip));
+  }
+
+  void startUpLabelShowsTheDefaultFaceAndItsSubstitute() {
+    // 微软雅黑 is not installed here: the label says which face stands in for it.
     QCOMPARE(tess::ScreenDpi(form_), 96.0);
+    const tess::ResolvedFace drawn = form_->Fonts().Resolve(form_->FontDialog2->Font);
     QCOMPARE(form_->LabelFont2Name->text(),
-             QString::fromUtf8("\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91"));
-    const tess::ResolvedFace face = form_->Fonts().Resolve(form_->FontDialog2->Font);
-    const QString tip = form_->LabelFont2Name->toolTip();
-    QVERIFY2(tip.contains(QString::fromStdString(face.family)), qPrintable(tip));
-    QVERIFY2(tip.contains(QString::fromStdString(face.file)), qPrintable(tip));
+             QString::fromUtf8("\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91 \xE2\x86\x92 ") +
+                 QString::fromStdString(drawn.family));
   }
 
   // --- Preview ---
@@ -547,7 +594,8 @@ class TestMainWindow : public QObject {
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
     QCOMPARE(dialogs_->fontDialogs, 1);
     QCOMPARE(form_->FontDialog2->Font, choose ? chosen : before);
-    QCOMPARE(form_->LabelFont2Name->text(), QString::fromStdString(form_->FontDialog2->Font.face));
+    QVERIFY(form_->LabelFont2Name->text().startsWith(
+        QString::fromStdString(form_->FontDialog2->Font.face)));
     QCOMPARE(form_->EditFont2Size->text(), choose ? QString("9") : QString("22"));
     if (choose) QVERIFY(form_->LabelFont2Name->toolTip().contains("DejaVu"));
     // Cleared and drawn again in either case.
@@ -636,6 +684,34 @@ class TestMainWindow : public QObject {
     QVERIFY2(text.rfind("{16,", 0) == 0, text.c_str());
     QVERIFY(text.size() > 4 && text.substr(text.size() - 4) == "\r\n};");
     QCOMPARE(form_->ProgressBar1->value(), 100);
+  }
+
+  // The save dialog opens where the last library of this run went; the name offered stays
+  // "Font_". A cancelled dialog settles no library, so the folder stays as it was.
+  void saveDialogOpensInTheLastLibrarysFolder() {
+    UseSmallCell();
+    QVERIFY(QDir(folder_->path()).mkdir("sub"));
+    const std::string sub = folder_->filePath("sub").toStdString();
+    struct Step {
+      std::string saveName;       // what the dialog answers; empty: cancelled
+      std::string offeredFolder;  // where it must open
+    };
+    const std::vector<Step> steps = {
+        {SaveBase().toStdString(), ""},  // first: the working folder
+        {sub + "/lib", folder_->path().toStdString()},
+        {"", sub},
+        {SaveBase().toStdString(), sub},
+        {SaveBase().toStdString(), folder_->path().toStdString()},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      dialogs_->saveName = steps[i].saveName;
+      QTest::mouseClick(form_->Btn_ASCII_Bin, Qt::LeftButton);
+      QCOMPARE(dialogs_->saveDialogs, static_cast<int>(i) + 1);
+      QCOMPARE(dialogs_->offeredFolder, steps[i].offeredFolder);
+      QCOMPARE(dialogs_->offeredName, std::string("Font_"));
+    }
+    QVERIFY(dialogs_->errors.empty());
+    QVERIFY(QFile::exists(folder_->filePath("sub/lib.bin")));
   }
 
   void asciiBinWithAnEmptySizeShowsTheConversionError() {
@@ -790,6 +866,98 @@ class TestMainWindow : public QObject {
   }
 
   // --- Pieces ---
+
+  void fontNameLabelCutsEachNameInItsMiddle_data() {
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("whole");  // the name that must stay whole, if any
+    const QString longAsked = "An Uninstalled Family Whose Name Is Far Too Long";
+    const QString longDrawn = "A Drawing Family With A Name Long Enough To Cut";
+    QTest::newRow("both fit") << "Arial"
+                              << "DejaVu Sans" << 400 << QString();
+    QTest::newRow("long drawn name") << "Arial" << longDrawn << 160 << "Arial";
+    QTest::newRow("long asked name") << longAsked << "DejaVu Sans" << 160 << "DejaVu Sans";
+    QTest::newRow("both long") << longAsked << longDrawn << 160 << QString();
+    QTest::newRow("no substitute, long") << longAsked << QString() << 160 << QString();
+  }
+  void fontNameLabelCutsEachNameInItsMiddle() {
+    QFETCH(QString, asked);
+    QFETCH(QString, drawn);
+    QFETCH(int, room);
+    QFETCH(QString, whole);
+    const QFontMetrics metrics = form_->LabelFont2Name->fontMetrics();
+    const QString text = tess::FontNameLabelText(asked, drawn, metrics, room);
+    const QString arrow = QString::fromUtf8(" \xE2\x86\x92 ");
+    QVERIFY2(metrics.horizontalAdvance(text) <= room, qPrintable(text));
+    QCOMPARE(text.count(arrow), drawn.isEmpty() ? 0 : 1);
+    const QString full = drawn.isEmpty() ? asked : asked + arrow + drawn;
+    if (metrics.horizontalAdvance(full) <= room) {
+      QCOMPARE(text, full);
+      return;
+    }
+    // Each name keeps its first and last letters around the ellipsis.
+    QVERIFY2(text.startsWith(asked.left(1)), qPrintable(text));
+    QVERIFY2(text.endsWith((drawn.isEmpty() ? asked : drawn).right(1)), qPrintable(text));
+    QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
+    if (!whole.isEmpty()) QVERIFY2(text.contains(whole), qPrintable(text));
+  }
+
+  void familyNamesCompareAsFontconfigDoes_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("equal") << "DejaVu Sans"
+                           << "DejaVu Sans" << true;
+    QTest::newRow("case and spaces") << "dejavusans"
+                                     << "DejaVu  Sans" << true;
+    QTest::newRow("another family") << "DejaVu Sans"
+                                    << "DejaVu Sans Mono" << false;
+    QTest::newRow("CJK name") << QString::fromUtf8(
+                                     "\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91")
+                              << "Noto Sans CJK SC" << false;
+  }
+  void familyNamesCompareAsFontconfigDoes() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, same);
+    QCOMPARE(tess::SameFamilyName(a, b), same);
+  }
+
+  // The real save dialog opens in the folder it is given, with the name filled in; a folder
+  // that is gone, or none, opens the working folder.
+  void qtSaveDialogOpensInTheFolderGiven_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a folder") << "given"
+                              << "given";
+    QTest::newRow("none") << "" << QDir::currentPath();
+    QTest::newRow("gone") << "gone" << QDir::currentPath();
+  }
+  void qtSaveDialogOpensInTheFolderGiven() {
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    if (folder == "given") folder = expected = folder_->path();
+    if (folder == "gone") folder = folder_->filePath("gone");
+    tess::TQtDialogs dialogs(form_);
+    QString openedIn;
+    QString nameShown;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      poll.stop();
+      openedIn = dialog->directory().absolutePath();
+      if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) nameShown = edit->text();
+      dialog->reject();
+    });
+    poll.start(10);
+    std::string name = "Font_";
+    QVERIFY(!dialogs.RunSaveDialog(name, "*.bin", QFile::encodeName(folder).toStdString()));
+    QCOMPARE(openedIn, QDir(expected).absolutePath());
+    QCOMPARE(nameShown, QString("Font_"));
+    QCOMPARE(name, std::string("Font_"));
+  }
 
   void colourValuesBecomeQtPixels() {
     WorkBitmap cell(3, 1);
