@@ -243,10 +243,9 @@ std::optional<LockedFile> OpenLocked(const std::string& path, int* error) {
   struct stat st;
   if (problem == 0 && ::fstat(fd, &st) != 0) problem = errno;
   if (problem == 0 && !S_ISREG(st.st_mode)) problem = EINVAL;
-  if (problem != 0) {
-    if (file.created) RemoveIfSameFile(path, fd);
-    return fail(problem);
-  }
+  // A file created here and locked by another program before this call could lock it belongs
+  // to that program now: it is left alone.
+  if (problem != 0) return fail(problem);
   return file;
 }
 
@@ -354,9 +353,13 @@ bool ReplaceFileContent(const std::string& path, const std::uint8_t* data, std::
   int openError = 0;
   std::optional<LockedFile> file = OpenLocked(path, &openError);
   if (!file) {
-    error = openError == EWOULDBLOCK
-                ? "Cannot write '" + path + "': another program holds it locked."
-                : CannotWrite(path, openError);
+    if (openError == EWOULDBLOCK) {
+      error = "Cannot write '" + path + "': another program holds it locked.";
+    } else if (openError == EINVAL) {
+      error = "Cannot write '" + path + "': it is not a regular file.";
+    } else {
+      error = CannotWrite(path, openError);
+    }
     return false;
   }
   return ReplaceLockedContent(path, *file, data, n, error) == 0;

@@ -40,7 +40,7 @@ struct LockedFile {
 // file, so that a program holding either kind of lock (flock, or fcntl/lockf record locks)
 // keeps the file to itself. Returns nothing when the file cannot be opened or locked, or is
 // not a regular file, with the errno in `error` when given (EWOULDBLOCK: locked elsewhere,
-// EINVAL: not a regular file); a file this call created is removed again then.
+// EINVAL: not a regular file).
 std::optional<LockedFile> OpenLocked(const std::string& path, int* error = nullptr);
 
 // Writes all `size` bytes at the file's current position, asking again for the bytes still
