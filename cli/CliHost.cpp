@@ -43,6 +43,7 @@ bool CliHost::RunSaveDialog(std::string& fileName, const std::string& /*filter*/
   if (outName_.empty()) return false;
   fileName = outName_;
   output_.replaceExisting = replace_;
+  output_.settleMilliseconds = 0;  // no dialog to settle
   return true;
 }
 

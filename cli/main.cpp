@@ -306,6 +306,7 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program at once
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    signal(SIGXFSZ, SIG_IGN);  // a write past the file size limit fails (EFBIG) and is undone
 
     ReportFont(host);
     if (command == "preview") return RunPreview(host, o);

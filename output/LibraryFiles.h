@@ -108,9 +108,13 @@ class LibraryOutput {
   const std::string& LastWidthListPath() const { return lastWidthListPath_; }
 
   std::string FLibraryPath;  // last settled library file name; empty until the first
-  // When set, the library replaces the file's content instead of being appended to it; the
-  // old content stays until the new library is completely written.
+  // When set, the library replaces the file's content instead of being appended to it: the
+  // file keeps its name, links, mode and owner, and its old content until the new library is
+  // completely written (see ReplaceLockedContent in output/FileIO.h).
   bool replaceExisting = false;
+  // Wait before the library file is opened, which lets the window's closed save dialog
+  // settle. A front end without a dialog sets it to 0.
+  int settleMilliseconds = 50;
   int FSaveAccepted = 0;  // 1 once the save dialog confirmed a name
 
  private:

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
+#include <csignal>
 #include <exception>
 
 #include "ui/Unit1.h"
@@ -23,6 +24,7 @@ void ReportError(const char* text) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  std::signal(SIGXFSZ, SIG_IGN);  // a write past the file size limit fails (EFBIG) and is undone
   QApplication::setApplicationName("Tessarine");
   QApplication::setApplicationVersion("1.32");
 

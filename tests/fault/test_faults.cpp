@@ -88,9 +88,10 @@ struct Outcome {
 
 struct SpawnOptions {
   std::string cwd;
-  std::string captureDir;          // stdout and stderr land here, outside the checked folder
-  std::uint64_t addressLimit = 0;  // RLIMIT_AS for the child; 0 leaves it alone
-  bool interrupt = false;          // send SIGINT once the program has installed its handler
+  std::string captureDir;           // stdout and stderr land here, outside the checked folder
+  std::uint64_t addressLimit = 0;   // RLIMIT_AS for the child; 0 leaves it alone
+  std::uint64_t fileSizeLimit = 0;  // RLIMIT_FSIZE for the child, as `ulimit -f`; 0: none
+  bool interrupt = false;           // send SIGINT once the program has installed its handler
 };
 
 // True once `pid` runs `program` and catches SIGINT (its handler is installed); false when
@@ -132,6 +133,12 @@ Outcome Spawn(const std::vector<std::string>& argv, const SpawnOptions& options)
     if (options.addressLimit != 0) {
       const rlimit limit{options.addressLimit, options.addressLimit};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    }
+    // SIGXFSZ keeps its default action (ending the process) here: the program must ignore it
+    // itself.
+    if (options.fileSizeLimit != 0) {
+      const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -192,10 +199,12 @@ const std::string& SmallDiskUnavailable() {
 
 enum class Condition {
   kNone,
-  kLockedTarget,  // another process holds flock(LOCK_EX) on `locked`
-  kFullDisk,      // the command's folder is a 256 KiB tmpfs
-  kNoMemory,      // the address space is limited to 768 MiB
-  kInterrupted,   // SIGINT arrives while the command runs
+  kLockedTarget,        // another process holds flock(LOCK_EX) on `locked`
+  kRecordLockedTarget,  // another process holds a lockf(F_LOCK) record lock on `locked`
+  kFileSizeLimit,       // the file size limit (RLIMIT_FSIZE) is 64 KiB
+  kFullDisk,            // the command's folder is a 256 KiB tmpfs
+  kNoMemory,            // the address space is limited to 768 MiB
+  kInterrupted,         // SIGINT arrives while the command runs
 };
 
 // A file there before the run; `size` < 0 makes a folder. "{dejavu}" as content copies the
@@ -282,6 +291,7 @@ class FaultTest : public ::testing::TestWithParam<Fault> {
     options.captureDir = root_;
     options.interrupt = f.condition == Condition::kInterrupted;
     if (f.condition == Condition::kNoMemory) options.addressLimit = std::uint64_t{768} << 20;
+    if (f.condition == Condition::kFileSizeLimit) options.fileSizeLimit = 64 * 1024;
 
     std::vector<std::string> argv;
     if (f.condition == Condition::kFullDisk) {
@@ -293,8 +303,10 @@ class FaultTest : public ::testing::TestWithParam<Fault> {
     for (const std::string& a : f.args) argv.push_back(a == "{dejavu}" ? kDejaVu : a);
 
     std::optional<tess::testing::LockHolder> lock;
-    if (f.condition == Condition::kLockedTarget) {
-      lock.emplace(work_ + "/" + f.locked);
+    if (f.condition == Condition::kLockedTarget || f.condition == Condition::kRecordLockedTarget) {
+      lock.emplace(work_ + "/" + f.locked, f.condition == Condition::kLockedTarget
+                                               ? tess::testing::LockKind::kFlock
+                                               : tess::testing::LockKind::kLockf);
       if (!lock->locked()) ADD_FAILURE() << "could not lock " << f.locked;
     }
     Outcome outcome = Spawn(argv, options);
@@ -386,6 +398,7 @@ std::vector<Fault> Faults() {
   const std::string reversed = tess::kReversedCodesMessage;
   const std::string openFailed = "open Creat file error!";
   const std::string noSpace = "No space left on device";
+  const std::string tooLarge = "File too large";
   const std::vector<std::string> fullDisk = {"unicode", "--cell", "64x64", "--start", "0041",
                                              "--end",   "0070",   "--out", "F"};
   auto plus = [](std::vector<std::string> args, const std::string& more) {
@@ -494,6 +507,15 @@ std::vector<Fault> Faults() {
             openFailed)
           .With(library)
           .Under(C::kLockedTarget, "F.bin"),
+      // The same with a POSIX record lock (fcntl/lockf), which flock alone does not see.
+      Fault("record_locked_library_ascii", {"ascii", "--cell", "8x8", "--out", "F"}, 2, openFailed)
+          .With(library)
+          .Under(C::kRecordLockedTarget, "F.bin"),
+      Fault("record_locked_library_unicode_replacing",
+            {"unicode", "--start", "0041", "--end", "0042", "--replace", "--out", "F"}, 2,
+            openFailed)
+          .With(library)
+          .Under(C::kRecordLockedTarget, "F.bin"),
 
       // The disk fills up during the write (48 records of 8 KiB on a 256 KiB disk).
       Fault("full_disk_appending", fullDisk, 2, noSpace)
@@ -511,6 +533,20 @@ std::vector<Fault> Faults() {
             noSpace)
           .With({{"filler", 62 * 4096}, {"r.bin", 100}})
           .Under(C::kFullDisk),
+
+      // A file size limit of 64 KiB (`ulimit -f 64`): the write fails with EFBIG instead of
+      // SIGXFSZ ending the program half-way, and is undone as after a full disk.
+      Fault("file_size_limit_appending", fullDisk, 2, tooLarge)
+          .With({{"F.bin", 1000}})
+          .Under(C::kFileSizeLimit),
+      Fault("file_size_limit_new_file", fullDisk, 2, tooLarge).Under(C::kFileSizeLimit),
+      Fault("file_size_limit_replacing", plus(fullDisk, "--replace"), 2, tooLarge)
+          .With({{"F.bin", 1000}})
+          .Under(C::kFileSizeLimit),
+      Fault("file_size_limit_preview_record", {"preview", "--cell", "256x256", "--record", "r.bin"},
+            2, tooLarge)
+          .With({{"r.bin", 100}})
+          .Under(C::kFileSizeLimit),
 
       // Cells too large to allocate: beyond the largest cell, and within it but more than the
       // memory there is.

@@ -1,14 +1,18 @@
 // The library file writer and the width list file, against real files in a fresh folder.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -278,27 +283,138 @@ TEST_F(LibraryFilesTest, EmptyNameIsRefused) {
   EXPECT_EQ(output_.FLibraryPath, "/earlier/Font_.bin");
 }
 
+// Either kind of lock another program may hold keeps the file from being appended to or
+// replaced.
 TEST_F(LibraryFilesTest, FileLockedByAnotherProcessIsLeftAlone) {
-  const std::string path = PathOf("locked.bin");
-  const std::string earlier = Pattern(100, 9);
-  WriteFile(path, earlier);
-  {
-    testing::LockHolder holder(path);
-    ASSERT_TRUE(holder.locked());
-    EXPECT_EQ(Save(PathOf("locked"), Pattern(500, 10)), kLibraryOpenFailed);
+  for (const testing::LockKind kind : {testing::LockKind::kFlock, testing::LockKind::kLockf}) {
+    for (const bool replacing : {false, true}) {
+      SCOPED_TRACE(std::string(testing::LockKindName(kind)) + (replacing ? ", replacing" : ""));
+      const std::string name =
+          std::string("locked-") + testing::LockKindName(kind) + (replacing ? "-replace" : "");
+      const std::string path = PathOf(name + ".bin");
+      const std::string earlier = Pattern(100, 9);
+      WriteFile(path, earlier);
+      host_.messages.clear();
+      output_.replaceExisting = replacing;
+      {
+        testing::LockHolder holder(path, kind);
+        ASSERT_TRUE(holder.locked());
+        EXPECT_EQ(Save(PathOf(name), Pattern(500, 10)), kLibraryOpenFailed);
+      }
+      EXPECT_EQ(host_.messages, std::vector<std::string>{"open Creat file error!\n"});
+      EXPECT_EQ(output_.FLibraryPath, path) << "the name is settled before the file is opened";
+      EXPECT_EQ(ReadFile(path), earlier);
+
+      // The width list still goes beside the name that could not be opened.
+      EXPECT_EQ(output_.SaveWidthList("{0,};"), kWidthListWritten);
+      EXPECT_EQ(ReadFile(PathOf(name + "-Addr.txt")), "{0,};");
+
+      // Once the other process lets go, the same name can be written.
+      host_.messages.clear();
+      EXPECT_EQ(Save(path, "xyz"), kLibraryWritten);
+      EXPECT_EQ(ReadFile(path), replacing ? "xyz" : earlier + "xyz");
+    }
   }
-  EXPECT_EQ(host_.messages, std::vector<std::string>{"open Creat file error!\n"});
-  EXPECT_EQ(output_.FLibraryPath, path) << "the name is settled before the file is opened";
-  EXPECT_EQ(ReadFile(path), earlier);
+}
 
-  // The width list still goes beside the name that could not be opened.
-  EXPECT_EQ(output_.SaveWidthList("{0,};"), kWidthListWritten);
-  EXPECT_EQ(ReadFile(PathOf("locked-Addr.txt")), "{0,};");
+struct FileFacts {
+  bool present = false;
+  mode_t mode = 0;  // permission bits
+  uid_t uid = 0;
+  gid_t gid = 0;
+  nlink_t links = 0;
+};
 
-  // Once the other process lets go, the same name can be written.
-  host_.messages.clear();
-  EXPECT_EQ(Save(path, "xyz"), kLibraryWritten);
-  EXPECT_EQ(ReadFile(path), earlier + "xyz");
+FileFacts FactsOf(const std::string& path) {
+  FileFacts facts;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return facts;
+  facts.present = true;
+  facts.mode = st.st_mode & 07777;
+  facts.uid = st.st_uid;
+  facts.gid = st.st_gid;
+  facts.links = st.st_nlink;
+  return facts;
+}
+
+// Every name below `folder`, relative to it, sorted.
+std::vector<std::string> NamesBelow(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    names.push_back(fs::relative(entry.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Replacing changes the content of the file the user named and nothing else about it: a
+// symbolic link stays a link and its target gets the content, the mode, owner and group stay,
+// other hard links see the new content, and no temporary file is left behind.
+TEST_F(LibraryFilesTest, ReplacingKeepsTheNamedFileAsItIs) {
+  enum class Kind { kPlain, kSymlink, kHardLinked, kOtherOwner };
+  const struct {
+    const char* label;
+    Kind kind;
+    mode_t mode;
+    std::size_t newSize;
+  } cases[] = {
+      {"plain file, longer library", Kind::kPlain, 0644, 3000},
+      {"plain file, shorter library", Kind::kPlain, 0644, 300},
+      {"empty library", Kind::kPlain, 0644, 0},
+      {"mode 0600", Kind::kPlain, 0600, 3000},
+      {"mode 0640, shorter library", Kind::kPlain, 0640, 300},
+      {"symbolic link to a 0600 file in another folder", Kind::kSymlink, 0600, 3000},
+      {"symbolic link, shorter library", Kind::kSymlink, 0644, 300},
+      {"two hard links", Kind::kHardLinked, 0644, 3000},
+      {"two hard links, shorter library", Kind::kHardLinked, 0600, 300},
+      {"owned by another user and group", Kind::kOtherOwner, 0640, 3000},
+  };
+  output_.replaceExisting = true;
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.kind == Kind::kOtherOwner && ::geteuid() != 0) {
+      std::cout << "[ NOTE ] \"" << c.label << "\" needs root to give a file away; left out\n";
+      continue;
+    }
+    const std::string folder = PathOf("case" + std::to_string(index++));
+    ASSERT_TRUE(fs::create_directories(folder + "/elsewhere"));
+    const std::string named = folder + "/named.bin";
+    const std::string target = c.kind == Kind::kSymlink ? folder + "/elsewhere/real.bin" : named;
+    const std::string earlier = Pattern(1000, 20);
+    WriteFile(target, earlier);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    if (c.kind == Kind::kSymlink) {
+      ASSERT_EQ(::symlink("elsewhere/real.bin", named.c_str()), 0);
+    }
+    if (c.kind == Kind::kHardLinked) {
+      ASSERT_EQ(::link(named.c_str(), (folder + "/elsewhere/other.bin").c_str()), 0);
+    }
+    if (c.kind == Kind::kOtherOwner) {
+      ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    const FileFacts before = FactsOf(target);
+    const std::vector<std::string> namesBefore = NamesBelow(folder);
+
+    host_.messages.clear();
+    const std::string library = Pattern(c.newSize, 21);
+    EXPECT_EQ(Save(named, library), kLibraryWritten);
+    EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
+
+    EXPECT_EQ(ReadFile(target), library);
+    const FileFacts after = FactsOf(target);
+    EXPECT_EQ(after.mode, c.mode) << std::oct << "mode " << after.mode;
+    EXPECT_EQ(after.uid, before.uid);
+    EXPECT_EQ(after.gid, before.gid);
+    EXPECT_EQ(after.links, before.links);
+    if (c.kind == Kind::kSymlink) {
+      EXPECT_TRUE(fs::is_symlink(named)) << "the link stays a link";
+      EXPECT_EQ(fs::read_symlink(named), "elsewhere/real.bin");
+    }
+    if (c.kind == Kind::kHardLinked) {
+      EXPECT_EQ(ReadFile(folder + "/elsewhere/other.bin"), library);
+    }
+    EXPECT_EQ(NamesBelow(folder), namesBefore) << "no file added or taken away";
+  }
 }
 
 TEST_F(LibraryFilesTest, NamesThatCannotBeOpened) {
@@ -322,15 +438,6 @@ TEST_F(LibraryFilesTest, NamesThatCannotBeOpened) {
   EXPECT_TRUE(fs::is_directory(PathOf("folder.bin")));
   EXPECT_TRUE(fs::is_empty(PathOf("folder.bin")));
   EXPECT_FALSE(fs::exists(PathOf("missing")));
-}
-
-TEST_F(LibraryFilesTest, FolderWithoutWritePermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: a read-only folder does not stop writes";
-  ASSERT_EQ(::mkdir(PathOf("readonly").c_str(), 0555), 0);
-  EXPECT_EQ(Save(PathOf("readonly/font"), Pattern(300, 11)), kLibraryOpenFailed);
-  EXPECT_EQ(host_.messages, std::vector<std::string>{"open Creat file error!\n"});
-  EXPECT_EQ(output_.FLibraryPath, PathOf("readonly/font.bin"));
-  EXPECT_TRUE(fs::is_empty(PathOf("readonly")));
 }
 
 TEST_F(LibraryFilesTest, WidthListGoesBesideTheLibrary) {
@@ -358,20 +465,25 @@ TEST_F(LibraryFilesTest, WidthListWithoutALibraryName) {
 }
 
 TEST_F(LibraryFilesTest, WidthListThatCannotBeOpened) {
-  const std::string locked = PathOf("locked-Addr.txt");
-  WriteFile(locked, "earlier list");
+  const std::string flocked = PathOf("flocked-Addr.txt");
+  const std::string lockfed = PathOf("lockfed-Addr.txt");
+  WriteFile(flocked, "earlier list");
+  WriteFile(lockfed, "earlier list");
   ASSERT_EQ(::mkdir(PathOf("folder-Addr.txt").c_str(), 0755), 0);
 
   const struct {
     const char* label;
     std::string libraryPath;
   } cases[] = {
-      {"locked by another process", PathOf("locked.bin")},
+      {"flock held by another process", PathOf("flocked.bin")},
+      {"lockf held by another process", PathOf("lockfed.bin")},
       {"name is a folder", PathOf("folder.bin")},
       {"missing folder", PathOf("missing/f.bin")},
   };
-  testing::LockHolder holder(locked);
-  ASSERT_TRUE(holder.locked());
+  testing::LockHolder flockHolder(flocked, testing::LockKind::kFlock);
+  testing::LockHolder lockfHolder(lockfed, testing::LockKind::kLockf);
+  ASSERT_TRUE(flockHolder.locked());
+  ASSERT_TRUE(lockfHolder.locked());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     host_.messages.clear();
@@ -379,15 +491,14 @@ TEST_F(LibraryFilesTest, WidthListThatCannotBeOpened) {
     EXPECT_EQ(output_.SaveWidthList("{1,};"), kWidthListOpenFailed);
     EXPECT_EQ(host_.messages, std::vector<std::string>{"The file might not be accessibl."});
   }
-  EXPECT_EQ(ReadFile(locked), "earlier list") << "a locked list is not truncated";
+  EXPECT_EQ(ReadFile(flocked), "earlier list") << "a locked list is not truncated";
+  EXPECT_EQ(ReadFile(lockfed), "earlier list") << "a locked list is not truncated";
   EXPECT_EQ(output_.LastWidthListPath(), "");
 }
 
 // --- A full disk, for real: a small tmpfs mounted in a private mount namespace of a child. ---
 
-// Runs `scenario` in a forked child that sees a 64 KiB tmpfs mounted on `folder`, and returns
-// the key=value lines the scenario reports; or, when the machine allows no such mount, the
-// reason in `skipReason`.
+// What a scenario run in a forked child reported: its key=value lines, or why it could not run.
 struct ChildReport {
   std::map<std::string, std::string> values;
   std::string skipReason;
@@ -440,8 +551,10 @@ std::string MountSmallTmpfs(const std::string& folder) {
   return "";
 }
 
-ChildReport RunOnSmallTmpfs(const std::string& folder,
-                            const std::function<std::string(const std::string&)>& scenario) {
+// Runs `prepare` and then, when it returned no reason not to, `scenario` in a forked child, and
+// returns the key=value lines the scenario reports; or the reason in `skipReason`.
+ChildReport RunInChild(const std::function<std::string()>& prepare,
+                       const std::function<std::string()>& scenario) {
   ChildReport report;
   int channel[2];
   if (::pipe(channel) != 0) {
@@ -451,8 +564,8 @@ ChildReport RunOnSmallTmpfs(const std::string& folder,
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(channel[0]);
-    const std::string whyNot = MountSmallTmpfs(folder);
-    const std::string text = whyNot.empty() ? scenario(folder) : "skip=" + whyNot + "\n";
+    const std::string whyNot = prepare();
+    const std::string text = whyNot.empty() ? scenario() : "skip=" + whyNot + "\n";
     std::size_t done = 0;
     while (done < text.size()) {
       const ssize_t n = ::write(channel[1], text.data() + done, text.size() - done);
@@ -486,6 +599,14 @@ ChildReport RunOnSmallTmpfs(const std::string& folder,
   }
   if (report.values.count("skip") != 0) report.skipReason = report.values["skip"];
   return report;
+}
+
+// Runs `scenario` in a forked child that sees a 64 KiB tmpfs mounted on `folder`; skipped when
+// the machine allows no such mount.
+ChildReport RunOnSmallTmpfs(const std::string& folder,
+                            const std::function<std::string(const std::string&)>& scenario) {
+  return RunInChild([&folder] { return MountSmallTmpfs(folder); },
+                    [&folder, &scenario] { return scenario(folder); });
 }
 
 // Fills the file system holding `folder` up to the last byte.
@@ -612,6 +733,190 @@ TEST_F(FullDiskTest, FailedWidthListLeavesNoPartialList) {
       << values["message"];
   EXPECT_EQ(values["size"], "0");
   EXPECT_EQ(values["last"], "");
+}
+
+// --- Folder permissions, as a user for whom they count. ---
+
+constexpr uid_t kNobody = 65534;
+
+// In the child: a process running as root drops to uid and gid 65534 (supplementary groups
+// first), so that folder permissions stop it as they stop any user; an unprivileged process
+// stays as it is. Returns an empty string or why not.
+std::string DropRoot() {
+  if (::geteuid() != 0) return "";
+  if (::setgroups(0, nullptr) != 0) return std::string("setgroups: ") + std::strerror(errno);
+  if (::setresgid(kNobody, kNobody, kNobody) != 0)
+    return std::string("setresgid: ") + std::strerror(errno);
+  if (::setresuid(kNobody, kNobody, kNobody) != 0)
+    return std::string("setresuid: ") + std::strerror(errno);
+  return "";
+}
+
+// A folder without write permission: nothing can be created in it, but a writable file in it
+// can still be appended to and replaced, keeping its mode. Runs as uid 65534 when the suite
+// runs as root.
+TEST_F(LibraryFilesTest, FolderWithoutWritePermission) {
+  const bool root = ::geteuid() == 0;
+  // The test folder may be 0700; the unprivileged child must reach into it.
+  if (root) {
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  }
+  const std::string folder = PathOf("readonly");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string kept = folder + "/kept.bin";
+  const std::string earlier = Pattern(1000, 30);
+  WriteFile(kept, earlier);
+  ASSERT_EQ(::chmod(kept.c_str(), 0600), 0);
+  if (root) {
+    ASSERT_EQ(::chown(kept.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const FileFacts before = FactsOf(kept);
+  const std::string longer = Pattern(3000, 31);
+  const std::string shorter = Pattern(300, 32);
+
+  const ChildReport report = RunInChild(DropRoot, [&] {
+    std::ostringstream out;
+    if (::access(folder.c_str(), X_OK) != 0) {
+      out << "unreachable=" << std::strerror(errno) << "\n";
+      return out.str();
+    }
+    FakeHost host;
+    LibraryOutput output(host);
+    auto save = [&](const std::string& name, const std::string& bytes, bool replace) {
+      output.replaceExisting = replace;
+      host.answer = name;
+      LibraryBuffer buffer = MakeBuffer(bytes);
+      return output.SaveLibraryFile(buffer, buffer.Size());
+    };
+    out << "create=" << save(folder + "/font", Pattern(300, 33), false) << "\n";
+    out << "createMessage=" << (host.messages.empty() ? "" : Escape(host.messages.back())) << "\n";
+    host.messages.clear();
+    out << "grow=" << save(kept, longer, true) << "\n";
+    out << "grown=" << (ReadFile(kept) == longer) << "\n";
+    out << "shrink=" << save(kept, shorter, true) << "\n";
+    out << "shrunk=" << (ReadFile(kept) == shorter) << "\n";
+    out << "append=" << save(kept, "xyz", false) << "\n";
+    out << "messages=" << host.messages.size() << "\n";
+    if (!host.messages.empty()) out << "message=" << Escape(host.messages.front()) << "\n";
+    return out.str();
+  });
+  ASSERT_EQ(report.failure, "");
+  if (!report.skipReason.empty()) GTEST_SKIP() << "cannot drop root: " << report.skipReason;
+  auto values = report.values;
+  ASSERT_EQ(values.count("unreachable"), 0u)
+      << "uid " << kNobody << " cannot enter " << folder << " (" << values["unreachable"]
+      << "): set TMPDIR to a folder every user can enter";
+
+  EXPECT_EQ(values["create"], std::to_string(kLibraryOpenFailed));
+  EXPECT_EQ(values["createMessage"], "open Creat file error!\\n");
+  EXPECT_EQ(values["grow"], std::to_string(kLibraryWritten));
+  EXPECT_EQ(values["grown"], "1");
+  EXPECT_EQ(values["shrink"], std::to_string(kLibraryWritten));
+  EXPECT_EQ(values["shrunk"], "1");
+  EXPECT_EQ(values["append"], std::to_string(kLibraryWritten));
+  EXPECT_EQ(values["messages"], "0") << values["message"];
+
+  EXPECT_EQ(ReadFile(kept), shorter + "xyz");
+  const FileFacts after = FactsOf(kept);
+  EXPECT_EQ(after.mode, 0600u) << std::oct << after.mode;
+  EXPECT_EQ(after.uid, before.uid);
+  EXPECT_EQ(after.gid, before.gid);
+  EXPECT_EQ(NamesBelow(folder), std::vector<std::string>{"kept.bin"});
+}
+
+// --- A file size limit (RLIMIT_FSIZE): a write past it fails with EFBIG. ---
+
+// Every way of writing stops at the limit and leaves the file as it was (a created file gone;
+// a width list, whose earlier content belongs to an earlier library, empty).
+TEST_F(LibraryFilesTest, FileSizeLimitLeavesEveryFileAsItWas) {
+  enum class Way { kAppend, kReplace, kReplaceInPlace, kCreate, kWidthList };
+  const struct {
+    const char* label;
+    Way way;
+  } cases[] = {
+      {"append", Way::kAppend},
+      {"replace", Way::kReplace},
+      {"replace a file with two hard links (in place)", Way::kReplaceInPlace},
+      {"create", Way::kCreate},
+      {"width list", Way::kWidthList},
+  };
+  constexpr rlim_t kLimit = 64 * 1024;
+  const std::string earlier = Pattern(1000, 40);
+  const std::string library = Pattern(128 * 1024, 41);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    if (cases[i].way == Way::kCreate) continue;
+    const std::string name = PathOf("f" + std::to_string(i));
+    WriteFile(name + (cases[i].way == Way::kWidthList ? "-Addr.txt" : ".bin"), earlier);
+    if (cases[i].way == Way::kReplaceInPlace) {
+      ASSERT_EQ(::link((name + ".bin").c_str(), PathOf("other.bin").c_str()), 0);
+    }
+  }
+
+  const ChildReport report = RunInChild(
+      [] {
+        // As the programs do: the signal would end the process before the rollback.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kLimit, kLimit};
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0
+                   ? std::string()
+                   : std::string("setrlimit: ") + std::strerror(errno);
+      },
+      [&] {
+        std::ostringstream out;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+          FakeHost host;
+          LibraryOutput output(host);
+          const std::string name = PathOf("f" + std::to_string(i));
+          int result;
+          if (cases[i].way == Way::kWidthList) {
+            output.FLibraryPath = name + ".bin";
+            result = output.SaveWidthList(library);
+          } else {
+            output.replaceExisting =
+                cases[i].way == Way::kReplace || cases[i].way == Way::kReplaceInPlace;
+            host.answer = name;
+            LibraryBuffer buffer = MakeBuffer(library);
+            result = output.SaveLibraryFile(buffer, buffer.Size());
+          }
+          out << i << ".result=" << result << "\n";
+          out << i << ".messages=" << host.messages.size() << "\n";
+          if (!host.messages.empty()) out << i << ".message=" << Escape(host.messages[0]) << "\n";
+        }
+        return out.str();
+      });
+  ASSERT_EQ(report.failure, "");
+  if (!report.skipReason.empty()) GTEST_SKIP() << report.skipReason;
+
+  auto values = report.values;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.label);
+    const std::string key = std::to_string(i);
+    const std::string name = PathOf("f" + key);
+    EXPECT_EQ(values[key + ".result"],
+              std::to_string(c.way == Way::kWidthList ? int{kWidthListWriteFailed}
+                                                      : int{kLibraryWriteFailed}));
+    EXPECT_EQ(values[key + ".messages"], "1");
+    EXPECT_NE(values[key + ".message"].find(std::strerror(EFBIG)), std::string::npos)
+        << values[key + ".message"];
+    switch (c.way) {
+      case Way::kCreate:
+        EXPECT_FALSE(fs::exists(name + ".bin"));
+        break;
+      case Way::kWidthList:
+        EXPECT_EQ(ReadFile(name + "-Addr.txt"), "");
+        break;
+      default:
+        EXPECT_EQ(ReadFile(name + ".bin"), earlier);
+        EXPECT_NE(values[key + ".message"].find("keeps its earlier content"), std::string::npos)
+            << values[key + ".message"];
+    }
+  }
+  EXPECT_EQ(ReadFile(PathOf("other.bin")), earlier);
+  EXPECT_EQ(NamesBelow(dir_),
+            (std::vector<std::string>{"f0.bin", "f1.bin", "f2.bin", "f4-Addr.txt", "other.bin"}))
+      << "no temporary file is left";
 }
 
 }  // namespace

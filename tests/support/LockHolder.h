@@ -1,5 +1,6 @@
-// Holds an exclusive flock on a file from another process, as a second program would, for as
-// long as the object lives. Shared by the tests that check how a locked file is refused.
+// Holds an exclusive lock on a file from another process, as a second program would, for as
+// long as the object lives: a flock, or a POSIX record lock over the whole file taken with
+// lockf. Shared by the tests that check how a locked file is refused.
 #pragma once
 
 #include <errno.h>
@@ -12,10 +13,16 @@
 
 namespace tess::testing {
 
+enum class LockKind { kFlock, kLockf };
+
+inline const char* LockKindName(LockKind kind) {
+  return kind == LockKind::kFlock ? "flock" : "lockf";
+}
+
 // The file is created (empty) when it does not exist.
 class LockHolder {
  public:
-  explicit LockHolder(const std::string& path) {
+  explicit LockHolder(const std::string& path, LockKind kind = LockKind::kFlock) {
     int ready[2], release[2];
     if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
@@ -24,7 +31,9 @@ class LockHolder {
       ::close(ready[0]);
       ::close(release[1]);
       const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
-      const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+      const bool held = fd >= 0 && (kind == LockKind::kFlock ? ::flock(fd, LOCK_EX) == 0
+                                                             : ::lockf(fd, F_LOCK, 0) == 0);
+      const char ok = held ? '1' : '0';
       if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
       char ignored;
       while (::read(release[0], &ignored, 1) < 0 && errno == EINTR) {
