@@ -70,8 +70,12 @@ int RunGenerator(CliHost& host, const std::string& command) {
                              ParseCodeText(s.endCodeText).high >= 0xA3);
   if (!listDue) return 0;
   if (output.LastWidthListResult() != kWidthListWritten) {
-    std::cerr << "tessarine-cli: the width list was not written\n";
-    return kExitNotWritten;
+    // The library is in the file: a caller that retried on "nothing written" would append it
+    // a second time, so this case has its own status.
+    std::cerr << "tessarine-cli: the library was written, its width list was not: "
+              << output.FLibraryPath << " holds the new library, "
+              << WidthListFileName(output.FLibraryPath) << " was not written\n";
+    return kExitWidthListNotWritten;
   }
   std::cout << "Width list: " << output.LastWidthListPath() << '\n';
   return 0;

@@ -29,8 +29,21 @@ CLI::App* AddPreviewCommand(CLI::App& app, CommonOptions& o) {
   CLI::App* preview = app.add_subcommand("preview", "Draw one text as the window's preview does");
   AddCommonOptions(preview, o);
   preview->add_option("--text", o.text, "Text to draw")->capture_default_str();
-  preview->add_option("--out", o.out, "Write the transformed cell as a PNG picture");
-  preview->add_option("--record", o.record, "Write the cell's packed glyph record");
+  // The callbacks note that a name was given: an empty one is an error, not "no file".
+  preview->add_option_function<std::string>(
+      "--out",
+      [&o](const std::string& name) {
+        o.out = name;
+        o.outGiven = true;
+      },
+      "Write the transformed cell as a PNG picture");
+  preview->add_option_function<std::string>(
+      "--record",
+      [&o](const std::string& name) {
+        o.record = name;
+        o.recordGiven = true;
+      },
+      "Write the cell's packed glyph record");
   preview->add_flag("--ascii", o.ascii, "Print the cell in 16 shades");
   return preview;
 }
@@ -44,26 +57,39 @@ int RunPreview(CliHost& host, const CommonOptions& o) {
               ParseColorText(s.backColorText), step.offsetX, step.offsetY, s.testText);
   cell = TransformGlyph(std::move(cell), step.transform);
 
+  // Each requested file is tried on its own: a picture that cannot be written (a cell of
+  // width 0, a missing folder) does not keep the record from being written, and the other way
+  // round. Every failure names its file.
+  bool allWritten = true;
+  auto fail = [&allWritten](const std::string& error) {
+    std::cerr << "tessarine-cli: " << error << '\n';
+    allWritten = false;
+  };
   std::string error;
-  if (!o.out.empty()) {
-    if (!WritePngFile(o.out, cell.Width(), cell.Height(), cell.Empty() ? nullptr : cell.Row(0),
-                      error)) {
-      std::cerr << "tessarine-cli: " << error << '\n';
-      return kExitNotWritten;
+  if (o.outGiven) {
+    if (o.out.empty()) {
+      fail("Error file's name (--out is empty)");
+    } else if (!WritePngFile(o.out, cell.Width(), cell.Height(),
+                             cell.Empty() ? nullptr : cell.Row(0), error)) {
+      fail(error);
+    } else {
+      std::cout << "Preview: " << o.out << " (" << cell.Width() << " x " << cell.Height()
+                << " pixels)\n";
     }
-    std::cout << "Preview: " << o.out << " (" << cell.Width() << " x " << cell.Height()
-              << " pixels)\n";
   }
-  if (!o.record.empty()) {
+  if (o.recordGiven) {
     std::vector<std::uint8_t> record(static_cast<std::size_t>(cell.Width()) * cell.Height() * 2);
     PackGlyphPixels(cell, record.data());
-    if (!ReplaceFileContent(o.record, record.data(), record.size(), error)) {
-      std::cerr << "tessarine-cli: " << error << '\n';
-      return kExitNotWritten;
+    if (o.record.empty()) {
+      fail("Error file's name (--record is empty)");
+    } else if (!ReplaceFileContent(o.record, record.data(), record.size(), error)) {
+      fail(error);
+    } else {
+      std::cout << "Record: " << o.record << " (" << record.size() << " bytes)\n";
     }
-    std::cout << "Record: " << o.record << " (" << record.size() << " bytes)\n";
   }
-  if (o.ascii || (o.out.empty() && o.record.empty())) PrintCell(cell);
+  if (o.ascii || (!o.outGiven && !o.recordGiven)) PrintCell(cell);
+  if (!allWritten) return kExitNotWritten;
   return 0;
 }
 

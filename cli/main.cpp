@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
       "tessarine-cli"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "tessarine-cli 1.32");
+  ConfigureHelp(app);
   CommonOptions o;
   AddPreviewCommand(app, o);
   AddGeneratorCommands(app, o);
