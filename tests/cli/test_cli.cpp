@@ -283,6 +283,33 @@ TEST_F(CliTest, NegativeHeightIsTheWholeCellHeight) {
   EXPECT_NE(records[0], records[2]);
 }
 
+// The sample width lists in docs/library-format.md are what the default runs write. The
+// GB2312 list measures row A3 alone, so the run is kept to that row.
+TEST_F(CliTest, DocumentedWidthListsAreWhatTheDefaultsWrite) {
+  const std::string doc = Slurp(TESSARINE_TEST_DIR "/../docs/library-format.md");
+  ASSERT_FALSE(doc.empty());
+  // The code block after the first line that names `file`, with CR LF line ends and no line
+  // end after "};", as the file is written.
+  auto sample = [&doc](const std::string& file) {
+    const std::size_t named = doc.find("`" + file + "`:");
+    if (named == std::string::npos) return std::string("<" + file + " not in the document>");
+    const std::size_t begin = doc.find("```\n", named) + 4;
+    const std::size_t end = doc.find("\n```", begin);
+    std::string text;
+    for (char c : doc.substr(begin, end - begin)) {
+      if (c == '\n') text += '\r';
+      text += c;
+    }
+    return text;
+  };
+  RunResult r = Run({"gb2312", "--start", "A3A1", "--end", "A3FE", "--out", "Font_"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Slurp(dir + "/Font_-Addr.txt"), sample("Font_-Addr.txt"));
+  r = Run({"ascii", "--out", "Asc"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Slurp(dir + "/Asc-Addr.txt"), sample("Asc-Addr.txt"));
+}
+
 struct ColourCase {
   const char* name;
   const char* option;  // --color or --background

@@ -43,6 +43,13 @@ TEST(Gb2312CodeToTextTest, DecodesCodePage936) {
   EXPECT_EQ(Gb2312CodeToText(0xA1, 0x00), u"");        // a lone lead byte
   EXPECT_EQ(Gb2312CodeToText(0x41, 0x00), u"A");       // the text ends after the high byte
   EXPECT_EQ(Gb2312CodeToText(0x41, 0x42), u"AB");      // two ASCII bytes decode as two
+  // Code page 936 fills codes GB2312 leaves empty; docs/library-format.md lists them.
+  EXPECT_EQ(Gb2312CodeToText(0xA2, 0xA1), u"\u2170");  // small roman numeral one
+  EXPECT_EQ(Gb2312CodeToText(0xA6, 0xF5), u"\uFE34");  // a vertical form
+  EXPECT_EQ(Gb2312CodeToText(0xA8, 0xC0), u"\u0261");  // latin small script g
+  EXPECT_EQ(Gb2312CodeToText(0xA6, 0xF3), u"");        // empty in both
+  EXPECT_EQ(Gb2312CodeToText(0xAA, 0xA1), u"");        // user-defined rows stay empty
+  EXPECT_EQ(Gb2312CodeToText(0xA1, 0xA4), u"\u00B7");  // middle dot, as code page 936 maps it
 }
 
 TEST(Gb2312GeneratorTest, DefaultRangeGivesAllRowsAndTheWidthList) {
