@@ -40,7 +40,9 @@ void CliHost::SetProgress(int percent) {
 }
 
 bool CliHost::RunSaveDialog(std::string& fileName, const std::string& /*filter*/) {
-  if (outName_.empty()) return false;
+  // --out stands for a name typed and confirmed, an empty one included: the writer then
+  // refuses it with the window's "Error file's name" rather than as a cancelled dialog, which
+  // it reports with no message.
   fileName = outName_;
   output_.replaceExisting = replace_;
   output_.settleMilliseconds = 0;  // no dialog to settle

@@ -13,7 +13,7 @@ namespace tess {
 class CliHost : public GeneratorHost {
  public:
   // `settings` are the options as given; `outName` stands for the name confirmed in the
-  // save dialog (empty: the dialog counts as cancelled).
+  // save dialog (an empty one too, which the writer refuses as the window does).
   CliHost(GlyphSettings settings, std::string outName);
 
   // Sizes the working bitmap from the cell size texts, as the window's preview does before

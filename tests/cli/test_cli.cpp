@@ -124,6 +124,7 @@ TEST_F(CliTest, PreviewHonoursCellAndRotation) {
 struct FailureCase {
   const char* name;
   std::vector<std::string> args;
+  int exitCode;
   const char* message;  // expected somewhere on stderr
 };
 
@@ -135,7 +136,7 @@ TEST_P(CliFailureTest, EndsWithAMessageAndCreatesNoFile) {
   const FailureCase& c = GetParam();
   std::ofstream(dir + "/bad.ttf") << "not a font";
   const RunResult r = Run(c.args);
-  EXPECT_NE(r.exitCode, 0) << c.name;
+  EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
   EXPECT_EQ(r.signal, 0) << c.name;
   // A sanitizer report also ends in a non-zero exit; it must not pass for a clean failure.
   EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << c.name << ": " << r.err;
@@ -149,35 +150,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"width_not_a_number",
                     {"preview", "--cell", "ax32", "--out", "p.png"},
+                    3,
                     "'a' is not a valid integer value"},
         FailureCase{"empty_height",
                     {"ascii", "--cell", "32x", "--out", "A"},
+                    3,
                     "'' is not a valid integer value"},
-        FailureCase{"cell_without_x", {"gb2312", "--cell", "32", "--out", "F"}, "WxH"},
+        FailureCase{"cell_without_x", {"gb2312", "--cell", "32", "--out", "F"}, 3, "WxH"},
         FailureCase{"cell_too_large",
                     {"gb2312", "--cell", "100000x100000", "--out", "F"},
+                    3,
                     "100000 x 100000"},
         FailureCase{"cell_too_large_ascii",
                     {"ascii", "--cell", "100000x100000", "--out", "F"},
+                    3,
                     "100000 x 100000"},
         FailureCase{"cell_too_large_preview",
                     {"preview", "--cell", "100000x100000", "--out", "p.png"},
+                    3,
                     "100000 x 100000"},
-        FailureCase{"not_a_font", {"gb2312", "--font-file", "bad.ttf", "--out", "F"}, "bad.ttf"},
+        FailureCase{"not_a_font", {"gb2312", "--font-file", "bad.ttf", "--out", "F"}, 3, "bad.ttf"},
         FailureCase{
-            "missing_font", {"unicode", "--font-file", "nope.ttf", "--out", "U"}, "nope.ttf"},
+            "missing_font", {"unicode", "--font-file", "nope.ttf", "--out", "U"}, 3, "nope.ttf"},
         FailureCase{"reversed_codes",
                     {"gb2312", "--start", "F7FF", "--end", "A1A0", "--out", "F"},
+                    2,
                     "Error for start code > end code. And stop."},
         FailureCase{"reversed_unicode",
                     {"unicode", "--start", "9FA5", "--end", "4E00", "--out", "U"},
+                    2,
                     "Error for start code > end code. And stop."},
         FailureCase{
-            "missing_folder", {"ascii", "--out", "no/such/folder/A"}, "open Creat file error!"},
-        FailureCase{"unknown_charset", {"preview", "--charset", "KLINGON"}, "KLINGON"},
+            "missing_folder", {"ascii", "--out", "no/such/folder/A"}, 2, "open Creat file error!"},
+        FailureCase{"unknown_charset", {"preview", "--charset", "KLINGON"}, 3, "KLINGON"},
+        FailureCase{"empty_library_name", {"ascii", "--out", ""}, 2, "Error file's name"},
+        FailureCase{"rotation_not_allowed", {"preview", "--rotate", "45"}, 105, "--rotate"},
+        FailureCase{"out_missing", {"unicode"}, 106, "--out is required"},
+        FailureCase{"unknown_option", {"preview", "--bogus"}, 109, "--bogus"},
         FailureCase{
             "library_too_large",
             {"unicode", "--cell", "8192x8192", "--start", "0000", "--end", "FFFF", "--out", "U"},
+            2,
             "bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -235,5 +248,194 @@ TEST_F(CliTest, HelpListsTheCommands) {
   for (const char* word : {"preview", "gb2312", "ascii", "unicode"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
+
+// Every command's help says that bold is on by default, what a negative height means, and
+// what each exit status means.
+TEST_F(CliTest, HelpExplainsBoldHeightAndExitStatus) {
+  for (const char* command : {"preview", "gb2312", "ascii", "unicode"}) {
+    const RunResult r = Run({command, "--help"});
+    ASSERT_EQ(r.exitCode, 0) << command;
+    EXPECT_EQ(r.out.find("{false}"), std::string::npos) << command << ":\n" << r.out;
+    EXPECT_NE(r.out.find("--bold,--no-bold            Bold is on unless --no-bold is given"),
+              std::string::npos)
+        << command << ":\n"
+        << r.out;
+    EXPECT_NE(r.out.find("so --height -42 draws the same glyphs as --height 29"), std::string::npos)
+        << command;
+    for (const char* status : {"\n  0        the requested files were written",
+                               "\n  2        a requested file", "\n  3        unusable input",
+                               "\n  4        the library was written, its width list was not",
+                               "\n  100-127  the command line could not be parsed"})
+      EXPECT_NE(r.out.find(status), std::string::npos) << command << ": " << status;
+  }
+}
+
+// The help's example holds: with the default face a cell height of 42 (ascent plus descent)
+// draws the character at 29 pixels, and the two differ from their neighbours.
+TEST_F(CliTest, NegativeHeightIsTheWholeCellHeight) {
+  std::vector<std::string> records;
+  for (const char* height : {"29", "-42", "-38"}) {
+    const RunResult r = Run({"preview", "--height", height, "--record", "r.bin"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    records.push_back(Slurp(dir + "/r.bin"));
+  }
+  EXPECT_EQ(records[0], records[1]);
+  EXPECT_NE(records[0], records[2]);
+}
+
+// The sample width lists in docs/library-format.md are what the default runs write. The
+// GB2312 list measures row A3 alone, so the run is kept to that row.
+TEST_F(CliTest, DocumentedWidthListsAreWhatTheDefaultsWrite) {
+  const std::string doc = Slurp(TESSARINE_TEST_DIR "/../docs/library-format.md");
+  ASSERT_FALSE(doc.empty());
+  // The code block after the first line that names `file`, with CR LF line ends and no line
+  // end after "};", as the file is written.
+  auto sample = [&doc](const std::string& file) {
+    const std::size_t named = doc.find("`" + file + "`:");
+    if (named == std::string::npos) return std::string("<" + file + " not in the document>");
+    const std::size_t begin = doc.find("```\n", named) + 4;
+    const std::size_t end = doc.find("\n```", begin);
+    std::string text;
+    for (char c : doc.substr(begin, end - begin)) {
+      if (c == '\n') text += '\r';
+      text += c;
+    }
+    return text;
+  };
+  RunResult r = Run({"gb2312", "--start", "A3A1", "--end", "A3FE", "--out", "Font_"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Slurp(dir + "/Font_-Addr.txt"), sample("Font_-Addr.txt"));
+  r = Run({"ascii", "--out", "Asc"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Slurp(dir + "/Asc-Addr.txt"), sample("Asc-Addr.txt"));
+}
+
+struct ColourCase {
+  const char* name;
+  const char* option;  // --color or --background
+  const char* text;
+  const char* readsAs;  // the RRGGBB it reads as; nullptr: plain RRGGBB, no warning
+};
+
+class CliColourTest : public CliTest, public ::testing::WithParamInterface<ColourCase> {};
+
+// A colour text keeps its lenient reading; one that is not plainly RRGGBB gets one warning
+// line naming the colour it became, and the record is the one drawn in that colour.
+TEST_P(CliColourTest, WarnsWithTheColourTheTextBecame) {
+  const ColourCase& c = GetParam();
+  const std::vector<std::string> common = {"preview", "--text",   "A", "--cell",
+                                           "16x16",   "--height", "14"};
+  std::vector<std::string> args = common;
+  args.insert(args.end(), {c.option, c.text, "--record", "given.bin"});
+  const RunResult r = Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string warning = c.readsAs == nullptr
+                                  ? std::string()
+                                  : std::string("tessarine-cli: warning: ") + c.option + " '" +
+                                        c.text + "' is not six hex digits (RRGGBB); it reads as " +
+                                        c.readsAs + "\n";
+  EXPECT_EQ(r.err, warning);
+
+  if (c.readsAs == nullptr) return;
+  args = common;
+  args.insert(args.end(), {c.option, c.readsAs, "--record", "plain.bin"});
+  const RunResult plain = Run(args);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(Slurp(dir + "/given.bin"), Slurp(dir + "/plain.bin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliColourTest,
+    ::testing::Values(ColourCase{"plain", "--color", "FFFFFF", nullptr},
+                      ColourCase{"hash_lower_case", "--background", "#a0b1c2", nullptr},
+                      ColourCase{"word", "--color", "white", "00000E"},
+                      ColourCase{"five_digits", "--color", "FFFFF", "0FFFFF"},
+                      ColourCase{"seven_digits", "--background", "1234567", "123456"},
+                      ColourCase{"hash_and_seven_digits", "--color", "#FFFFFF0", "FFFFFF"},
+                      ColourCase{"two_hashes", "--color", "##FFFFFF", "FFFFFF"},
+                      ColourCase{"spaces", "--color", "FF FF FF", "FFFFFF"},
+                      ColourCase{"empty", "--background", "", "000000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "white" reads as 00000E: on black, its grey level is below the first of the 16 steps, so the
+// library would be blank. That is what the warning is for.
+TEST_F(CliTest, ColourWordDrawsNothing) {
+  const RunResult r = Run({"preview", "--color", "white", "--record", "r.bin"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string record = Slurp(dir + "/r.bin");
+  ASSERT_EQ(record.size(), 2048u);
+  EXPECT_EQ(record.find_first_not_of('\0'), std::string::npos);
+  EXPECT_NE(r.err.find("reads as 00000E"), std::string::npos) << r.err;
+}
+
+struct PreviewFilesCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* err;                 // the whole of stderr
+  std::vector<std::string> files;  // what the folder holds afterwards, sorted
+  std::size_t recordSize;          // of r.bin, when it is written
+};
+
+class CliPreviewFilesTest : public CliTest,
+                            public ::testing::WithParamInterface<PreviewFilesCase> {};
+
+// Each requested file is tried on its own; the run exits 2 when any failed, naming it, and the
+// others are still written.
+TEST_P(CliPreviewFilesTest, EachFileIsTriedOnItsOwn) {
+  const PreviewFilesCase& c = GetParam();
+  std::vector<std::string> args = {"preview"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const RunResult r = Run(args);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(Files(), c.files);
+  if (fs::exists(dir + "/r.bin")) {
+    EXPECT_EQ(fs::file_size(dir + "/r.bin"), c.recordSize);
+    EXPECT_NE(r.out.find("Record: r.bin"), std::string::npos) << r.out;
+  }
+  if (fs::exists(dir + "/p.png")) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    EXPECT_TRUE(ReadPng(dir + "/p.png", w, h, pixels));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliPreviewFilesTest,
+    ::testing::Values(
+        PreviewFilesCase{
+            "zero_width_cell",
+            {"--cell", "0x32", "--out", "p.png", "--record", "r.bin"},
+            "tessarine-cli: Cannot write 'p.png': the picture is empty (0 x 32 pixels).\n",
+            {"r.bin"},
+            0},
+        PreviewFilesCase{"picture_folder_missing",
+                         {"--out", "none/p.png", "--record", "r.bin"},
+                         "tessarine-cli: Cannot write 'none/p.png': No such file or directory.\n",
+                         {"r.bin"},
+                         2048},
+        PreviewFilesCase{"record_folder_missing",
+                         {"--out", "p.png", "--record", "none/r.bin"},
+                         "tessarine-cli: Cannot write 'none/r.bin': No such file or directory.\n",
+                         {"p.png"},
+                         0},
+        PreviewFilesCase{"both_fail",
+                         {"--out", "none/p.png", "--record", "none/r.bin"},
+                         "tessarine-cli: Cannot write 'none/p.png': No such file or directory.\n"
+                         "tessarine-cli: Cannot write 'none/r.bin': No such file or directory.\n",
+                         {},
+                         0},
+        PreviewFilesCase{"empty_picture_name",
+                         {"--out", "", "--record", "r.bin"},
+                         "tessarine-cli: Error file's name (--out is empty)\n",
+                         {"r.bin"},
+                         2048},
+        PreviewFilesCase{"empty_record_name",
+                         {"--record", "", "--out", "p.png"},
+                         "tessarine-cli: Error file's name (--record is empty)\n",
+                         {"p.png"},
+                         0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

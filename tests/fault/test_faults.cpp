@@ -399,6 +399,9 @@ std::vector<Fault> Faults() {
   const std::string openFailed = "open Creat file error!";
   const std::string noSpace = "No space left on device";
   const std::string tooLarge = "File too large";
+  const std::string listNotWritten =
+      "tessarine-cli: the library was written, its width list was not: F.bin holds the new "
+      "library, F-Addr.txt was not written\n";
   const std::vector<std::string> fullDisk = {"unicode", "--cell", "64x64", "--start", "0041",
                                              "--end",   "0070",   "--out", "F"};
   auto plus = [](std::vector<std::string> args, const std::string& more) {
@@ -487,11 +490,44 @@ std::vector<Fault> Faults() {
             "'none/r.bin'"),
       Fault("library_name_is_a_folder_ascii", {"ascii", "--out", "F"}, 2, openFailed)
           .With({{"F.bin", -1}, {"F-Addr.txt", 300}}),
-      // The library is written, its width list cannot be: not a full success.
-      Fault("width_list_name_is_a_folder_ascii", {"ascii", "--cell", "8x8", "--out", "F"}, 2,
-            "The file might not be accessibl.")
+      // The library is written, its width list cannot be: status 4, not 2 ("nothing was
+      // written"), so that a script retrying on 2 does not append the library again.
+      Fault("width_list_name_is_a_folder_ascii", {"ascii", "--cell", "8x8", "--out", "F"}, 4,
+            listNotWritten)
           .With({{"F-Addr.txt", -1}})
           .Creates("F.bin", 95 * 128 + 97),
+      Fault("width_list_name_is_a_folder_gb2312",
+            {"gb2312", "--cell", "8x8", "--start", "A3A1", "--end", "A3FE", "--out", "F"}, 4,
+            listNotWritten)
+          .With({{"F-Addr.txt", -1}})
+          .Creates("F.bin", 94 * 128),
+
+      // An empty library name is refused with the window's message, not taken as a cancel.
+      Fault("empty_library_name_gb2312",
+            {"gb2312", "--cell", "8x8", "--start", "A3A1", "--end", "A3A1", "--out", ""}, 2,
+            "tessarine-cli: Error file's name\n")
+          .With(library),
+      Fault("empty_library_name_unicode",
+            {"unicode", "--start", "0041", "--end", "0041", "--out", ""}, 2,
+            "tessarine-cli: Error file's name\n")
+          .With(library),
+
+      // The preview tries each file on its own: a picture that cannot be written does not keep
+      // its record from being written.
+      Fault("preview_picture_fails_record_written",
+            {"preview", "--out", "none/p.png", "--record", "r.bin"}, 2,
+            "tessarine-cli: Cannot write 'none/p.png': No such file or directory.\n")
+          .Creates("r.bin", 32 * 32 * 2),
+      Fault("preview_empty_picture_name_record_written",
+            {"preview", "--out", "", "--record", "r.bin"}, 2,
+            "tessarine-cli: Error file's name (--out is empty)\n")
+          .Creates("r.bin", 32 * 32 * 2),
+
+      // A colour text that is not RRGGBB still draws, with a warning naming what it read as.
+      Fault("colour_word_warns", {"preview", "--background", "white", "--record", "r.bin"}, 0,
+            "tessarine-cli: warning: --background 'white' is not six hex digits (RRGGBB); it "
+            "reads as 00000E\n")
+          .Creates("r.bin", 32 * 32 * 2),
 
       // Another process holds the library file locked.
       Fault("locked_library_gb2312",

@@ -41,7 +41,15 @@ TEST(Gb2312CodeToTextTest, DecodesCodePage936) {
   EXPECT_EQ(Gb2312CodeToText(0x00, 0x41), u"");        // high byte 0: empty
   EXPECT_EQ(Gb2312CodeToText(0xA1, 0xA0), u"");        // does not decode
   EXPECT_EQ(Gb2312CodeToText(0xA1, 0x00), u"");        // a lone lead byte
+  EXPECT_EQ(Gb2312CodeToText(0x41, 0x00), u"A");       // the text ends after the high byte
   EXPECT_EQ(Gb2312CodeToText(0x41, 0x42), u"AB");      // two ASCII bytes decode as two
+  // Code page 936 fills codes GB2312 leaves empty; docs/library-format.md lists them.
+  EXPECT_EQ(Gb2312CodeToText(0xA2, 0xA1), u"\u2170");  // small roman numeral one
+  EXPECT_EQ(Gb2312CodeToText(0xA6, 0xF5), u"\uFE34");  // a vertical form
+  EXPECT_EQ(Gb2312CodeToText(0xA8, 0xC0), u"\u0261");  // latin small script g
+  EXPECT_EQ(Gb2312CodeToText(0xA6, 0xF3), u"");        // empty in both
+  EXPECT_EQ(Gb2312CodeToText(0xAA, 0xA1), u"");        // user-defined rows stay empty
+  EXPECT_EQ(Gb2312CodeToText(0xA1, 0xA4), u"\u00B7");  // middle dot, as code page 936 maps it
 }
 
 TEST(Gb2312GeneratorTest, DefaultRangeGivesAllRowsAndTheWidthList) {
@@ -131,6 +139,20 @@ TEST(Gb2312GeneratorTest, LowBytesPlayNoPart) {
   EXPECT_EQ(a.Library(), b.Library());
 }
 
+// Only the rows are compared: an end code below the start code in the same row (A1A0 < A1FF)
+// is one row, not reversed codes.
+TEST(Gb2312GeneratorTest, EndCodeBelowStartCodeInTheSameRowIsOneRow) {
+  FakeHost host;
+  host.settings.startCodeText = "A1FF";
+  host.settings.endCodeText = "A1A0";
+  ASSERT_EQ(MakeGb2312Library(host), kGeneratorDone);
+  EXPECT_TRUE(host.messages.empty());
+  const auto library = host.Library();
+  ASSERT_EQ(library.size(), 94 * kRecord8);
+  EXPECT_EQ(RecordAt(library, 93, kRecord8),
+            host.ExpectedRecord(Gb2312CodeToText(0xA1, 0xFE), 8, 8));
+}
+
 TEST(ReversedCodesTest, EveryRangeGeneratorRefusesWithoutAllocating) {
   for (auto make : {&MakeGb2312Library, &MakeUnicodeLibrary}) {
     FakeHost host;
@@ -162,32 +184,67 @@ TEST(Gb2312GeneratorTest, HalfWidthChangesRowA3Only) {
   EXPECT_EQ(RecordAt(b, 94 + 32, kRecord8), full.ExpectedRecord(u"\uFF21", 8, 8));
 }
 
-TEST(StopTest, Gb2312StopsAfterItsRowAndWritesNothing) {
+struct StopCase {
+  const char* name;
+  int (*make)(GeneratorHost&, RunReport*);
+  const char* start;
+  const char* end;
+  int stopAt;   // the stop is raised while this glyph (counted from 1) is drawn
+  int result;   // kGeneratorStopped, or kGeneratorDone when the stop came too late to count
+  int steps;    // glyphs drawn in all
+  int records;  // records written; 0 with nothing written
+  bool widthList;
+};
+
+class StopTest : public ::testing::TestWithParam<StopCase> {};
+
+// GB2312 checks for a stop after each row, Unicode after each glyph; neither checks after the
+// glyph that fills the library. A stop raised then still writes the library (and its width
+// list); a stop raised one check earlier writes nothing.
+TEST_P(StopTest, StopsAtItsNextCheckOrWritesTheFullLibrary) {
+  const StopCase& c = GetParam();
   FakeHost host;
+  host.settings.startCodeText = c.start;
+  host.settings.endCodeText = c.end;
   host.onGlyphStep = [&](int steps) {
-    if (steps == 3) host.stop = true;  // raised in the middle of the first row
+    if (steps == c.stopAt) host.stop = true;
   };
-  EXPECT_EQ(MakeGb2312Library(host), kGeneratorStopped);
-  EXPECT_EQ(host.glyphSteps, 94);  // the row is finished, no glyph of the next one drawn
-  EXPECT_EQ(host.dialogs, 0);
+  EXPECT_EQ(c.make(host, nullptr), c.result);
+  EXPECT_EQ(host.glyphSteps, c.steps);
   EXPECT_FALSE(host.library.Allocated());
-  EXPECT_FALSE(host.Exists(".bin"));
-  EXPECT_FALSE(host.Exists("-Addr.txt"));
+  EXPECT_EQ(host.dialogs, c.records > 0 ? 1 : 0);
+  EXPECT_EQ(host.Exists(".bin"), c.records > 0);
+  EXPECT_EQ(host.Library().size(), static_cast<std::size_t>(c.records) * kRecord8);
+  EXPECT_EQ(host.Exists("-Addr.txt"), c.widthList);
+  EXPECT_TRUE(host.messages.empty());
 }
 
-TEST(StopTest, UnicodeStopsAfterItsGlyphAndWritesNothing) {
-  FakeHost host;
-  host.settings.startCodeText = "4E00";
-  host.settings.endCodeText = "4EFF";
-  host.onGlyphStep = [&](int steps) {
-    if (steps == 5) host.stop = true;
-  };
-  EXPECT_EQ(MakeUnicodeLibrary(host), kGeneratorStopped);
-  EXPECT_EQ(host.glyphSteps, 5);
-  EXPECT_EQ(host.dialogs, 0);
-  EXPECT_FALSE(host.library.Allocated());
-  EXPECT_FALSE(host.Exists(".bin"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, StopTest,
+    ::testing::Values(
+        // Raised in the middle of the first row: the row is finished, no glyph of the next one
+        // is drawn.
+        StopCase{"gb2312_first_row", &MakeGb2312Library, "A1A0", "F7FF", 3, kGeneratorStopped, 94,
+                 0, false},
+        // The last glyph of the row before the last: that row's check still sees it.
+        StopCase{"gb2312_row_before_the_last", &MakeGb2312Library, "A1A0", "A3FF", 188,
+                 kGeneratorStopped, 188, 0, false},
+        // Anywhere in the last row: no check follows, the library and its list are written.
+        StopCase{"gb2312_last_row_first_glyph", &MakeGb2312Library, "A2A0", "A3FF", 95,
+                 kGeneratorDone, 188, 188, true},
+        StopCase{"gb2312_last_row_last_glyph", &MakeGb2312Library, "A2A0", "A3FF", 188,
+                 kGeneratorDone, 188, 188, true},
+        StopCase{"gb2312_only_row", &MakeGb2312Library, "A1A0", "A1FF", 1, kGeneratorDone, 94, 94,
+                 false},
+        StopCase{"unicode_fifth_glyph", &MakeUnicodeLibrary, "4E00", "4EFF", 5, kGeneratorStopped,
+                 5, 0, false},
+        StopCase{"unicode_glyph_before_the_last", &MakeUnicodeLibrary, "4E00", "4E07", 7,
+                 kGeneratorStopped, 7, 0, false},
+        StopCase{"unicode_last_glyph", &MakeUnicodeLibrary, "4E00", "4E07", 8, kGeneratorDone, 8, 8,
+                 false},
+        StopCase{"unicode_only_glyph", &MakeUnicodeLibrary, "4E00", "4E00", 1, kGeneratorDone, 1, 1,
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WidthListTest, NotWrittenWhenTheSaveIsCancelledOrFails) {
   FakeHost host;

@@ -1,0 +1,190 @@
+#include "cli/Options.h"
+
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+#include "engine/TextCodec.h"
+
+namespace tess::cli {
+
+namespace {
+
+// Splits "WxH" into the two size texts; they are converted later, as the window's fields are.
+bool SplitCell(const std::string& cell, std::string& w, std::string& h) {
+  const auto at = cell.find_first_of("xX");
+  if (at == std::string::npos) return false;
+  w = cell.substr(0, at);
+  h = cell.substr(at + 1);
+  return true;
+}
+
+// The largest character height a font is drawn at.
+constexpr int kMaxHeight = 16384;
+
+// CLI11 shows a negated flag as "--bold,--no-bold{false}", which reads as if bold were off;
+// the descriptions say what each flag does, so the names are shown bare.
+class PlainFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* opt, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(opt, positional);
+    for (std::size_t open; (open = name.find('{')) != std::string::npos;) {
+      const std::size_t close = name.find('}', open);
+      if (close == std::string::npos) break;
+      name.erase(open, close - open + 1);
+    }
+    return name;
+  }
+};
+
+constexpr const char* kHelpFooter =
+    R"(--height: a positive value is the character (em) height in pixels; a negative value is
+the font's whole cell height, ascent plus descent, instead. Noto Sans CJK's cell is 1.448 em,
+so --height -42 draws the same glyphs as --height 29. 0 draws at 12 pixels.
+
+Exit status:
+  0        the requested files were written
+  2        a requested file was not written; a generator then wrote nothing (the save
+           failed, was stopped by Ctrl-C, or the codes were reversed); preview names each
+           file it could not write and still writes the others
+  3        unusable input: a size that is not a number, a font that cannot be used, a cell
+           too large to allocate
+  4        the library was written, its width list was not
+  100-127  the command line could not be parsed: 104 a value of the wrong type, 105 a value
+           not allowed, 106 a required option or the command missing, 109 an unknown option
+           or argument)";
+
+// True when `text` is six hex digits, with an optional leading '#'.
+bool IsSixHexDigits(std::string_view text) {
+  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+  if (text.size() != 6) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// The colour as RRGGBB.
+std::string ColorName(ColorValue color) {
+  char name[8];
+  std::snprintf(name, sizeof name, "%02X%02X%02X", static_cast<unsigned>(color & 0xFF),
+                static_cast<unsigned>(color >> 8 & 0xFF),
+                static_cast<unsigned>(color >> 16 & 0xFF));
+  return name;
+}
+
+// A colour text keeps its lenient reading (non-hex characters skipped, short texts
+// right-aligned), but a text that is not plainly RRGGBB gets a word on what it became:
+// "white" reads as 00000E, which draws next to nothing.
+void WarnAboutColor(const char* option, const std::string& text) {
+  if (IsSixHexDigits(text)) return;
+  std::cerr << "tessarine-cli: warning: " << option << " '" << text
+            << "' is not six hex digits (RRGGBB); it reads as " << ColorName(ParseColorText(text))
+            << '\n';
+}
+
+}  // namespace
+
+void ConfigureHelp(CLI::App& app) {
+  app.formatter(std::make_shared<PlainFormatter>());
+  app.footer(kHelpFooter);
+}
+
+void AddCommonOptions(CLI::App* app, CommonOptions& o) {
+  app->add_option("--font", o.font,
+                  "Font family to draw with; a missing one resolves to the nearest installed face")
+      ->capture_default_str();
+  app->add_option("--font-file", o.fontFile, "Draw with this font file instead of a family");
+  app->add_option("--face-index", o.faceIndex, "Face inside a font collection file")
+      ->capture_default_str();
+  app->add_option("--height", o.height,
+                  "Character height in pixels; a negative value is the whole cell height, "
+                  "ascent plus descent (see below)")
+      ->capture_default_str();
+  app->add_flag("--bold,!--no-bold", o.bold, "Bold is on unless --no-bold is given");
+  app->add_flag("--italic", o.italic, "Italic");
+  app->add_flag("--underline", o.underline, "Underline");
+  app->add_flag("--strikeout", o.strikeout, "Strike-out");
+  app->add_option("--charset", o.charset,
+                  "Character set of the font (GB2312, BIG5, ANSI, SHIFTJIS, ...)")
+      ->capture_default_str();
+  app->add_option("--color", o.color, "Font colour as RRGGBB")->capture_default_str();
+  app->add_option("--background", o.background, "Background colour as RRGGBB")
+      ->capture_default_str();
+  app->add_option("--cell", o.cell, "Cell size WxH in pixels")->capture_default_str();
+  app->add_option("--x", o.x, "Horizontal text offset in pixels (positive moves right)")
+      ->capture_default_str();
+  app->add_option("--y", o.y, "Vertical text offset in pixels (negative moves up)")
+      ->capture_default_str();
+  app->add_option("--rotate", o.rotate, "Quarter turn: 0, r90 (clockwise) or l90")
+      ->check(CLI::IsMember({"0", "r90", "l90"}, CLI::ignore_case))
+      ->capture_default_str();
+  app->add_flag("--mirror-x", o.mirrorX, "Mirror left to right");
+  app->add_flag("--mirror-y", o.mirrorY, "Mirror top to bottom");
+  app->add_flag("--no-left-align", o.noLeftAlign, "Keep the ink where it was drawn");
+}
+
+void AddGeneratorOptions(CLI::App* app, CommonOptions& o, bool codes) {
+  if (codes) {
+    app->add_option("--start", o.start, "Start code, four hex digits")->capture_default_str();
+    app->add_option("--end", o.end, "End code, four hex digits")->capture_default_str();
+  }
+  app->add_option("--out", o.out,
+                  "Library file name (\".bin\" is added unless the name holds it); an existing "
+                  "file gets the library appended")
+      ->required();
+  app->add_flag("--replace", o.replace, "Replace the file's content instead of appending");
+}
+
+bool BuildSettings(const CommonOptions& o, GlyphSettings& s) {
+  // Checked here rather than by the option parser, so that a text that is no number at all
+  // still gets the parser's own message. Negating INT_MIN would overflow.
+  if (o.height < -kMaxHeight || o.height > kMaxHeight) {
+    std::cerr << "tessarine-cli: --height " << o.height << " is out of range (" << -kMaxHeight
+              << " to " << kMaxHeight << ")\n";
+    return false;
+  }
+  s.font.face = o.font;
+  s.font.fontFile = o.fontFile;
+  s.font.faceIndex = o.faceIndex;
+  s.font.height = -o.height;
+  s.font.bold = o.bold;
+  s.font.italic = o.italic;
+  s.font.underline = o.underline;
+  s.font.strikeOut = o.strikeout;
+  if (!CharsetFromName(o.charset, s.font.charset)) {
+    std::cerr << "tessarine-cli: unknown character set '" << o.charset << "'\n";
+    return false;
+  }
+  WarnAboutColor("--color", o.color);
+  WarnAboutColor("--background", o.background);
+  s.fontColorText = o.color;
+  s.backColorText = o.background;
+  if (!SplitCell(o.cell, s.cellWidthText, s.cellHeightText)) {
+    std::cerr << "tessarine-cli: --cell takes WxH, such as 32x32, not '" << o.cell << "'\n";
+    return false;
+  }
+  s.startCodeText = o.start;
+  s.endCodeText = o.end;
+  s.offsetX = o.x;
+  s.offsetY = o.y;
+  s.transform.rotation = o.rotate == "r90" || o.rotate == "R90" ? 1 : o.rotate == "0" ? 0 : 2;
+  s.transform.reverseX = o.mirrorX;
+  s.transform.reverseY = o.mirrorY;
+  s.transform.leftAlign = !o.noLeftAlign;
+  s.halfWidthAscii = !o.noHalfWidth;
+  s.testText = Utf8ToUtf16(o.text);
+  return true;
+}
+
+void ReportFont(CliHost& host) {
+  const FontDescription& font = host.Settings().font;
+  const ResolvedFace face = host.Fonts().Resolve(font);
+  std::cout << "Font: " << (font.fontFile.empty() ? font.face : font.fontFile) << " -> "
+            << face.family << " " << face.style << " (" << face.file << ", face " << face.index
+            << (face.syntheticBold ? ", synthetic bold" : "")
+            << (face.syntheticItalic ? ", synthetic italic" : "") << ")\n";
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,72 @@
+// Options the commands share, and the settings they become.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "cli/CliHost.h"
+#include "engine/GlyphSettings.h"
+
+namespace tess::cli {
+
+// Exit codes: 0 the requested files were written; 2 a requested file was not written (a
+// generator then wrote nothing: a save failed, was stopped or the codes were reversed); 3 the
+// input was unusable (a size, font or cell that cannot be used); 4 the library was written but
+// its width list was not. CLI11 reports usage errors with its own codes (100 and above). The
+// help's footer and the README list them for the user.
+constexpr int kExitNotWritten = 2;
+constexpr int kExitBadInput = 3;
+constexpr int kExitWidthListNotWritten = 4;
+
+// Options every command shares, with the window's defaults.
+struct CommonOptions {
+  std::string font = GlyphSettings{}.font.face;
+  std::string fontFile;
+  int faceIndex = 0;
+  int height = 29;
+  bool bold = true;
+  bool italic = false;
+  bool underline = false;
+  bool strikeout = false;
+  std::string charset = "GB2312";
+  std::string color = "FFFFFF";
+  std::string background = "000000";
+  std::string cell = "32x32";
+  int x = 1;
+  int y = -4;
+  std::string rotate = "0";
+  bool mirrorX = false;
+  bool mirrorY = false;
+  bool noLeftAlign = false;
+  // Generators
+  std::string start = "A1A0";
+  std::string end = "F7FF";
+  bool noHalfWidth = false;
+  std::string out;
+  bool replace = false;
+  // Preview
+  std::string text = "\xE6\xB1\x89";  // 汉
+  std::string record;
+  bool ascii = false;
+  bool outGiven = false;  // --out or --record named, an empty name included
+  bool recordGiven = false;
+};
+
+// Makes `app`'s help plain (flags without CLI11's "{false}" marks) and ends it with the notes
+// on --height and the exit statuses. Call before adding subcommands: they inherit both.
+void ConfigureHelp(CLI::App& app);
+
+// The font, cell and transform options of every command.
+void AddCommonOptions(CLI::App* app, CommonOptions& o);
+// The output options of the generators, with --start and --end when `codes` is set.
+void AddGeneratorOptions(CLI::App* app, CommonOptions& o, bool codes);
+
+// Fills `s` from the options; false, after a message on stderr, for options that cannot be
+// used. Warns on stderr about colour texts that are not six hex digits, naming the colour
+// they read as.
+bool BuildSettings(const CommonOptions& o, GlyphSettings& s);
+
+// Resolves the font and says on stdout what it became.
+void ReportFont(CliHost& host);
+
+}  // namespace tess::cli

@@ -1,0 +1,96 @@
+// "preview": draws one text into the cell as the window's preview does, and writes the
+// transformed cell as a picture, as its packed record, or in shades on the terminal.
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "engine/Glyph.h"
+#include "output/PreviewFiles.h"
+
+namespace tess::cli {
+
+namespace {
+
+// Sixteen shades from blank to full ink, one per pixel-word level.
+void PrintCell(const WorkBitmap& cell) {
+  static const char kShades[] = " .,:;-=+*xoXO#%@";
+  for (int y = 0; y < cell.Height(); ++y) {
+    std::string line;
+    for (int x = 0; x < cell.Width(); ++x) line += kShades[(cell.Pixel(x, y) & 0xFF) >> 4];
+    std::cout << line << '\n';
+  }
+}
+
+}  // namespace
+
+CLI::App* AddPreviewCommand(CLI::App& app, CommonOptions& o) {
+  CLI::App* preview = app.add_subcommand("preview", "Draw one text as the window's preview does");
+  AddCommonOptions(preview, o);
+  preview->add_option("--text", o.text, "Text to draw")->capture_default_str();
+  // The callbacks note that a name was given: an empty one is an error, not "no file".
+  preview->add_option_function<std::string>(
+      "--out",
+      [&o](const std::string& name) {
+        o.out = name;
+        o.outGiven = true;
+      },
+      "Write the transformed cell as a PNG picture");
+  preview->add_option_function<std::string>(
+      "--record",
+      [&o](const std::string& name) {
+        o.record = name;
+        o.recordGiven = true;
+      },
+      "Write the cell's packed glyph record");
+  preview->add_flag("--ascii", o.ascii, "Print the cell in 16 shades");
+  return preview;
+}
+
+int RunPreview(CliHost& host, const CommonOptions& o) {
+  const GlyphSettings& s = host.Settings();
+  host.SizeCellFromSettings();
+  WorkBitmap& cell = host.WorkingBitmap();
+  const GlyphStepSettings step = host.GlyphStep();
+  RenderGlyph(cell, host.Fonts(), step.font, ParseColorText(s.fontColorText),
+              ParseColorText(s.backColorText), step.offsetX, step.offsetY, s.testText);
+  cell = TransformGlyph(std::move(cell), step.transform);
+
+  // Each requested file is tried on its own: a picture that cannot be written (a cell of
+  // width 0, a missing folder) does not keep the record from being written, and the other way
+  // round. Every failure names its file.
+  bool allWritten = true;
+  auto fail = [&allWritten](const std::string& error) {
+    std::cerr << "tessarine-cli: " << error << '\n';
+    allWritten = false;
+  };
+  std::string error;
+  if (o.outGiven) {
+    if (o.out.empty()) {
+      fail("Error file's name (--out is empty)");
+    } else if (!WritePngFile(o.out, cell.Width(), cell.Height(),
+                             cell.Empty() ? nullptr : cell.Row(0), error)) {
+      fail(error);
+    } else {
+      std::cout << "Preview: " << o.out << " (" << cell.Width() << " x " << cell.Height()
+                << " pixels)\n";
+    }
+  }
+  if (o.recordGiven) {
+    std::vector<std::uint8_t> record(static_cast<std::size_t>(cell.Width()) * cell.Height() * 2);
+    PackGlyphPixels(cell, record.data());
+    if (o.record.empty()) {
+      fail("Error file's name (--record is empty)");
+    } else if (!ReplaceFileContent(o.record, record.data(), record.size(), error)) {
+      fail(error);
+    } else {
+      std::cout << "Record: " << o.record << " (" << record.size() << " bytes)\n";
+    }
+  }
+  if (o.ascii || (!o.outGiven && !o.recordGiven)) PrintCell(cell);
+  if (!allWritten) return kExitNotWritten;
+  return 0;
+}
+
+}  // namespace tess::cli
