@@ -38,7 +38,8 @@ Layout CommandLayout(const std::string& command, const GlyphSettings& s) {
   if (command == "ascii") return AsciiLayout();
   if (command == "gb2312")
     return Gb2312Layout(ParseCodeText(s.startCodeText).high, ParseCodeText(s.endCodeText).high);
-  return UnicodeLayout(ParseCodeText(s.startCodeText).Value(), ParseCodeText(s.endCodeText).Value());
+  return UnicodeLayout(ParseCodeText(s.startCodeText).Value(),
+                       ParseCodeText(s.endCodeText).Value());
 }
 
 // Finds the offsets for --fit over the range and makes the host draw with them.
@@ -89,7 +90,8 @@ bool WriteReport(CliHost& host, const std::string& command, const CommonOptions&
   for (std::size_t i = 2; i < context.command.size(); ++i) {
     const std::string& arg = context.command[i];
     if (arg.rfind("--", 0) != 0) continue;
-    const bool valued = i + 1 < context.command.size() && context.command[i + 1].rfind("--", 0) != 0;
+    const bool valued =
+        i + 1 < context.command.size() && context.command[i + 1].rfind("--", 0) != 0;
     context.options[arg.substr(2)] = valued ? context.command[i + 1] : "true";
   }
   for (const auto& [id, face] : report.faces) context.faceSha256[id] = FileSha256(face.file);
@@ -100,8 +102,8 @@ bool WriteReport(CliHost& host, const std::string& command, const CommonOptions&
     std::cerr << "tessarine-cli: Error file's name (--report is empty)\n";
     return false;
   }
-  if (!ReplaceFileContent(o.report, reinterpret_cast<const std::uint8_t*>(json.data()),
-                          json.size(), error)) {
+  if (!ReplaceFileContent(o.report, reinterpret_cast<const std::uint8_t*>(json.data()), json.size(),
+                          error)) {
     std::cerr << "tessarine-cli: " << error << '\n';
     return false;
   }

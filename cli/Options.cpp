@@ -143,7 +143,7 @@ void AddGeneratorOptions(CLI::App* app, CommonOptions& o, bool codes) {
         o.reportGiven = true;
       },
       "Write the run report as JSON: every glyph's ink box, losses and faces, the "
-                  "fit, and the command line that makes the same library");
+      "fit, and the command line that makes the same library");
   app->add_flag("--fit", o.fit,
                 "Find the offsets nearest to --x/--y that keep every glyph whole, then generate "
                 "with them");

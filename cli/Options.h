@@ -13,8 +13,8 @@ namespace tess::cli {
 // Exit codes: 0 the requested files were written; 2 a requested file was not written (a
 // generator then wrote nothing: a save failed, was stopped or the codes were reversed); 3 the
 // input was unusable (a size, font or cell that cannot be used); 4 the library was written but
-// a file that goes with it (its width list, the run report) was not. CLI11 reports usage errors with its own codes (100 and above). The
-// help's footer and the README list them for the user.
+// a file that goes with it (its width list, the run report) was not. CLI11 reports usage errors
+// with its own codes (100 and above). The help's footer and the README list them for the user.
 constexpr int kExitNotWritten = 2;
 constexpr int kExitBadInput = 3;
 constexpr int kExitWidthListNotWritten = 4;  // or the run report
@@ -45,9 +45,9 @@ struct CommonOptions {
   bool noHalfWidth = false;
   std::string out;
   bool replace = false;
-  std::string report;  // --report: the run report as JSON
+  std::string report;        // --report: the run report as JSON
   bool reportGiven = false;  // --report named, an empty name included
-  bool fit = false;    // --fit: find the offsets that keep every glyph whole first
+  bool fit = false;          // --fit: find the offsets that keep every glyph whole first
   // Preview
   std::string text = "\xE6\xB1\x89";  // 汉
   std::string record;
