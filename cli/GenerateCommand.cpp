@@ -10,7 +10,7 @@
 #include "engine/Sha256.h"
 #include "generators/Layout.h"
 #include "generators/ReportJson.h"
-#include "output/PreviewFiles.h"
+#include "output/PngFile.h"
 
 namespace tess::cli {
 

@@ -7,7 +7,7 @@
 
 #include "cli/Commands.h"
 #include "engine/Glyph.h"
-#include "output/PreviewFiles.h"
+#include "output/PngFile.h"
 
 namespace tess::cli {
 

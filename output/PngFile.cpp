@@ -1,4 +1,4 @@
-#include "output/PreviewFiles.h"
+#include "output/PngFile.h"
 
 #include <png.h>
 

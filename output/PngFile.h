@@ -1,10 +1,10 @@
-// Files the command line's preview writes: a picture of the cell and its packed record.
+// PNG pictures: the preview's cell and the inspector's contact sheet.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "output/FileIO.h"  // ReplaceFileContent, which writes the record
+#include "output/FileIO.h"  // ReplaceFileContent, which stores the picture
 
 namespace tess {
 
