@@ -2,6 +2,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <string>
 
 #include "cli/CliHost.h"
@@ -19,5 +20,36 @@ void AddGeneratorCommands(CLI::App& app, CommonOptions& o);
 // Runs generator `command` and reports what it wrote and what its glyphs lost; with --fit
 // first finds the offsets (and updates o.x and o.y). Returns the exit code.
 int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o);
+
+// Options of "inspect": the layout options of the command that wrote the library, and what
+// to show of it.
+struct InspectOptions {
+  std::string file;
+  std::string from;  // --from REPORT.json
+  std::string layout = "gb2312";
+  std::string cell = "32x32";
+  std::string start = "A1A0";
+  std::string end = "F7FF";
+  std::string rotate = "0";
+  std::string format = "word16";
+  std::string bitOrder;  // empty: the scan's own order
+  std::string scan = "rows";
+  std::string index;  // chars: the index file; empty: named after the library
+  int library = 0;    // 1-based; 0: the first
+  std::string code;
+  bool hex = false;
+  std::string sheet;
+  bool sheetGiven = false;
+  int zoom = 2;
+  std::string first;
+  std::uint64_t count = 0;  // 0: to the library's end
+};
+
+// "inspect": reads a written library back.
+CLI::App* AddInspectCommand(CLI::App& app, InspectOptions& o);
+// Describes, checks and draws the library as `o` asks; `app` is the inspect subcommand (the
+// options it was given win over --from). Returns 0 when the library is sound, 1 when a check
+// failed, kExitNotWritten when the sheet was not written, kExitBadInput for unusable input.
+int RunInspect(const CLI::App& app, InspectOptions& o);
 
 }  // namespace tess::cli

@@ -33,8 +33,12 @@ int main(int argc, char** argv) {
   CommonOptions o;
   AddPreviewCommand(app, o);
   AddGeneratorCommands(app, o);
+  InspectOptions inspectOptions;
+  CLI::App* inspect = AddInspectCommand(app, inspectOptions);
 
   CLI11_PARSE(app, argc, argv);
+  // The inspector reads files only: no font, no cell, no signal handling.
+  if (inspect->parsed()) return RunInspect(*inspect, inspectOptions);
 
   tess::GlyphSettings settings;
   if (!BuildSettings(o, settings)) return kExitBadInput;

@@ -1,0 +1,394 @@
+// "inspect": reads a written library back, says what it holds, checks that it is sound, and
+// draws a record on the terminal or every record on a contact sheet. The decoding lives in
+// inspect/, which does not link the packers.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "engine/GlyphSettings.h"
+#include "inspect/Inspect.h"
+#include "inspect/Json.h"
+#include "inspect/Sheet.h"
+#include "output/PngFile.h"
+
+namespace tess::cli {
+
+using namespace tess::inspect;
+
+namespace {
+
+constexpr int kExitCheckFailed = 1;
+constexpr std::size_t kCodesListed = 8;  // codes named per line of the description
+
+// Reads a whole file; false with a message naming it.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read '" + path + "': " + (errno ? std::strerror(errno) : "cannot open it");
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "cannot read '" + path + "'";
+    return false;
+  }
+  return true;
+}
+
+// The file beside `library` whose name replaces everything from the first ".bin" of the
+// library's file name with `suffix` (or appends it when the name holds no ".bin"), as the
+// writers name their width lists and index files.
+std::string CompanionName(const std::string& library, const std::string& suffix) {
+  const std::size_t slash = library.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t bin = library.find(".bin", nameStart);
+  return (bin == std::string::npos ? library : library.substr(0, bin)) + suffix;
+}
+
+// Strict hex code of 1 to 4 digits; false for anything else.
+bool ParseHexCode(const std::string& text, std::uint32_t& code) {
+  if (text.empty() || text.size() > 4) return false;
+  code = 0;
+  for (char c : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    code = code * 16 + HexNibble(c);
+  }
+  return true;
+}
+
+// "B0A1 啊" or "A1A1".
+std::string CodeWithCharacter(LibraryKind kind, std::uint32_t code) {
+  const std::string ch = CodeCharacter(kind, code);
+  return CodeName(code) + (ch.empty() ? "" : " " + ch);
+}
+
+std::string CodeList(LibraryKind kind, const std::vector<std::uint32_t>& codes) {
+  std::string text;
+  for (std::size_t i = 0; i < codes.size() && i < kCodesListed; ++i)
+    text += (i ? ", " : ": ") + CodeWithCharacter(kind, codes[i]);
+  if (codes.size() > kCodesListed) text += ", ...";
+  return text;
+}
+
+std::string Records(std::uint64_t n) {
+  return Grouped(n) + (n == 1 ? " record" : " records");
+}
+
+// Fills the layout options that the command line left out from the report's "command" (the
+// library's command) and "options". False with a message when the report is unusable.
+bool TakeReport(const CLI::App& app, InspectOptions& o, std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(o.from, bytes, error)) return false;
+  const std::string text(bytes.begin(), bytes.end());
+  const auto json = ParseJson(text, error);
+  if (!json) {
+    error = "'" + o.from + "' is " + error;
+    return false;
+  }
+  const JsonValue* command = json->Find("command");
+  const JsonValue* options = json->Find("options");
+  if (!command || command->type != JsonValue::Type::kArray || command->items.size() < 2 ||
+      !command->items[1].IsString() || !options || options->type != JsonValue::Type::kObject) {
+    error = "'" + o.from + "' is not a run report: it has no \"command\" and \"options\"";
+    return false;
+  }
+  auto take = [&](const char* option, const char* key, std::string& into) {
+    if (app.count(option) > 0) return;
+    if (const JsonValue* value = options->Find(key); value && value->IsString()) into = value->text;
+  };
+  if (app.count("--layout") == 0) {
+    o.layout = command->items[1].text;
+    if (options->Find("chars")) o.layout = "chars";
+  }
+  take("--cell", "cell", o.cell);
+  take("--start", "start", o.start);
+  take("--end", "end", o.end);
+  take("--rotate", "rotate", o.rotate);
+  take("--format", "format", o.format);
+  take("--bit-order", "bit-order", o.bitOrder);
+  take("--scan", "scan", o.scan);
+  if (o.file.empty()) {
+    const JsonValue* library = json->Find("library");
+    const JsonValue* file = library ? library->Find("file") : nullptr;
+    if (file && file->IsString()) o.file = file->text;
+  }
+  return true;
+}
+
+// The spec the options describe; false with a message for options that cannot be used.
+bool BuildSpec(const InspectOptions& o, LibrarySpec& spec, std::string& error) {
+  if (o.layout == "gb2312") {
+    spec.kind = LibraryKind::kGb2312;
+  } else if (o.layout == "ascii") {
+    spec.kind = LibraryKind::kAscii;
+  } else if (o.layout == "unicode") {
+    spec.kind = LibraryKind::kUnicode;
+  } else if (o.layout == "chars") {
+    spec.kind = LibraryKind::kChars;
+  } else {
+    error = "unknown layout '" + o.layout + "' (gb2312, ascii, unicode or chars)";
+    return false;
+  }
+  const auto x = o.cell.find_first_of("xX");
+  try {
+    if (x == std::string::npos) throw ConversionError("");
+    spec.cellWidth = StrToInt(o.cell.substr(0, x));
+    spec.cellHeight = StrToInt(o.cell.substr(x + 1));
+  } catch (const ConversionError&) {
+    error = "--cell takes WxH, such as 32x32, not '" + o.cell + "'";
+    return false;
+  }
+  if (spec.cellWidth < 1 || spec.cellHeight < 1 || spec.cellWidth > 16384 ||
+      spec.cellHeight > 16384) {
+    error = "--cell " + o.cell + " holds no records a library can have (1 to 16384 a side)";
+    return false;
+  }
+  spec.start = ParseCodeText(o.start).Value();
+  spec.end = ParseCodeText(o.end).Value();
+  spec.quarterTurn =
+      o.rotate == "r90" || o.rotate == "R90" || o.rotate == "l90" || o.rotate == "L90";
+  const auto pixels = MakePixelLayout(o.format, o.bitOrder, o.scan, error);
+  if (!pixels) return false;
+  spec.pixels = *pixels;
+  return true;
+}
+
+void PrintDescription(const InspectOptions& o, const LibrarySpec& spec, const Geometry& g,
+                      std::uint64_t fileBytes) {
+  std::cout << "Layout: " << KindName(spec.kind);
+  const std::vector<std::uint32_t> codes = LibraryCodes(spec);
+  if (spec.kind == LibraryKind::kGb2312) {
+    std::cout << ", rows " << CodeName(spec.start).substr(0, 2) << " to "
+              << CodeName(spec.end).substr(0, 2);
+  } else if (spec.kind == LibraryKind::kChars) {
+    std::cout << " of " << o.index;
+  }
+  if (!codes.empty())
+    std::cout << " (" << CodeName(codes.front()) << " to " << CodeName(codes.back()) << ")";
+  std::cout << ", " << spec.cellWidth << " x " << spec.cellHeight << " cells, "
+            << spec.pixels.format;
+  if (spec.pixels.bits < 8) std::cout << ", " << (spec.pixels.lsbFirst ? "lsb" : "msb") << " first";
+  if (spec.pixels.columns) std::cout << ", columns";
+  std::cout << '\n';
+  std::cout << "Records: " << Grouped(g.records) << " per library, " << Grouped(g.recordBytes)
+            << " bytes each (" << g.imageWidth << " x " << g.imageHeight << " pixels)";
+  if (g.headerBytes) std::cout << ", behind a " << g.headerBytes << "-byte header";
+  std::cout << '\n';
+  const std::uint64_t whole = fileBytes / g.LibraryBytes();
+  std::cout << "File: " << o.file << ": " << Grouped(whole)
+            << (whole == 1 ? " library of " : " libraries of ") << Grouped(g.LibraryBytes())
+            << " bytes";
+  if (fileBytes % g.LibraryBytes() != 0)
+    std::cout << " and " << Grouped(fileBytes % g.LibraryBytes()) << " bytes more";
+  std::cout << '\n';
+}
+
+void PrintSummary(const LibrarySpec& spec, const LibrarySummary& summary) {
+  std::cout << "Blank: " << Records(summary.blank.size()) << CodeList(spec.kind, summary.blank)
+            << '\n';
+  static const char* const kEdges[4] = {"top row", "bottom row", "left column", "right column"};
+  for (int e = 0; e < 4; ++e)
+    std::cout << "Ink on the " << kEdges[e] << ": " << Records(summary.edge[e].size())
+              << CodeList(spec.kind, summary.edge[e]) << '\n';
+}
+
+// Prints the record of --code; false with a message when the code is not in the library.
+bool PrintCode(const InspectOptions& o, const LibrarySpec& spec, const Geometry& g,
+               const std::vector<std::uint8_t>& file, std::uint64_t library, std::string& error) {
+  std::uint32_t code = 0;
+  if (!ParseHexCode(o.code, code)) {
+    error = "--code takes a code of up to four hex digits, such as B0A1, not '" + o.code + "'";
+    return false;
+  }
+  const std::vector<std::uint32_t> codes = LibraryCodes(spec);
+  std::uint64_t record = 0;
+  while (record < codes.size() && codes[record] != code) ++record;
+  if (record == codes.size()) {
+    error = "code " + CodeName(code) + " is not in this " + KindName(spec.kind) + " library";
+    return false;
+  }
+  const std::uint64_t at = library * g.LibraryBytes() + g.headerBytes + record * g.recordBytes;
+  std::cout << "Code " << CodeWithCharacter(spec.kind, code) << ": record " << Grouped(record)
+            << " of library " << library + 1 << ", byte " << Grouped(at) << " (0x" << std::hex
+            << std::uppercase << at << std::dec << "), " << Grouped(g.recordBytes) << " bytes\n";
+  std::cout << DrawRecordText(DecodeRecord(file.data() + at, spec, g));
+  if (o.hex) {
+    // One line per pixel row (per page of 8 rows with columns scan).
+    const std::uint64_t line = spec.pixels.columns ? g.imageWidth : g.rowBytes;
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (std::uint64_t i = 0; i < g.recordBytes; ++i) {
+      const std::uint8_t b = file[at + i];
+      std::cout << kDigits[b >> 4] << kDigits[b & 0xF]
+                << ((i + 1) % line == 0 || i + 1 == g.recordBytes ? '\n' : ' ');
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+CLI::App* AddInspectCommand(CLI::App& app, InspectOptions& o) {
+  CLI::App* inspect = app.add_subcommand(
+      "inspect", "Read a written library back: what it holds, whether it is sound, its pictures");
+  inspect->add_option("file", o.file, "The library file");
+  inspect->add_option("--from", o.from,
+                      "Take the layout options (and the file) from the --report JSON of the run "
+                      "that wrote it; options given here win");
+  inspect->add_option("--layout", o.layout, "Library layout: gb2312, ascii, unicode or chars")
+      ->check(CLI::IsMember({"gb2312", "ascii", "unicode", "chars"}))
+      ->capture_default_str();
+  inspect->add_option("--cell", o.cell, "Cell size WxH the library was written with")
+      ->capture_default_str();
+  inspect->add_option("--start", o.start, "Start code, four hex digits")->capture_default_str();
+  inspect->add_option("--end", o.end, "End code, four hex digits")->capture_default_str();
+  inspect
+      ->add_option("--rotate", o.rotate,
+                   "Quarter turn the library was written with (ASCII records turn shape)")
+      ->check(CLI::IsMember({"0", "r90", "l90"}, CLI::ignore_case))
+      ->capture_default_str();
+  inspect->add_option("--format", o.format, "Pixel format: word16, gray8, gray4, gray2 or mono")
+      ->capture_default_str();
+  inspect->add_option("--bit-order", o.bitOrder,
+                      "msb or lsb: where a byte's first pixel is (default msb; with --scan "
+                      "columns the top pixel is bit 0)");
+  inspect->add_option("--scan", o.scan, "rows or columns (mono only)")->capture_default_str();
+  inspect->add_option("--index", o.index,
+                      "Index file of a chars library (default: the library's name with "
+                      "-Index.bin for .bin)");
+  inspect
+      ->add_option("--library", o.library,
+                   "Which of the file's appended libraries to describe and draw, from 1")
+      ->check(CLI::PositiveNumber);
+  inspect->add_option("--code", o.code, "Draw this code's record in 16 shades and name its offset");
+  inspect->add_flag("--hex", o.hex, "With --code, print the record's bytes as well");
+  inspect->add_option_function<std::string>(
+      "--sheet",
+      [&o](const std::string& name) {
+        o.sheet = name;
+        o.sheetGiven = true;
+      },
+      "Write a contact sheet of the records as a PNG picture");
+  inspect->add_option("--zoom", o.zoom, "Sheet pixels per record pixel")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
+  inspect->add_option("--first", o.first, "First code on the sheet (default: the library's first)");
+  inspect->add_option("--count", o.count, "Records on the sheet (default: to the library's end)")
+      ->check(CLI::PositiveNumber);
+  return inspect;
+}
+
+int RunInspect(const CLI::App& app, InspectOptions& o) {
+  std::string error;
+  auto unusable = [&error](const std::string& message) {
+    std::cerr << "tessarine-cli: " << message << '\n';
+    return kExitBadInput;
+  };
+  if (!o.from.empty() && !TakeReport(app, o, error)) return unusable(error);
+  if (o.file.empty()) return unusable("inspect needs a library file (or --from REPORT.json)");
+  LibrarySpec spec;
+  if (!BuildSpec(o, spec, error)) return unusable(error);
+
+  std::vector<std::uint8_t> file;
+  if (!ReadWholeFile(o.file, file, error)) return unusable(error);
+  CompanionFiles companions;
+  if (spec.kind == LibraryKind::kChars) {
+    if (o.index.empty()) o.index = CompanionName(o.file, "-Index.bin");
+    std::vector<std::uint8_t> index;
+    if (!ReadWholeFile(o.index, index, error))
+      return unusable("a chars library is read with its index file: " + error);
+    spec.index = IndexCodes(index);
+    companions.indexBytes = std::move(index);
+    companions.indexName = o.index;
+  }
+  if (spec.kind == LibraryKind::kAscii) {
+    companions.widthListName = CompanionName(o.file, "-Addr.txt");
+    std::vector<std::uint8_t> list;
+    if (ReadWholeFile(companions.widthListName, list, error))
+      companions.widthList = std::string(list.begin(), list.end());
+  }
+  const Geometry g = GeometryOf(spec);
+  if (g.records == 0)
+    return unusable(spec.kind == LibraryKind::kChars ? o.index + " lists no codes"
+                                                     : "the end code lies below the start code");
+
+  PrintDescription(o, spec, g, file.size());
+  const std::uint64_t whole = file.size() / g.LibraryBytes();
+  const std::uint64_t library = o.library > 0 ? static_cast<std::uint64_t>(o.library) - 1 : 0;
+  if (library >= whole && (o.library > 0 || !o.code.empty() || o.sheetGiven)) {
+    return unusable("the file holds " + Grouped(whole) +
+                    (whole == 1 ? " whole library" : " whole libraries") +
+                    (o.library > 0 ? "; --library " + std::to_string(o.library) + " is not one"
+                                   : ": nothing to draw"));
+  }
+  if (library < whole) {
+    if (whole > 1)
+      std::cout << "Library " << library + 1 << " of " << whole << " (from byte "
+                << Grouped(library * g.LibraryBytes()) << "):\n";
+    PrintSummary(spec, SummarizeLibrary(file, spec, library));
+  }
+
+  if (!o.code.empty() && !PrintCode(o, spec, g, file, library, error)) return unusable(error);
+
+  bool sheetWritten = true;
+  if (o.sheetGiven) {
+    const std::vector<std::uint32_t> codes = LibraryCodes(spec);
+    std::uint64_t first = 0;
+    if (!o.first.empty()) {
+      std::uint32_t code = 0;
+      if (!ParseHexCode(o.first, code))
+        return unusable("--first takes a code of up to four hex digits, not '" + o.first + "'");
+      while (first < codes.size() && codes[first] != code) ++first;
+      if (first == codes.size())
+        return unusable("--first " + CodeName(code) + " is not in this " + KindName(spec.kind) +
+                        " library");
+    }
+    const std::uint64_t left = g.records - first;
+    const std::uint64_t count = o.count > 0 ? std::min<std::uint64_t>(o.count, left) : left;
+    const SheetPlan plan = PlanSheet(spec, g, count, o.zoom);
+    if (plan.width > kMaxSheetSide || plan.height > kMaxSheetSide) {
+      return unusable("the sheet would be " + Grouped(plan.width) + " x " + Grouped(plan.height) +
+                      " pixels, more than " + std::to_string(kMaxSheetSide) +
+                      " on a side: draw part of the library with --first CODE --count N "
+                      "(the codes --start/--end would cover), or a smaller --zoom");
+    }
+    if (o.sheet.empty()) {
+      std::cerr << "tessarine-cli: Error file's name (--sheet is empty)\n";
+      sheetWritten = false;
+    } else {
+      const Picture sheet =
+          DrawSheet(file, spec, library * g.LibraryBytes() + g.headerBytes, first, count, o.zoom);
+      if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error)) {
+        std::cerr << "tessarine-cli: " << error << '\n';
+        sheetWritten = false;
+      } else {
+        std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height
+                  << " pixels, " << Records(count) << " from " << CodeName(codes[first])
+                  << ", zoom " << o.zoom << ")\n";
+      }
+    }
+  }
+
+  const std::vector<Finding> findings = CheckLibraryFile(file, spec, companions);
+  for (const Finding& f : findings) {
+    const std::string& where = f.in == Finding::In::kIndex       ? companions.indexName
+                               : f.in == Finding::In::kWidthList ? companions.widthListName
+                                                                 : o.file;
+    std::cout << "Fault at byte " << Grouped(f.offset) << " of " << where << ": " << f.text << '\n';
+  }
+  if (findings.empty()) {
+    std::cout << "Checks: sound\n";
+  } else {
+    std::cout << "Checks: " << findings.size() << (findings.size() == 1 ? " fault" : " faults")
+              << '\n';
+  }
+  if (!sheetWritten) return kExitNotWritten;
+  return findings.empty() ? 0 : kExitCheckFailed;
+}
+
+}  // namespace tess::cli

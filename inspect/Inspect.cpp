@@ -1,0 +1,413 @@
+#include "inspect/Inspect.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "engine/TextCodec.h"
+#include "generators/Generators.h"  // Gb2312CodeToText (tessarine_layout: no drawing, no packing)
+
+namespace tess::inspect {
+
+namespace {
+
+constexpr std::uint64_t kAsciiHeaderBytes = 97;  // W, H and 95 widths
+constexpr std::uint64_t kAsciiRecords = 95;      // codes 0x20 .. 0x7E
+constexpr std::uint64_t kGb2312RowCells = 94;    // low bytes 0xA1 .. 0xFE
+constexpr std::size_t kFirstOffsetsNamed = 3;    // offsets a finding names before "..."
+
+std::string Hex(std::uint64_t value, int digits) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
+  return text;
+}
+
+// "16,748,544 (0xFF9000)": a byte offset as the findings name it.
+std::string OffsetName(std::uint64_t offset) {
+  return Grouped(offset) + " (0x" + Hex(offset, 1) + ")";
+}
+
+std::string Plural(std::uint64_t n, const char* one, const char* many) {
+  return Grouped(n) + " " + (n == 1 ? one : many);
+}
+
+// The numbers of a width list: every run of decimal digits, in order.
+std::vector<std::uint64_t> ListNumbers(const std::string& text) {
+  std::vector<std::uint64_t> numbers;
+  std::uint64_t value = 0;
+  bool inNumber = false;
+  for (char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      value = std::min<std::uint64_t>(value * 10 + static_cast<unsigned>(c - '0'), 1u << 31);
+      inNumber = true;
+    } else if (inNumber) {
+      numbers.push_back(value);
+      value = 0;
+      inNumber = false;
+    }
+  }
+  if (inNumber) numbers.push_back(value);
+  return numbers;
+}
+
+void CheckSize(const std::vector<std::uint8_t>& file, const LibrarySpec& spec, const Geometry& g,
+               const CompanionFiles& companions, std::vector<Finding>& findings) {
+  const std::uint64_t size = file.size();
+  const std::uint64_t library = g.LibraryBytes();
+  if (size == 0) {
+    findings.push_back({0, "the file is empty: it holds no library"});
+    return;
+  }
+  const std::uint64_t whole = size / library;
+  const std::uint64_t rest = size % library;
+  if (rest == 0) return;
+  const std::uint64_t restStart = whole * library;
+  const std::string before = "after " + Plural(whole, "whole library", "whole libraries") + " of " +
+                             Grouped(library) + " bytes";
+  std::string indexNote;
+  if (spec.kind == LibraryKind::kChars)
+    indexNote =
+        " (libraries of the " + Grouped(g.records) + " records " + companions.indexName + " lists)";
+  if (rest < g.headerBytes) {
+    findings.push_back({restStart, Plural(rest, "stray byte", "stray bytes") + " " + before +
+                                       indexNote + ": fewer than a 97-byte ASCII header"});
+    return;
+  }
+  const std::uint64_t records = (rest - g.headerBytes) / g.recordBytes;
+  const std::uint64_t stray = (rest - g.headerBytes) % g.recordBytes;
+  if (stray != 0) {
+    findings.push_back({restStart + g.headerBytes + records * g.recordBytes,
+                        Plural(stray, "stray byte", "stray bytes") + " at the end: the file is " +
+                            "not a whole number of " + Grouped(g.recordBytes) + "-byte records (" +
+                            before + indexNote + ", " + Plural(records, "record", "records") +
+                            ", then the stray bytes)"});
+  } else {
+    findings.push_back({restStart, "the last library is incomplete: " + Grouped(records) + " of " +
+                                       Grouped(g.records) + " records " + before + indexNote});
+  }
+}
+
+void CheckAsciiHeaders(const std::vector<std::uint8_t>& file, const LibrarySpec& spec,
+                       const Geometry& g, const CompanionFiles& companions,
+                       std::vector<Finding>& findings) {
+  const std::uint64_t library = g.LibraryBytes();
+  const unsigned w = static_cast<unsigned>(spec.cellWidth) & 0xFF;
+  const unsigned h = static_cast<unsigned>(spec.cellHeight) & 0xFF;
+  std::uint64_t k = 0;
+  for (std::uint64_t at = 0; at + 2 <= file.size(); at += library, ++k) {
+    if (file[at] != w || file[at + 1] != h) {
+      findings.push_back({at, "the ASCII header of library " + std::to_string(k + 1) + " says " +
+                                  std::to_string(file[at]) + " x " + std::to_string(file[at + 1]) +
+                                  ", the cell given is " + std::to_string(spec.cellWidth) + " x " +
+                                  std::to_string(spec.cellHeight) + " (" + std::to_string(w) +
+                                  " x " + std::to_string(h) + " modulo 256)"});
+    }
+  }
+
+  // The width list is rewritten by every run, so it goes with the last whole library.
+  if (!companions.widthList || file.size() < library) return;
+  const std::vector<std::uint64_t> list = ListNumbers(*companions.widthList);
+  if (list.size() != kAsciiRecords) {
+    findings.push_back({0,
+                        companions.widthListName + " holds " + std::to_string(list.size()) +
+                            " numbers, not the 95 of an ASCII width list",
+                        Finding::In::kWidthList});
+    return;
+  }
+  const std::uint64_t last = (file.size() / library - 1) * library;
+  std::vector<std::size_t> differing;
+  // Entry 0 is W (header byte 0); entries 1 .. 94 are the widths at header bytes 3 .. 96. The
+  // space's header byte holds the hyphen's width and has no entry of its own.
+  auto headerByte = [&](std::size_t entry) { return file[last + (entry == 0 ? 0 : 2 + entry)]; };
+  for (std::size_t e = 0; e < list.size(); ++e)
+    if ((list[e] & 0xFF) != headerByte(e)) differing.push_back(e);
+  if (differing.empty()) return;
+  std::string text = "the ASCII header of library " + std::to_string(last / library + 1) +
+                     " differs from " + companions.widthListName + " (modulo 256) at " +
+                     Plural(differing.size(), "entry", "entries") + ": ";
+  for (std::size_t i = 0; i < differing.size() && i < kFirstOffsetsNamed; ++i) {
+    const std::size_t e = differing[i];
+    if (i) text += "; ";
+    text += e == 0 ? std::string("W") : "code " + Hex(0x20 + e, 2) + " '" + char(0x20 + e) + "'";
+    text += " header " + std::to_string(headerByte(e)) + ", list " + std::to_string(list[e]);
+  }
+  if (differing.size() > kFirstOffsetsNamed) text += "; ...";
+  const std::size_t first = differing.front();
+  findings.push_back({last + (first == 0 ? 0 : 2 + first), text});
+}
+
+void CheckWords(const std::vector<std::uint8_t>& file, const Geometry& g,
+                std::vector<Finding>& findings) {
+  const std::uint64_t library = g.LibraryBytes();
+  std::uint64_t count = 0;
+  std::vector<std::pair<std::uint64_t, unsigned>> first;
+  for (std::uint64_t lib = 0; lib < file.size(); lib += library) {
+    const std::uint64_t from = lib + g.headerBytes;
+    const std::uint64_t records =
+        from >= file.size()
+            ? 0
+            : std::min<std::uint64_t>(g.records, (file.size() - from) / g.recordBytes);
+    const std::uint64_t to = from + records * g.recordBytes;
+    for (std::uint64_t at = from; at + 1 < to; at += 2) {
+      const unsigned word = file[at] | file[at + 1] << 8;
+      if (word == (word & 0xF) * 0x1111u) continue;
+      if (first.size() < kFirstOffsetsNamed) first.emplace_back(at, word);
+      ++count;
+    }
+  }
+  if (count == 0) return;
+  std::string text = Plural(count, "word is", "words are") +
+                     " no 4-bit level × 0x1111 (0x0000, 0x1111 .. 0xFFFF): at byte ";
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (i) text += ", ";
+    text += OffsetName(first[i].first) + " 0x" + Hex(first[i].second, 4);
+  }
+  if (count > first.size()) text += ", ...";
+  findings.push_back({first.front().first, text});
+}
+
+void CheckIndex(const CompanionFiles& companions, std::vector<Finding>& findings) {
+  if (!companions.indexBytes) return;
+  const std::vector<std::uint8_t>& bytes = *companions.indexBytes;
+  if (bytes.size() % 2 != 0)
+    findings.push_back({bytes.size() - 1,
+                        companions.indexName + " has an odd size (" + Grouped(bytes.size()) +
+                            " bytes): not whole 16-bit codes",
+                        Finding::In::kIndex});
+  const std::vector<std::uint16_t> codes = IndexCodes(bytes);
+  if (codes.empty())
+    findings.push_back({0, companions.indexName + " lists no codes", Finding::In::kIndex});
+  for (std::size_t i = 1; i < codes.size(); ++i) {
+    if (codes[i] > codes[i - 1]) continue;
+    findings.push_back({2 * i,
+                        companions.indexName + " is not in ascending order: entry " +
+                            std::to_string(i) + " (" + CodeName(codes[i]) + ") follows " +
+                            CodeName(codes[i - 1]),
+                        Finding::In::kIndex});
+    break;
+  }
+}
+
+}  // namespace
+
+std::optional<PixelLayout> MakePixelLayout(std::string_view name, std::string_view bitOrder,
+                                           std::string_view scan, std::string& error) {
+  static const std::pair<const char*, int> kFormats[] = {
+      {"word16", 16}, {"gray8", 8}, {"gray4", 4}, {"gray2", 2}, {"mono", 1}};
+  PixelLayout layout;
+  const auto* found = std::find_if(std::begin(kFormats), std::end(kFormats),
+                                   [&](const auto& f) { return name == f.first; });
+  if (found == std::end(kFormats)) {
+    error = "unknown format '" + std::string(name) + "' (word16, gray8, gray4, gray2 or mono)";
+    return std::nullopt;
+  }
+  layout.format = found->first;
+  layout.bits = found->second;
+  if (scan == "columns") {
+    if (layout.bits != 1) {
+      error = "--scan columns goes with --format mono only, not " + layout.format;
+      return std::nullopt;
+    }
+    layout.columns = true;
+  } else if (!scan.empty() && scan != "rows") {
+    error = "unknown scan '" + std::string(scan) + "' (rows or columns)";
+    return std::nullopt;
+  }
+  if (bitOrder.empty()) {
+    layout.lsbFirst = layout.columns;  // the top pixel in bit 0
+  } else if (bitOrder == "lsb" || bitOrder == "msb") {
+    // With a byte or more per pixel there is nothing to order; the option is moot there.
+    layout.lsbFirst = layout.bits < 8 && bitOrder == "lsb";
+  } else {
+    error = "unknown bit order '" + std::string(bitOrder) + "' (msb or lsb)";
+    return std::nullopt;
+  }
+  return layout;
+}
+
+Geometry GeometryOf(const LibrarySpec& spec) {
+  Geometry g;
+  const bool turned = spec.kind == LibraryKind::kAscii && spec.quarterTurn;
+  g.imageWidth = std::max(0, turned ? spec.cellHeight : spec.cellWidth);
+  g.imageHeight = std::max(0, turned ? spec.cellWidth : spec.cellHeight);
+  const auto w = static_cast<std::uint64_t>(g.imageWidth);
+  const auto h = static_cast<std::uint64_t>(g.imageHeight);
+  if (spec.pixels.columns) {
+    g.recordBytes = w * ((h + 7) / 8);
+  } else {
+    g.rowBytes = (w * static_cast<std::uint64_t>(spec.pixels.bits) + 7) / 8;
+    g.recordBytes = g.rowBytes * h;
+  }
+  switch (spec.kind) {
+    case LibraryKind::kGb2312: {
+      const int first = spec.start >> 8;
+      const int last = spec.end >> 8;
+      g.records = last < first ? 0 : static_cast<std::uint64_t>(last - first + 1) * kGb2312RowCells;
+      break;
+    }
+    case LibraryKind::kAscii:
+      g.headerBytes = kAsciiHeaderBytes;
+      g.records = kAsciiRecords;
+      break;
+    case LibraryKind::kUnicode:
+      g.records = spec.end < spec.start ? 0 : std::uint64_t{spec.end} - spec.start + 1;
+      break;
+    case LibraryKind::kChars:
+      g.records = spec.index.size();
+      break;
+  }
+  return g;
+}
+
+std::vector<std::uint32_t> LibraryCodes(const LibrarySpec& spec) {
+  std::vector<std::uint32_t> codes;
+  switch (spec.kind) {
+    case LibraryKind::kGb2312:
+      for (std::uint32_t row = spec.start >> 8; row <= std::uint32_t{spec.end} >> 8; ++row)
+        for (std::uint32_t cell = 0xA1; cell <= 0xFE; ++cell) codes.push_back(row << 8 | cell);
+      break;
+    case LibraryKind::kAscii:
+      for (std::uint32_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
+      break;
+    case LibraryKind::kUnicode:
+      for (std::uint32_t c = spec.start; c <= spec.end; ++c) codes.push_back(c);
+      break;
+    case LibraryKind::kChars:
+      codes.assign(spec.index.begin(), spec.index.end());
+      break;
+  }
+  return codes;
+}
+
+std::string CodeCharacter(LibraryKind kind, std::uint32_t code) {
+  std::u16string text;
+  if (kind == LibraryKind::kGb2312) {
+    text = Gb2312CodeToText(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code));
+  } else {
+    text = std::u16string(1, static_cast<char16_t>(code));
+  }
+  if (text.empty()) return {};
+  const char16_t c = text.front();
+  const bool invisible = c <= 0x20 || (c >= 0x7F && c <= 0xA0) || (c >= 0xD800 && c <= 0xDFFF) ||
+                         c == 0x3000 || c == 0xFEFF || (c >= 0x2000 && c <= 0x200F);
+  return invisible ? std::string() : Utf16ToUtf8(text);
+}
+
+const char* KindName(LibraryKind kind) {
+  switch (kind) {
+    case LibraryKind::kGb2312:
+      return "GB2312";
+    case LibraryKind::kAscii:
+      return "ASCII";
+    case LibraryKind::kUnicode:
+      return "Unicode";
+    default:
+      return "character set";
+  }
+}
+
+std::string CodeName(std::uint32_t code) {
+  return Hex(code, 4);
+}
+
+std::string Grouped(std::uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+  return digits;
+}
+
+bool DecodedRecord::Blank() const {
+  return std::all_of(grey.begin(), grey.end(), [](std::uint8_t v) { return v == 0; });
+}
+
+DecodedRecord DecodeRecord(const std::uint8_t* bytes, const LibrarySpec& spec, const Geometry& g) {
+  DecodedRecord r;
+  r.width = g.imageWidth;
+  r.height = g.imageHeight;
+  r.grey.assign(static_cast<std::size_t>(r.width) * r.height, 0);
+  const PixelLayout& p = spec.pixels;
+  const unsigned mask = (1u << p.bits) - 1;
+  for (int y = 0; y < r.height; ++y) {
+    for (int x = 0; x < r.width; ++x) {
+      unsigned grey = 0;
+      if (p.columns) {
+        // Page y / 8, one byte per column; bit 0 is the page's top row unless msb first.
+        const std::uint8_t b = bytes[static_cast<std::uint64_t>(y / 8) * r.width + x];
+        const int bit = p.lsbFirst ? y % 8 : 7 - y % 8;
+        grey = (b >> bit & 1) ? 255 : 0;
+      } else if (p.bits == 16) {
+        const std::uint8_t* word = bytes + 2 * (static_cast<std::uint64_t>(y) * r.width + x);
+        grey = (word[0] & 0xF) * 17u;  // v × 0x1111: the low nibble is the level
+      } else {
+        const std::uint64_t bit = static_cast<std::uint64_t>(x) * p.bits;
+        const std::uint8_t b = bytes[y * g.rowBytes + bit / 8];
+        const int shift =
+            p.lsbFirst ? static_cast<int>(bit % 8) : 8 - p.bits - static_cast<int>(bit % 8);
+        const unsigned value = b >> shift & mask;
+        grey = value * (255 / mask);
+      }
+      r.grey[static_cast<std::size_t>(y) * r.width + x] = static_cast<std::uint8_t>(grey);
+    }
+  }
+  return r;
+}
+
+std::vector<std::uint16_t> IndexCodes(const std::vector<std::uint8_t>& indexBytes) {
+  std::vector<std::uint16_t> codes;
+  for (std::size_t i = 0; i + 1 < indexBytes.size(); i += 2)
+    codes.push_back(static_cast<std::uint16_t>(indexBytes[i] | indexBytes[i + 1] << 8));
+  return codes;
+}
+
+std::vector<Finding> CheckLibraryFile(const std::vector<std::uint8_t>& file,
+                                      const LibrarySpec& spec, const CompanionFiles& companions) {
+  std::vector<Finding> findings;
+  CheckIndex(companions, findings);
+  const Geometry g = GeometryOf(spec);
+  if (g.recordBytes == 0 || g.records == 0) return findings;
+  CheckSize(file, spec, g, companions, findings);
+  if (spec.kind == LibraryKind::kAscii) CheckAsciiHeaders(file, spec, g, companions, findings);
+  if (spec.pixels.bits == 16) CheckWords(file, g, findings);
+  return findings;
+}
+
+LibrarySummary SummarizeLibrary(const std::vector<std::uint8_t>& file, const LibrarySpec& spec,
+                                std::uint64_t library) {
+  LibrarySummary summary;
+  const Geometry g = GeometryOf(spec);
+  const std::vector<std::uint32_t> codes = LibraryCodes(spec);
+  const std::uint64_t base = library * g.LibraryBytes() + g.headerBytes;
+  for (std::uint64_t i = 0; i < g.records && i < codes.size(); ++i) {
+    const std::uint64_t at = base + i * g.recordBytes;
+    if (at + g.recordBytes > file.size()) break;
+    const DecodedRecord r = DecodeRecord(file.data() + at, spec, g);
+    if (r.Blank()) {
+      summary.blank.push_back(codes[i]);
+      continue;
+    }
+    bool edge[4] = {false, false, false, false};
+    for (int x = 0; x < r.width; ++x) {
+      edge[0] = edge[0] || r.Grey(x, 0) != 0;
+      edge[1] = edge[1] || r.Grey(x, r.height - 1) != 0;
+    }
+    for (int y = 0; y < r.height; ++y) {
+      edge[2] = edge[2] || r.Grey(0, y) != 0;
+      edge[3] = edge[3] || r.Grey(r.width - 1, y) != 0;
+    }
+    for (int e = 0; e < 4; ++e)
+      if (edge[e]) summary.edge[e].push_back(codes[i]);
+  }
+  return summary;
+}
+
+std::string DrawRecordText(const DecodedRecord& record) {
+  static const char kShades[] = " .,:;-=+*xoXO#%@";
+  std::string text;
+  for (int y = 0; y < record.height; ++y) {
+    for (int x = 0; x < record.width; ++x) text += kShades[record.Grey(x, y) >> 4];
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace tess::inspect
