@@ -185,7 +185,8 @@ void PrintDescription(const InspectOptions& o, const LibrarySpec& spec, const Ge
             << (whole == 1 ? " library of " : " libraries of ") << Grouped(g.LibraryBytes())
             << " bytes";
   if (fileBytes % g.LibraryBytes() != 0)
-    std::cout << " and " << Grouped(fileBytes % g.LibraryBytes()) << " bytes more";
+    std::cout << " and " << Grouped(fileBytes % g.LibraryBytes())
+              << (fileBytes % g.LibraryBytes() == 1 ? " byte more" : " bytes more");
   std::cout << '\n';
 }
 

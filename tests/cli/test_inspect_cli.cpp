@@ -1,0 +1,422 @@
+// End-to-end runs of "tessarine-cli inspect" over libraries the program itself writes: each
+// decoded record against the preview of the same character, appended libraries, and every
+// check failing cleanly on a file spoilt in one place.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Spill(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class InspectCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tessarine-inspect-XXXXXX";
+    dir = mkdtemp(pattern);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  RunResult Run(const std::vector<std::string>& args) {
+    std::string command = "cd '" + dir + "' && '" TESSARINE_CLI "'";
+    for (const auto& a : args) command += " '" + a + "'";
+    command += " >'" + dir + "/.out' 2>'" + dir + "/.err' </dev/null";
+    const int status = std::system(command.c_str());
+    RunResult r;
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    r.out = Slurp(dir + "/.out");
+    r.err = Slurp(dir + "/.err");
+    return r;
+  }
+
+  // Generates a library with `args` (a generator command and its options, --out included).
+  void Generate(const std::vector<std::string>& args) {
+    const RunResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  }
+
+  std::string dir;
+};
+
+// What `inspect --code C --hex` printed: the shade lines of the drawing and the record's bytes.
+struct CodeDump {
+  std::vector<std::string> shades;
+  std::string bytes;
+};
+
+CodeDump ParseCodeDump(const std::string& out, int height) {
+  CodeDump dump;
+  const std::vector<std::string> lines = Lines(out);
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i].rfind("Code ", 0) != 0) ++i;
+  ++i;
+  for (int y = 0; y < height && i < lines.size(); ++y) dump.shades.push_back(lines[i++]);
+  for (; i < lines.size() && lines[i].rfind("Checks:", 0) != 0 && lines[i].rfind("Fault", 0) != 0;
+       ++i) {
+    std::istringstream words(lines[i]);
+    for (std::string word; words >> word;)
+      dump.bytes.push_back(static_cast<char>(std::stoul(word, nullptr, 16)));
+  }
+  return dump;
+}
+
+// The level 0..15 the inspector draws for a pixel the preview draws at shade `s` (its grey
+// value >> 4), once the format has stored it.
+int StoredShade(const std::string& format, int s) {
+  if (format == "gray2") return ((s >> 2) * 85) >> 4;
+  if (format == "mono") return s >= 8 ? 15 : 0;
+  return s;  // word16, gray8 and gray4 keep the top four bits
+}
+
+int ShadeLevel(char c) {
+  static const std::string kShades = " .,:;-=+*xoXO#%@";
+  return static_cast<int>(kShades.find(c));
+}
+
+struct FormatCase {
+  const char* name;
+  std::vector<std::string> generate;  // the generator command and its layout options
+  std::vector<std::string> inspect;   // the same layout for inspect
+  std::vector<std::string> preview;   // the same character and settings for preview
+  std::string code;
+  std::string format;  // as --format (word16 when the case gives none)
+  int imageHeight;
+};
+
+class InspectFormatTest : public InspectCliTest,
+                          public ::testing::WithParamInterface<FormatCase> {};
+
+// The inspector finds each record where the layout puts it and decodes it to the picture the
+// preview draws of the same character: the bytes are the preview's record, the drawing its
+// cell once the format has stored it.
+TEST_P(InspectFormatTest, DecodedRecordIsThePreviewOfItsCharacter) {
+  const FormatCase& c = GetParam();
+  std::vector<std::string> generate = c.generate;
+  generate.insert(generate.end(), {"--out", "Lib", "--height", "11"});
+  Generate(generate);
+
+  std::vector<std::string> inspect = {"inspect", "Lib.bin", "--code", c.code, "--hex"};
+  inspect.insert(inspect.end(), c.inspect.begin(), c.inspect.end());
+  const RunResult r = Run(inspect);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "1 library of")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Checks: sound")) << r.out;
+  const CodeDump dump = ParseCodeDump(r.out, c.imageHeight);
+
+  std::vector<std::string> preview = {"preview", "--record", "p.bin", "--ascii", "--height", "11"};
+  preview.insert(preview.end(), c.preview.begin(), c.preview.end());
+  const RunResult p = Run(preview);
+  ASSERT_EQ(p.exitCode, 0) << p.err;
+  EXPECT_EQ(dump.bytes, Slurp(dir + "/p.bin"));
+  const std::vector<std::string> previewLines = Lines(p.out);
+  ASSERT_GE(previewLines.size(), dump.shades.size());
+  const std::size_t from = previewLines.size() - dump.shades.size();
+  int ink = 0;
+  for (std::size_t y = 0; y < dump.shades.size(); ++y) {
+    const std::string& drawn = dump.shades[y];
+    const std::string& cell = previewLines[from + y];
+    ASSERT_EQ(drawn.size(), cell.size()) << "row " << y;
+    for (std::size_t x = 0; x < drawn.size(); ++x) {
+      EXPECT_EQ(ShadeLevel(drawn[x]), StoredShade(c.format, ShadeLevel(cell[x])))
+          << "pixel (" << x << ", " << y << ")";
+      ink += drawn[x] != ' ';
+    }
+  }
+  EXPECT_GT(ink, 5) << "the record drawn is blank";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InspectFormatTest,
+    ::testing::Values(FormatCase{"gb2312",
+                                 {"gb2312", "--cell", "12x14", "--start", "B0A1", "--end", "B1FE"},
+                                 {"--cell", "12x14", "--start", "B0A1", "--end", "B1FE"},
+                                 {"--cell", "12x14", "--text", "\xE8\x96\x84"},  // 薄 (B1A1)
+                                 "B1A1",
+                                 "word16",
+                                 14},
+                      FormatCase{"ascii",
+                                 {"ascii", "--cell", "10x14"},
+                                 {"--layout", "ascii", "--cell", "10x14"},
+                                 {"--cell", "10x14", "--text", "g"},
+                                 "67",
+                                 "word16",
+                                 14},
+                      FormatCase{"ascii_turned",
+                                 {"ascii", "--cell", "10x14", "--rotate", "r90"},
+                                 {"--layout", "ascii", "--cell", "10x14", "--rotate", "r90"},
+                                 {"--cell", "10x14", "--rotate", "r90", "--text", "R"},
+                                 "0052",
+                                 "word16",
+                                 10},
+                      FormatCase{"unicode",
+                                 {"unicode", "--cell", "9x13", "--start", "0041", "--end", "005A"},
+                                 {"--layout", "unicode", "--cell", "9x13", "--start", "0041",
+                                  "--end", "005A"},
+                                 {"--cell", "9x13", "--text", "Q"},
+                                 "0051",
+                                 "word16",
+                                 13}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InspectCliTest, AppendedLibrariesAreCountedAndEachCanBeChosen) {
+  for (const char* end : {"0043", "0043", "0043"})
+    Generate({"unicode", "--cell", "8x10", "--start", "0041", "--end", end, "--out", "Lib"});
+  std::vector<std::string> args = {"inspect", "Lib.bin", "--layout", "unicode", "--cell",
+                                   "8x10",    "--start", "0041",     "--end",   "0043"};
+  RunResult r = Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "File: Lib.bin: 3 libraries of 480 bytes")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Library 1 of 3 (from byte 0)")) << r.out;
+
+  args.insert(args.end(), {"--library", "3", "--code", "0042"});
+  r = Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "Code 0042 B: record 1 of library 3, byte 1,120 (0x460)")) << r.out;
+
+  args[args.size() - 3] = "4";
+  r = Run(args);
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_TRUE(Has(r.err, "the file holds 3 whole libraries; --library 4 is not one")) << r.err;
+}
+
+TEST_F(InspectCliTest, TheGb2312DefaultsDescribeTheLibrary) {
+  Generate({"gb2312", "--start", "B0A1", "--end", "B0FE", "--cell", "16x16", "--out", "F"});
+  const RunResult r = Run({"inspect", "F.bin", "--cell", "16x16", "--start", "B0A1", "--end",
+                           "B0FE", "--code", "B0A1"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "Layout: GB2312, rows B0 to B0 (B0A1 to B0FE), 16 x 16 cells, word16"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "Records: 94 per library, 512 bytes each")) << r.out;
+  EXPECT_TRUE(Has(r.out, "File: F.bin: 1 library of 48,128 bytes")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Code B0A1 \xE5\x95\x8A: record 0 of library 1, byte 0 (0x0)")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Blank: 0 records")) << r.out;
+}
+
+// Each row spoils a sound library in one place; the inspector names the fault and exits 1.
+struct FaultCase {
+  const char* name;
+  std::vector<std::string> generate;
+  std::vector<std::string> inspect;  // layout options
+  void (*spoil)(const std::string& dir);
+  std::vector<std::string> expected;  // parts of the fault lines
+};
+
+class InspectFaultTest : public InspectCliTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(InspectFaultTest, EachCheckFailsCleanly) {
+  const FaultCase& c = GetParam();
+  std::vector<std::string> generate = c.generate;
+  generate.insert(generate.end(), {"--out", "Lib"});
+  Generate(generate);
+  std::vector<std::string> inspect = {"inspect", "Lib.bin"};
+  inspect.insert(inspect.end(), c.inspect.begin(), c.inspect.end());
+  const RunResult sound = Run(inspect);
+  ASSERT_EQ(sound.exitCode, 0) << sound.out << sound.err;
+  c.spoil(dir);
+  const RunResult r = Run(inspect);
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  for (const std::string& part : c.expected) EXPECT_TRUE(Has(r.out, part)) << r.out;
+  EXPECT_FALSE(Has(r.out, "Checks: sound"));
+  EXPECT_EQ(r.err, "");
+}
+
+// Replaces byte `at` of the library with `value`.
+void SetByte(const std::string& dir, std::size_t at, char value) {
+  std::string bytes = Slurp(dir + "/Lib.bin");
+  bytes.at(at) = value;
+  Spill(dir + "/Lib.bin", bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InspectFaultTest,
+    ::testing::Values(
+        FaultCase{"stray_byte",
+                  {"unicode", "--cell", "8x10", "--start", "0041", "--end", "0043"},
+                  {"--layout", "unicode", "--cell", "8x10", "--start", "0041", "--end", "0043"},
+                  [](const std::string& dir) {
+                    std::ofstream(dir + "/Lib.bin", std::ios::binary | std::ios::app) << 'x';
+                  },
+                  {"Fault at byte 480 of Lib.bin: 1 stray byte at the end: the file is not a "
+                   "whole number of 160-byte records (after 1 whole library of 480 bytes, 0 "
+                   "records, then the stray bytes)",
+                   "File: Lib.bin: 1 library of 480 bytes and 1 byte more"}},
+        FaultCase{"cut_library",
+                  {"unicode", "--cell", "8x10", "--start", "0041", "--end", "0043"},
+                  {"--layout", "unicode", "--cell", "8x10", "--start", "0041", "--end", "0043"},
+                  [](const std::string& dir) {
+                    Spill(dir + "/Lib.bin", Slurp(dir + "/Lib.bin").substr(0, 320));
+                  },
+                  {"Fault at byte 0 of Lib.bin: the last library is incomplete: 2 of 3 records "
+                   "after 0 whole libraries"}},
+        FaultCase{"word_no_level",
+                  {"unicode", "--cell", "8x10", "--start", "0041", "--end", "0043"},
+                  {"--layout", "unicode", "--cell", "8x10", "--start", "0041", "--end", "0043"},
+                  [](const std::string& dir) {
+                    SetByte(dir, 201, 0x12);
+                    SetByte(dir, 300, 0x01);
+                  },
+                  {"Fault at byte 200 of Lib.bin: 2 words are no 4-bit level",
+                   "at byte 200 (0xC8) 0x12", ", 300 (0x12C) 0x"}},
+        FaultCase{"ascii_header_size",
+                  {"ascii", "--cell", "10x12"},
+                  {"--layout", "ascii", "--cell", "10x12"},
+                  [](const std::string& dir) { SetByte(dir, 1, 13); },
+                  {"Fault at byte 0 of Lib.bin: the ASCII header of library 1 says 10 x 13, "
+                   "the cell given is 10 x 12"}},
+        FaultCase{"ascii_width_list",
+                  {"ascii", "--cell", "10x12"},
+                  {"--layout", "ascii", "--cell", "10x12"},
+                  [](const std::string& dir) {
+                    // The list's entry for 'A' (code 0x41, entry 33) says 99.
+                    std::string list = Slurp(dir + "/Lib-Addr.txt");
+                    std::size_t at = 0;
+                    for (int comma = 0; comma < 33; ++comma) at = list.find(',', at) + 1;
+                    while (list[at] == '\r' || list[at] == '\n') ++at;
+                    list.replace(at, list.find(',', at) - at, "355");  // 99 modulo 256
+                    Spill(dir + "/Lib-Addr.txt", list);
+                  },
+                  {"Fault at byte 35 of Lib.bin: the ASCII header of library 1 differs from "
+                   "Lib-Addr.txt (modulo 256) at 1 entry: code 41 'A' header",
+                   ", list 355"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint32_t>& pixels) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) return false;
+  w = static_cast<int>(image.width);
+  h = static_cast<int>(image.height);
+  pixels.resize(static_cast<std::size_t>(w) * h);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = buffer[i * 3] | buffer[i * 3 + 1] << 8 | buffer[i * 3 + 2] << 16;
+  return true;
+}
+
+TEST_F(InspectCliTest, SheetIsWrittenRefusedOrReportedUnwritten) {
+  Generate({"unicode", "--cell", "8x10", "--start", "0041", "--end", "0060", "--out", "Lib"});
+  const std::vector<std::string> layout = {"--layout", "unicode", "--cell", "8x10",
+                                           "--start",  "0041",    "--end",  "0060"};
+  auto run = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {"inspect", "Lib.bin"};
+    args.insert(args.end(), layout.begin(), layout.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(args);
+  };
+  // 32 records in two rows of 16 at zoom 3: tiles of 24 x 30, labels at scale 3.
+  RunResult r = run({"--sheet", "s.png", "--zoom", "3"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "Sheet: s.png (458 x 63 pixels, 32 records from 0041, zoom 3)")) << r.out;
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> pixels;
+  ASSERT_TRUE(ReadPng(dir + "/s.png", w, h, pixels));
+  EXPECT_EQ(w, 458);
+  EXPECT_EQ(h, 63);
+  EXPECT_EQ(pixels[15 * w + 82], 0x0000A0u);  // the grid line after the first tile
+
+  r = run({"--sheet", "part.png", "--first", "0050", "--count", "3"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "3 records from 0050")) << r.out;
+
+  r = run({"--sheet", "no/such/folder/s.png"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(Has(r.err, "no/such/folder/s.png")) << r.err;
+
+  // Every code unit in 1 x 1 cells: 4096 rows of 16.
+  Spill(dir + "/All.bin", std::string(65536 * 2, '\0'));
+  r = Run({"inspect", "All.bin", "--layout", "unicode", "--cell", "1x1", "--start", "0000", "--end",
+           "FFFF", "--sheet", "big.png"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_TRUE(Has(r.err,
+                  "more than 16384 on a side: draw part of the library with --first CODE "
+                  "--count N"))
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir + "/big.png"));
+
+  r = run({"--sheet", "s.png", "--first", "0070"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_TRUE(Has(r.err, "--first 0070 is not in this Unicode library")) << r.err;
+}
+
+TEST_F(InspectCliTest, FromTakesTheLayoutOfTheReport) {
+  Generate({"unicode", "--cell", "9x11", "--start", "0030", "--end", "0039", "--out", "Lib",
+            "--report", "r.json"});
+  RunResult r = Run({"inspect", "--from", "r.json", "--code", "0037"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "Layout: Unicode (0030 to 0039), 9 x 11 cells, word16")) << r.out;
+  EXPECT_TRUE(Has(r.out, "File: Lib.bin: 1 library of 1,980 bytes")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Code 0037 7: record 7 of library 1, byte 1,386")) << r.out;
+
+  // An option on the command line wins over the report's.
+  r = Run({"inspect", "--from", "r.json", "--end", "0038"});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "Fault at byte 1,782 of Lib.bin")) << r.out;
+
+  Spill(dir + "/bad.json", "{\"command\": [\"tessarine-cli\", \"unicode\"], \"options\": {");
+  r = Run({"inspect", "--from", "bad.json"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_TRUE(Has(r.err, "'bad.json' is not JSON at byte")) << r.err;
+}
+
+TEST_F(InspectCliTest, UnusableInputExitsThree) {
+  Generate({"unicode", "--cell", "8x10", "--start", "0041", "--end", "0043", "--out", "Lib"});
+  const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
+      {{"inspect", "Missing.bin"}, "cannot read 'Missing.bin'"},
+      {{"inspect", "Lib.bin", "--cell", "8"}, "--cell takes WxH"},
+      {{"inspect", "Lib.bin", "--format", "gray3"}, "unknown format 'gray3'"},
+      {{"inspect", "Lib.bin", "--format", "gray4", "--scan", "columns"},
+       "--scan columns goes with --format mono only"},
+      {{"inspect", "Lib.bin", "--layout", "unicode", "--cell", "8x10", "--start", "0041", "--end",
+        "0043", "--code", "0044"},
+       "code 0044 is not in this Unicode library"},
+      {{"inspect", "Lib.bin", "--layout", "unicode", "--cell", "8x10", "--start", "0041", "--end",
+        "0043", "--code", "B0A1Z"},
+       "--code takes a code of up to four hex digits"},
+      {{"inspect", "Lib.bin", "--layout", "chars", "--cell", "8x10"},
+       "a chars library is read with its index file: cannot read 'Lib-Index.bin'"},
+  };
+  for (const auto& [args, message] : rows) {
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 3) << args.back() << r.out;
+    EXPECT_TRUE(Has(r.err, message)) << r.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The inspector's own pieces, without the program around them: record decoding from
+// hand-written bytes, the checks' findings, the contact sheet pixel by pixel and the JSON
+// reader. This program links tessarine_inspect alone: no packer is there to lean on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "inspect/Inspect.h"
+#include "inspect/Json.h"
+#include "inspect/LabelFont.h"
+#include "inspect/Sheet.h"
+
+namespace {
+
+using namespace tess::inspect;
+
+LibrarySpec Spec(LibraryKind kind, int w, int h, const char* format = "word16",
+                 const char* order = "", const char* scan = "") {
+  LibrarySpec spec;
+  spec.kind = kind;
+  spec.cellWidth = w;
+  spec.cellHeight = h;
+  std::string error;
+  spec.pixels = *MakePixelLayout(format, order, scan, error);
+  return spec;
+}
+
+struct DecodeCase {
+  const char* name;
+  const char* format;
+  const char* order;
+  const char* scan;
+  int w, h;
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> grey;  // row by row
+};
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, ReadsThePixelsWhereTheLayoutPutsThem) {
+  const DecodeCase& c = GetParam();
+  LibrarySpec spec = Spec(LibraryKind::kUnicode, c.w, c.h, c.format, c.order, c.scan);
+  const Geometry g = GeometryOf(spec);
+  ASSERT_EQ(g.recordBytes, c.bytes.size());
+  EXPECT_EQ(DecodeRecord(c.bytes.data(), spec, g).grey, c.grey);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecodeTest,
+    ::testing::Values(
+        // word16: v × 0x1111, low byte first; the level is the low nibble.
+        DecodeCase{"word16", "word16", "", "", 2, 1, {0xFF, 0xFF, 0x55, 0x55}, {255, 85}},
+        DecodeCase{"gray8", "gray8", "", "", 3, 1, {0, 7, 200}, {0, 7, 200}},
+        // gray4, 3 pixels a row: ceil(12 / 8) = 2 bytes; first pixel in the high nibble.
+        DecodeCase{
+            "gray4_msb", "gray4", "", "", 3, 2, {0xF1, 0x20, 0x03, 0x40}, {255, 17, 34, 0, 51, 68}},
+        DecodeCase{"gray4_lsb", "gray4", "lsb", "", 3, 1, {0xF1, 0x02}, {17, 255, 34}},
+        // gray2: 11 01 00 10 -> 3, 1, 0, 2
+        DecodeCase{"gray2_msb", "gray2", "", "", 4, 1, {0b11010010}, {255, 85, 0, 170}},
+        DecodeCase{"gray2_lsb", "gray2", "lsb", "", 4, 1, {0b10000111}, {255, 85, 0, 170}},
+        // mono, 9 pixels a row: two bytes a row, the 9th pixel in bit 7 of the second.
+        DecodeCase{"mono_msb",
+                   "mono",
+                   "",
+                   "",
+                   9,
+                   1,
+                   {0b10000001, 0b10000000},
+                   {255, 0, 0, 0, 0, 0, 0, 255, 255}},
+        DecodeCase{"mono_lsb",
+                   "mono",
+                   "lsb",
+                   "",
+                   9,
+                   1,
+                   {0b10000001, 0b00000001},
+                   {255, 0, 0, 0, 0, 0, 0, 255, 255}},
+        // columns: 2 wide, 9 high: page 0 (rows 0-7) then page 1 (row 8), bit 0 at the top.
+        DecodeCase{"mono_columns",
+                   "mono",
+                   "",
+                   "columns",
+                   2,
+                   9,
+                   {0b00000001, 0b10000000, 0b00000000, 0b00000001},
+                   {255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 255}},
+        DecodeCase{"mono_columns_msb",
+                   "mono",
+                   "msb",
+                   "columns",
+                   2,
+                   9,
+                   {0b10000000, 0b00000001, 0b00000000, 0b10000000},
+                   {255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 255}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GeometryTest, RecordSizesRoundEachRowOrPageUp) {
+  EXPECT_EQ(GeometryOf(Spec(LibraryKind::kUnicode, 13, 5, "mono")).recordBytes, 2u * 5);
+  EXPECT_EQ(GeometryOf(Spec(LibraryKind::kUnicode, 13, 5, "gray2")).recordBytes, 4u * 5);
+  EXPECT_EQ(GeometryOf(Spec(LibraryKind::kUnicode, 13, 17, "mono", "", "columns")).recordBytes,
+            13u * 3);
+  const Geometry gb = GeometryOf(Spec(LibraryKind::kGb2312, 32, 32));
+  EXPECT_EQ(gb.records, 8178u);
+  EXPECT_EQ(gb.LibraryBytes(), 16748544u);
+  LibrarySpec ascii = Spec(LibraryKind::kAscii, 10, 14);
+  ascii.quarterTurn = true;
+  const Geometry turned = GeometryOf(ascii);
+  EXPECT_EQ(turned.imageWidth, 14);
+  EXPECT_EQ(turned.imageHeight, 10);
+  EXPECT_EQ(turned.LibraryBytes(), 97u + 95 * 280);
+}
+
+TEST(CheckTest, OneFileCanFailSeveralChecks) {
+  LibrarySpec spec = Spec(LibraryKind::kUnicode, 2, 1);
+  spec.start = 0x41;
+  spec.end = 0x42;
+  // Two libraries of two records (8 bytes each), a word that is no level in each, and 3 bytes
+  // more: one whole record and a stray byte... of a third library.
+  std::vector<std::uint8_t> file(8 * 2 + 5, 0);
+  file[2] = 0x34;
+  file[8 + 6] = 0x01;
+  const std::vector<Finding> findings = CheckLibraryFile(file, spec, {});
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(findings[0].offset, 20u);
+  EXPECT_NE(findings[0].text.find("1 stray byte at the end"), std::string::npos)
+      << findings[0].text;
+  EXPECT_EQ(findings[1].offset, 2u);
+  EXPECT_NE(findings[1].text.find("2 words are no 4-bit level"), std::string::npos);
+  EXPECT_NE(findings[1].text.find("at byte 2 (0x2) 0x0034, 14 (0xE) 0x0001"), std::string::npos)
+      << findings[1].text;
+}
+
+TEST(CheckTest, AnIndexMustBeAscendingAndMatchTheRecords) {
+  LibrarySpec spec = Spec(LibraryKind::kChars, 1, 1, "gray8");
+  CompanionFiles companions;
+  companions.indexName = "M-Index.bin";
+  companions.indexBytes = std::vector<std::uint8_t>{0x41, 0, 0x43, 0, 0x42, 0};
+  spec.index = IndexCodes(*companions.indexBytes);
+  std::vector<std::uint8_t> file(4, 0);  // 4 records where the index lists 3
+  const std::vector<Finding> findings = CheckLibraryFile(file, spec, companions);
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(findings[0].in, Finding::In::kIndex);
+  EXPECT_EQ(findings[0].offset, 4u);
+  EXPECT_EQ(findings[0].text, "M-Index.bin is not in ascending order: entry 2 (0042) follows 0043");
+  EXPECT_EQ(findings[1].in, Finding::In::kLibrary);
+  EXPECT_NE(findings[1].text.find("libraries of the 3 records M-Index.bin lists"),
+            std::string::npos)
+      << findings[1].text;
+
+  companions.indexBytes = std::vector<std::uint8_t>{0x41, 0, 0x43};
+  spec.index = IndexCodes(*companions.indexBytes);
+  const std::vector<Finding> odd =
+      CheckLibraryFile(std::vector<std::uint8_t>(1, 0), spec, companions);
+  ASSERT_EQ(odd.size(), 1u);
+  EXPECT_EQ(odd[0].offset, 2u);
+  EXPECT_NE(odd[0].text.find("odd size (3 bytes)"), std::string::npos);
+}
+
+TEST(SummaryTest, NamesBlankRecordsAndInkOnEachEdge) {
+  LibrarySpec spec = Spec(LibraryKind::kUnicode, 3, 3, "gray8");
+  spec.start = 0x41;
+  spec.end = 0x44;
+  std::vector<std::uint8_t> file(4 * 9, 0);
+  file[9 + 4] = 9;     // B: the centre only
+  file[18 + 0] = 9;    // C: top-left corner
+  file[27 + 8] = 255;  // D: bottom-right corner
+  const LibrarySummary s = SummarizeLibrary(file, spec, 0);
+  EXPECT_EQ(s.blank, (std::vector<std::uint32_t>{0x41}));
+  EXPECT_EQ(s.edge[0], (std::vector<std::uint32_t>{0x43}));
+  EXPECT_EQ(s.edge[1], (std::vector<std::uint32_t>{0x44}));
+  EXPECT_EQ(s.edge[2], (std::vector<std::uint32_t>{0x43}));
+  EXPECT_EQ(s.edge[3], (std::vector<std::uint32_t>{0x44}));
+}
+
+// A sheet of three 3 x 6 records at zoom 1: label column 19 pixels wide (scale 1), then a grid
+// line, three tiles four pixels apart, a closing line; a grid line above and below the row.
+TEST(SheetTest, TilesGridAndLabelLandOnTheirPixels) {
+  LibrarySpec spec = Spec(LibraryKind::kUnicode, 3, 6, "gray8");
+  spec.start = 0x0A41;
+  spec.end = 0x0A43;
+  std::vector<std::uint8_t> file(3 * 18, 0);
+  file[18 + 5 * 3 + 2] = 200;  // record 1, pixel (2, 5)
+  file[36 + 0] = 255;          // record 2, pixel (0, 0)
+  const Picture p = DrawSheet(file, spec, 0, 0, 3, 1);
+  ASSERT_EQ(p.width, 19 + 1 + 3 * 4);
+  ASSERT_EQ(p.height, 1 + 6 + 1);
+  auto at = [&](int x, int y) { return p.pixels[static_cast<std::size_t>(y) * p.width + x]; };
+
+  for (int x = 0; x < p.width; ++x) {
+    EXPECT_EQ(at(x, 0), kSheetGrid) << x;
+    EXPECT_EQ(at(x, 7), kSheetGrid) << x;
+  }
+  for (int y = 0; y < p.height; ++y)
+    for (int x : {19, 23, 27, 31}) EXPECT_EQ(at(x, y), kSheetGrid) << x << ", " << y;
+  // Tiles start at x = 20, 24, 28 and y = 1.
+  EXPECT_EQ(at(24 + 2, 1 + 5), 0xC8C8C8u);
+  EXPECT_EQ(at(28, 1), 0xFFFFFFu);
+  int lit = 0;
+  for (int y = 1; y < 7; ++y)
+    for (int x = 20; x < 31; ++x)
+      if (x % 4 != 3) lit += at(x, y) != 0;
+  EXPECT_EQ(lit, 2);
+  // The label "0A41" starts at (2, 1): a '0' is lit at its top-left, open in its middle; the
+  // 'A' (x 6 to 8) is open at its top-left, lit at the top of its middle column.
+  EXPECT_EQ(at(2, 1), kSheetLabel);
+  EXPECT_EQ(at(3, 2), kSheetBackground);
+  EXPECT_EQ(at(6, 1), kSheetBackground);
+  EXPECT_EQ(at(7, 1), kSheetLabel);
+  for (int y = 1; y < 6; ++y)
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(at(14 + x, 1 + y - 1) == kSheetLabel, LabelPixel(1, x, y - 1)) << x << y;
+}
+
+TEST(SheetTest, RowsHoldNinetyFourGb2312CodesOrSixteenOthers) {
+  const LibrarySpec gb = Spec(LibraryKind::kGb2312, 32, 32);
+  const SheetPlan plan = PlanSheet(gb, GeometryOf(gb), 8178, 2);
+  EXPECT_EQ(plan.columns, 94);
+  EXPECT_EQ(plan.rows, 87);
+  EXPECT_LE(plan.width, kMaxSheetSide);
+  LibrarySpec uni = Spec(LibraryKind::kUnicode, 32, 32);
+  const SheetPlan wide = PlanSheet(uni, GeometryOf(uni), 20902, 2);
+  EXPECT_EQ(wide.columns, 16);
+  EXPECT_GT(wide.height, kMaxSheetSide);
+}
+
+TEST(JsonTest, ReadsAReportsOptions) {
+  std::string error;
+  const auto json = ParseJson(
+      R"({"command": ["tessarine-cli", "unicode"], "options": {"cell": "9x11", "y": "-4",
+      "text": "\u554A\ud83d\ude00\n"}, "n": -1.5e3, "ok": true, "none": null, "list": []})",
+      error);
+  ASSERT_TRUE(json) << error;
+  EXPECT_EQ(json->Find("command")->items[1].text, "unicode");
+  const JsonValue* options = json->Find("options");
+  EXPECT_EQ(options->Find("cell")->text, "9x11");
+  EXPECT_EQ(options->Find("text")->text, "\xE5\x95\x8A\xF0\x9F\x98\x80\n");
+  EXPECT_EQ(json->Find("n")->text, "-1.5e3");
+  EXPECT_TRUE(json->Find("ok")->boolean);
+  EXPECT_EQ(json->Find("missing"), nullptr);
+
+  for (const char* bad : {"", "{", "{\"a\" 1}", "[1,]", "\"\\x\"", "{} x", "nul"}) {
+    EXPECT_FALSE(ParseJson(bad, error)) << bad;
+    EXPECT_NE(error.find("not JSON at byte"), std::string::npos) << bad;
+  }
+  EXPECT_FALSE(ParseJson(std::string(1000, '['), error));
+  EXPECT_NE(error.find("nested too deeply"), std::string::npos);
+}
+
+}  // namespace
