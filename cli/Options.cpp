@@ -45,12 +45,15 @@ the font's whole cell height, ascent plus descent, instead. Noto Sans CJK's cell
 so --height -42 draws the same glyphs as --height 29. 0 draws at 12 pixels.
 
 Exit status:
-  0        the requested files were written
+  0        the requested files were written; inspect: the library is sound
+  1        inspect: a check failed (each fault is on a line of its own)
   2        a requested file was not written; a generator then wrote nothing (the save
            failed, was stopped by Ctrl-C, or the codes were reversed); preview names each
-           file it could not write and still writes the others
+           file it could not write and still writes the others; inspect: the sheet was
+           not written
   3        unusable input: a size that is not a number, a font that cannot be used, a cell
-           too large to allocate
+           too large to allocate; inspect: a file it cannot read, a code not in the
+           library, a sheet above 16384 pixels a side
   4        the library was written, a file that goes with it (its width list, the
            --report file) was not
   100-127  the command line could not be parsed: 104 a value of the wrong type, 105 a value
