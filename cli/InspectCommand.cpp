@@ -63,12 +63,12 @@ bool ParseHexCode(const std::string& text, std::uint32_t& code) {
 }
 
 // "B0A1 啊" or "A1A1".
-std::string CodeWithCharacter(LibraryKind kind, std::uint32_t code) {
+std::string CodeWithCharacter(InspectedLayout kind, std::uint32_t code) {
   const std::string ch = CodeCharacter(kind, code);
   return CodeName(code) + (ch.empty() ? "" : " " + ch);
 }
 
-std::string CodeList(LibraryKind kind, const std::vector<std::uint32_t>& codes) {
+std::string CodeList(InspectedLayout kind, const std::vector<std::uint32_t>& codes) {
   std::string text;
   for (std::size_t i = 0; i < codes.size() && i < kCodesListed; ++i)
     text += (i ? ", " : ": ") + CodeWithCharacter(kind, codes[i]);
@@ -124,13 +124,13 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::string& error) {
 // The spec the options describe; false with a message for options that cannot be used.
 bool BuildSpec(const InspectOptions& o, LibrarySpec& spec, std::string& error) {
   if (o.layout == "gb2312") {
-    spec.kind = LibraryKind::kGb2312;
+    spec.kind = InspectedLayout::kGb2312;
   } else if (o.layout == "ascii") {
-    spec.kind = LibraryKind::kAscii;
+    spec.kind = InspectedLayout::kAscii;
   } else if (o.layout == "unicode") {
-    spec.kind = LibraryKind::kUnicode;
+    spec.kind = InspectedLayout::kUnicode;
   } else if (o.layout == "chars") {
-    spec.kind = LibraryKind::kChars;
+    spec.kind = InspectedLayout::kChars;
   } else {
     error = "unknown layout '" + o.layout + "' (gb2312, ascii, unicode or chars)";
     return false;
@@ -163,10 +163,10 @@ void PrintDescription(const InspectOptions& o, const LibrarySpec& spec, const Ge
                       std::uint64_t fileBytes) {
   std::cout << "Layout: " << KindName(spec.kind);
   const std::vector<std::uint32_t> codes = LibraryCodes(spec);
-  if (spec.kind == LibraryKind::kGb2312) {
+  if (spec.kind == InspectedLayout::kGb2312) {
     std::cout << ", rows " << CodeName(spec.start).substr(0, 2) << " to "
               << CodeName(spec.end).substr(0, 2);
-  } else if (spec.kind == LibraryKind::kChars) {
+  } else if (spec.kind == InspectedLayout::kChars) {
     std::cout << " of " << o.index;
   }
   if (!codes.empty())
@@ -298,7 +298,7 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
   std::vector<std::uint8_t> file;
   if (!ReadWholeFile(o.file, file, error)) return unusable(error);
   CompanionFiles companions;
-  if (spec.kind == LibraryKind::kChars) {
+  if (spec.kind == InspectedLayout::kChars) {
     if (o.index.empty()) o.index = CompanionName(o.file, "-Index.bin");
     std::vector<std::uint8_t> index;
     if (!ReadWholeFile(o.index, index, error))
@@ -307,7 +307,7 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
     companions.indexBytes = std::move(index);
     companions.indexName = o.index;
   }
-  if (spec.kind == LibraryKind::kAscii) {
+  if (spec.kind == InspectedLayout::kAscii) {
     companions.widthListName = CompanionName(o.file, "-Addr.txt");
     std::vector<std::uint8_t> list;
     if (ReadWholeFile(companions.widthListName, list, error))
@@ -315,8 +315,9 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
   }
   const Geometry g = GeometryOf(spec);
   if (g.records == 0)
-    return unusable(spec.kind == LibraryKind::kChars ? o.index + " lists no codes"
-                                                     : "the end code lies below the start code");
+    return unusable(spec.kind == InspectedLayout::kChars
+                        ? o.index + " lists no codes"
+                        : "the end code lies below the start code");
 
   PrintDescription(o, spec, g, file.size());
   const std::uint64_t whole = file.size() / g.LibraryBytes();

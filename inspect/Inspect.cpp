@@ -65,7 +65,7 @@ void CheckSize(const std::vector<std::uint8_t>& file, const LibrarySpec& spec, c
   const std::string before = "after " + Plural(whole, "whole library", "whole libraries") + " of " +
                              Grouped(library) + " bytes";
   std::string indexNote;
-  if (spec.kind == LibraryKind::kChars)
+  if (spec.kind == InspectedLayout::kChars)
     indexNote =
         " (libraries of the " + Grouped(g.records) + " records " + companions.indexName + " lists)";
   if (rest < g.headerBytes) {
@@ -227,7 +227,7 @@ std::optional<PixelLayout> MakePixelLayout(std::string_view name, std::string_vi
 
 Geometry GeometryOf(const LibrarySpec& spec) {
   Geometry g;
-  const bool turned = spec.kind == LibraryKind::kAscii && spec.quarterTurn;
+  const bool turned = spec.kind == InspectedLayout::kAscii && spec.quarterTurn;
   g.imageWidth = std::max(0, turned ? spec.cellHeight : spec.cellWidth);
   g.imageHeight = std::max(0, turned ? spec.cellWidth : spec.cellHeight);
   const auto w = static_cast<std::uint64_t>(g.imageWidth);
@@ -239,20 +239,20 @@ Geometry GeometryOf(const LibrarySpec& spec) {
     g.recordBytes = g.rowBytes * h;
   }
   switch (spec.kind) {
-    case LibraryKind::kGb2312: {
+    case InspectedLayout::kGb2312: {
       const int first = spec.start >> 8;
       const int last = spec.end >> 8;
       g.records = last < first ? 0 : static_cast<std::uint64_t>(last - first + 1) * kGb2312RowCells;
       break;
     }
-    case LibraryKind::kAscii:
+    case InspectedLayout::kAscii:
       g.headerBytes = kAsciiHeaderBytes;
       g.records = kAsciiRecords;
       break;
-    case LibraryKind::kUnicode:
+    case InspectedLayout::kUnicode:
       g.records = spec.end < spec.start ? 0 : std::uint64_t{spec.end} - spec.start + 1;
       break;
-    case LibraryKind::kChars:
+    case InspectedLayout::kChars:
       g.records = spec.index.size();
       break;
   }
@@ -262,26 +262,26 @@ Geometry GeometryOf(const LibrarySpec& spec) {
 std::vector<std::uint32_t> LibraryCodes(const LibrarySpec& spec) {
   std::vector<std::uint32_t> codes;
   switch (spec.kind) {
-    case LibraryKind::kGb2312:
+    case InspectedLayout::kGb2312:
       for (std::uint32_t row = spec.start >> 8; row <= std::uint32_t{spec.end} >> 8; ++row)
         for (std::uint32_t cell = 0xA1; cell <= 0xFE; ++cell) codes.push_back(row << 8 | cell);
       break;
-    case LibraryKind::kAscii:
+    case InspectedLayout::kAscii:
       for (std::uint32_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
       break;
-    case LibraryKind::kUnicode:
+    case InspectedLayout::kUnicode:
       for (std::uint32_t c = spec.start; c <= spec.end; ++c) codes.push_back(c);
       break;
-    case LibraryKind::kChars:
+    case InspectedLayout::kChars:
       codes.assign(spec.index.begin(), spec.index.end());
       break;
   }
   return codes;
 }
 
-std::string CodeCharacter(LibraryKind kind, std::uint32_t code) {
+std::string CodeCharacter(InspectedLayout kind, std::uint32_t code) {
   std::u16string text;
-  if (kind == LibraryKind::kGb2312) {
+  if (kind == InspectedLayout::kGb2312) {
     text = Gb2312CodeToText(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code));
   } else {
     text = std::u16string(1, static_cast<char16_t>(code));
@@ -293,13 +293,13 @@ std::string CodeCharacter(LibraryKind kind, std::uint32_t code) {
   return invisible ? std::string() : Utf16ToUtf8(text);
 }
 
-const char* KindName(LibraryKind kind) {
+const char* KindName(InspectedLayout kind) {
   switch (kind) {
-    case LibraryKind::kGb2312:
+    case InspectedLayout::kGb2312:
       return "GB2312";
-    case LibraryKind::kAscii:
+    case InspectedLayout::kAscii:
       return "ASCII";
-    case LibraryKind::kUnicode:
+    case InspectedLayout::kUnicode:
       return "Unicode";
     default:
       return "character set";
@@ -366,7 +366,7 @@ std::vector<Finding> CheckLibraryFile(const std::vector<std::uint8_t>& file,
   const Geometry g = GeometryOf(spec);
   if (g.recordBytes == 0 || g.records == 0) return findings;
   CheckSize(file, spec, g, companions, findings);
-  if (spec.kind == LibraryKind::kAscii) CheckAsciiHeaders(file, spec, g, companions, findings);
+  if (spec.kind == InspectedLayout::kAscii) CheckAsciiHeaders(file, spec, g, companions, findings);
   if (spec.pixels.bits == 16) CheckWords(file, g, findings);
   return findings;
 }

@@ -12,7 +12,7 @@
 
 namespace tess::inspect {
 
-enum class LibraryKind { kGb2312, kAscii, kUnicode, kChars };
+enum class InspectedLayout { kGb2312, kAscii, kUnicode, kChars };
 
 // How the pixels of one record are stored.
 struct PixelLayout {
@@ -32,7 +32,7 @@ std::optional<PixelLayout> MakePixelLayout(std::string_view name, std::string_vi
 // Everything that says how a library file is laid out: the options of the command that wrote
 // it.
 struct LibrarySpec {
-  LibraryKind kind = LibraryKind::kGb2312;
+  InspectedLayout kind = InspectedLayout::kGb2312;
   int cellWidth = 32;  // W of --cell
   int cellHeight = 32;
   std::uint16_t start = 0xA1A0;  // GB2312: only the high byte counts; Unicode: first unit
@@ -59,9 +59,9 @@ Geometry GeometryOf(const LibrarySpec& spec);
 std::vector<std::uint32_t> LibraryCodes(const LibrarySpec& spec);
 // The character a code stands for, as UTF-8; empty when it has no visible character (a space,
 // a control code, a lone surrogate, a GB2312 code that code page 936 leaves empty).
-std::string CodeCharacter(LibraryKind kind, std::uint32_t code);
+std::string CodeCharacter(InspectedLayout kind, std::uint32_t code);
 // "GB2312", "ASCII", "Unicode" or "character set".
-const char* KindName(LibraryKind kind);
+const char* KindName(InspectedLayout kind);
 // The four-digit upper-case hex form of a code ("B0A1").
 std::string CodeName(std::uint32_t code);
 // 16748544 -> "16,748,544".

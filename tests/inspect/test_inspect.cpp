@@ -15,7 +15,7 @@ namespace {
 
 using namespace tess::inspect;
 
-LibrarySpec Spec(LibraryKind kind, int w, int h, const char* format = "word16",
+LibrarySpec Spec(InspectedLayout kind, int w, int h, const char* format = "word16",
                  const char* order = "", const char* scan = "") {
   LibrarySpec spec;
   spec.kind = kind;
@@ -40,7 +40,7 @@ class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, ReadsThePixelsWhereTheLayoutPutsThem) {
   const DecodeCase& c = GetParam();
-  LibrarySpec spec = Spec(LibraryKind::kUnicode, c.w, c.h, c.format, c.order, c.scan);
+  LibrarySpec spec = Spec(InspectedLayout::kUnicode, c.w, c.h, c.format, c.order, c.scan);
   const Geometry g = GeometryOf(spec);
   ASSERT_EQ(g.recordBytes, c.bytes.size());
   EXPECT_EQ(DecodeRecord(c.bytes.data(), spec, g).grey, c.grey);
@@ -96,14 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GeometryTest, RecordSizesRoundEachRowOrPageUp) {
-  EXPECT_EQ(GeometryOf(Spec(LibraryKind::kUnicode, 13, 5, "mono")).recordBytes, 2u * 5);
-  EXPECT_EQ(GeometryOf(Spec(LibraryKind::kUnicode, 13, 5, "gray2")).recordBytes, 4u * 5);
-  EXPECT_EQ(GeometryOf(Spec(LibraryKind::kUnicode, 13, 17, "mono", "", "columns")).recordBytes,
+  EXPECT_EQ(GeometryOf(Spec(InspectedLayout::kUnicode, 13, 5, "mono")).recordBytes, 2u * 5);
+  EXPECT_EQ(GeometryOf(Spec(InspectedLayout::kUnicode, 13, 5, "gray2")).recordBytes, 4u * 5);
+  EXPECT_EQ(GeometryOf(Spec(InspectedLayout::kUnicode, 13, 17, "mono", "", "columns")).recordBytes,
             13u * 3);
-  const Geometry gb = GeometryOf(Spec(LibraryKind::kGb2312, 32, 32));
+  const Geometry gb = GeometryOf(Spec(InspectedLayout::kGb2312, 32, 32));
   EXPECT_EQ(gb.records, 8178u);
   EXPECT_EQ(gb.LibraryBytes(), 16748544u);
-  LibrarySpec ascii = Spec(LibraryKind::kAscii, 10, 14);
+  LibrarySpec ascii = Spec(InspectedLayout::kAscii, 10, 14);
   ascii.quarterTurn = true;
   const Geometry turned = GeometryOf(ascii);
   EXPECT_EQ(turned.imageWidth, 14);
@@ -112,7 +112,7 @@ TEST(GeometryTest, RecordSizesRoundEachRowOrPageUp) {
 }
 
 TEST(CheckTest, OneFileCanFailSeveralChecks) {
-  LibrarySpec spec = Spec(LibraryKind::kUnicode, 2, 1);
+  LibrarySpec spec = Spec(InspectedLayout::kUnicode, 2, 1);
   spec.start = 0x41;
   spec.end = 0x42;
   // Two libraries of two records (8 bytes each), a word that is no level in each, and 3 bytes
@@ -132,7 +132,7 @@ TEST(CheckTest, OneFileCanFailSeveralChecks) {
 }
 
 TEST(CheckTest, AnIndexMustBeAscendingAndMatchTheRecords) {
-  LibrarySpec spec = Spec(LibraryKind::kChars, 1, 1, "gray8");
+  LibrarySpec spec = Spec(InspectedLayout::kChars, 1, 1, "gray8");
   CompanionFiles companions;
   companions.indexName = "M-Index.bin";
   companions.indexBytes = std::vector<std::uint8_t>{0x41, 0, 0x43, 0, 0x42, 0};
@@ -158,7 +158,7 @@ TEST(CheckTest, AnIndexMustBeAscendingAndMatchTheRecords) {
 }
 
 TEST(SummaryTest, NamesBlankRecordsAndInkOnEachEdge) {
-  LibrarySpec spec = Spec(LibraryKind::kUnicode, 3, 3, "gray8");
+  LibrarySpec spec = Spec(InspectedLayout::kUnicode, 3, 3, "gray8");
   spec.start = 0x41;
   spec.end = 0x44;
   std::vector<std::uint8_t> file(4 * 9, 0);
@@ -176,7 +176,7 @@ TEST(SummaryTest, NamesBlankRecordsAndInkOnEachEdge) {
 // A sheet of three 3 x 6 records at zoom 1: label column 19 pixels wide (scale 1), then a grid
 // line, three tiles four pixels apart, a closing line; a grid line above and below the row.
 TEST(SheetTest, TilesGridAndLabelLandOnTheirPixels) {
-  LibrarySpec spec = Spec(LibraryKind::kUnicode, 3, 6, "gray8");
+  LibrarySpec spec = Spec(InspectedLayout::kUnicode, 3, 6, "gray8");
   spec.start = 0x0A41;
   spec.end = 0x0A43;
   std::vector<std::uint8_t> file(3 * 18, 0);
@@ -213,12 +213,12 @@ TEST(SheetTest, TilesGridAndLabelLandOnTheirPixels) {
 }
 
 TEST(SheetTest, RowsHoldNinetyFourGb2312CodesOrSixteenOthers) {
-  const LibrarySpec gb = Spec(LibraryKind::kGb2312, 32, 32);
+  const LibrarySpec gb = Spec(InspectedLayout::kGb2312, 32, 32);
   const SheetPlan plan = PlanSheet(gb, GeometryOf(gb), 8178, 2);
   EXPECT_EQ(plan.columns, 94);
   EXPECT_EQ(plan.rows, 87);
   EXPECT_LE(plan.width, kMaxSheetSide);
-  LibrarySpec uni = Spec(LibraryKind::kUnicode, 32, 32);
+  LibrarySpec uni = Spec(InspectedLayout::kUnicode, 32, 32);
   const SheetPlan wide = PlanSheet(uni, GeometryOf(uni), 20902, 2);
   EXPECT_EQ(wide.columns, 16);
   EXPECT_GT(wide.height, kMaxSheetSide);
