@@ -16,6 +16,11 @@ CliHost::CliHost(GlyphSettings settings, std::string outName)
   step_.halfWidthAscii = settings_.halfWidthAscii;
 }
 
+void CliHost::SetOffsets(int x, int y) {
+  settings_.offsetX = step_.offsetX = x;
+  settings_.offsetY = step_.offsetY = y;
+}
+
 void CliHost::SizeCellFromSettings() {
   workBitmap_.SetSize(StrToInt(settings_.cellWidthText), workBitmap_.Height());
   workBitmap_.SetSize(workBitmap_.Width(), StrToInt(settings_.cellHeightText));

@@ -24,6 +24,9 @@ class CliHost : public GeneratorHost {
   // Throws as SizeCellFromSettings does.
   void SizeCellAsPreviewLeavesIt();
 
+  // Draws every following glyph at text offsets (x, y), as --fit decides.
+  void SetOffsets(int x, int y);
+
   // With replace set, the library replaces the file's content instead of being appended.
   void SetReplace(bool replace) { replace_ = replace; }
   // Shows a progress bar on stderr (only worth it when stderr is a terminal).

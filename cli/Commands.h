@@ -16,7 +16,8 @@ int RunPreview(CliHost& host, const CommonOptions& o);
 
 // "gb2312", "ascii" and "unicode": the three library generators.
 void AddGeneratorCommands(CLI::App& app, CommonOptions& o);
-// Runs generator `command` and reports what it wrote. Returns the exit code.
-int RunGenerator(CliHost& host, const std::string& command);
+// Runs generator `command` and reports what it wrote and what its glyphs lost; with --fit
+// first finds the offsets (and updates o.x and o.y). Returns the exit code.
+int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o);
 
 }  // namespace tess::cli

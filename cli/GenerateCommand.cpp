@@ -1,10 +1,16 @@
 // "gb2312", "ascii" and "unicode": the library generators, run through CliHost, and the
 // report of what they wrote.
 #include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "cli/Commands.h"
+#include "engine/Glyph.h"
+#include "engine/Sha256.h"
+#include "generators/Layout.h"
+#include "generators/ReportJson.h"
+#include "output/PreviewFiles.h"
 
 namespace tess::cli {
 
@@ -25,7 +31,89 @@ void AddGeneratorCommands(CLI::App& app, CommonOptions& o) {
   AddGeneratorOptions(unicode, o, true);
 }
 
-int RunGenerator(CliHost& host, const std::string& command) {
+namespace {
+
+// The codes `command` walks and the text each draws.
+Layout CommandLayout(const std::string& command, const GlyphSettings& s) {
+  if (command == "ascii") return AsciiLayout();
+  if (command == "gb2312")
+    return Gb2312Layout(ParseCodeText(s.startCodeText).high, ParseCodeText(s.endCodeText).high);
+  return UnicodeLayout(ParseCodeText(s.startCodeText).Value(),
+                       ParseCodeText(s.endCodeText).Value());
+}
+
+// Finds the offsets for --fit over the range and makes the host draw with them.
+void ApplyFit(CliHost& host, const std::string& command, CommonOptions& o) {
+  const GlyphSettings& s = host.Settings();
+  CellStyle style;
+  style.font = s.font;
+  style.fontColor = ParseColorText(s.fontColorText);
+  style.backColor = ParseColorText(s.backColorText);
+  style.offsetX = s.offsetX;
+  style.offsetY = s.offsetY;
+  const FitAdvice fit =
+      FitLayout(CommandLayout(command, s), host.Fonts(), style, host.WorkingBitmap().Width(),
+                host.WorkingBitmap().Height(), s.halfWidthAscii);
+  if (fit.possible) {
+    std::cout << "Fit: --x " << fit.x << " --y " << fit.y << " keeps every glyph whole\n";
+  } else {
+    std::cout << "Fit: no offsets keep every glyph whole in this cell; --x " << fit.x << " --y "
+              << fit.y << " cut the fewest (" << fit.cut << ")\n";
+  }
+  host.SetOffsets(fit.x, fit.y);
+  o.x = fit.x;
+  o.y = fit.y;
+}
+
+// The SHA-256 of a file's content; empty when it cannot be read.
+std::string FileSha256(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  Sha256 hash;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    hash.Update(buffer, static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
+  return hash.HexDigest();
+}
+
+// Writes the run report; false after a message when it cannot be written.
+bool WriteReport(CliHost& host, const std::string& command, const CommonOptions& o,
+                 const RunReport& report, const FitAdvice& fit) {
+  ReportContext context;
+  context.program = "tessarine-cli";
+  context.version = TESSARINE_VERSION;
+  context.freetypeVersion = host.Fonts().FreeTypeVersion();
+  context.command = CommandArguments(command, o);
+  context.command.insert(context.command.begin(), "tessarine-cli");
+  for (std::size_t i = 2; i < context.command.size(); ++i) {
+    const std::string& arg = context.command[i];
+    if (arg.rfind("--", 0) != 0) continue;
+    const bool valued =
+        i + 1 < context.command.size() && context.command[i + 1].rfind("--", 0) != 0;
+    context.options[arg.substr(2)] = valued ? context.command[i + 1] : "true";
+  }
+  for (const auto& [id, face] : report.faces) context.faceSha256[id] = FileSha256(face.file);
+  context.libraryFile = host.Output().FLibraryPath;
+  const std::string json = ReportToJson(report, fit, context);
+  std::string error;
+  if (o.report.empty()) {
+    std::cerr << "tessarine-cli: Error file's name (--report is empty)\n";
+    return false;
+  }
+  if (!ReplaceFileContent(o.report, reinterpret_cast<const std::uint8_t*>(json.data()), json.size(),
+                          error)) {
+    std::cerr << "tessarine-cli: " << error << '\n';
+    return false;
+  }
+  std::cout << "Report: " << o.report << '\n';
+  return true;
+}
+
+}  // namespace
+
+int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
   // The ASCII generator sizes the cell from the size fields itself; the others start from the
   // working bitmap as the window's last preview left it.
   if (command == "ascii") {
@@ -35,14 +123,21 @@ int RunGenerator(CliHost& host, const std::string& command) {
   }
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
+  if (o.fit) ApplyFit(host, command, o);
+  RunReport report;
+  report.wantDigest = o.reportGiven;
+  report.cellOptionTurned = command != "ascii" && (host.Settings().transform.rotation == 1 ||
+                                                   host.Settings().transform.rotation == 2);
   int result = 0;
   if (command == "gb2312") {
-    result = MakeGb2312Library(host);
+    result = MakeGb2312Library(host, &report);
   } else if (command == "ascii") {
-    result = MakeAsciiLibrary(host);
+    result = MakeAsciiLibrary(host, &report);
   } else {
-    result = MakeUnicodeLibrary(host);
+    result = MakeUnicodeLibrary(host, &report);
   }
+  const FitAdvice fit = FitOfReport(report);
+  if (result == kGeneratorDone) std::cerr << FormatReportSummary(report, fit);
   const LibraryOutput& output = host.Output();
   if (result == kGeneratorStopped) {
     std::cerr << "tessarine-cli: stopped; nothing was written\n";
@@ -63,12 +158,15 @@ int RunGenerator(CliHost& host, const std::string& command) {
               << bytes << " bytes)\n";
   }
 
+  // The report describes the library just written, so it is written after it.
+  const bool reportWritten = !o.reportGiven || WriteReport(host, command, o, report, fit);
+
   // A width list goes with every ASCII library and with GB2312 libraries that hold row A3.
   const GlyphSettings& s = host.Settings();
   const bool listDue =
       command == "ascii" || (command == "gb2312" && ParseCodeText(s.startCodeText).high <= 0xA3 &&
                              ParseCodeText(s.endCodeText).high >= 0xA3);
-  if (!listDue) return 0;
+  if (!listDue) return reportWritten ? 0 : kExitWidthListNotWritten;
   if (output.LastWidthListResult() != kWidthListWritten) {
     // The library is in the file: a caller that retried on "nothing written" would append it
     // a second time, so this case has its own status.
@@ -78,7 +176,7 @@ int RunGenerator(CliHost& host, const std::string& command) {
     return kExitWidthListNotWritten;
   }
   std::cout << "Width list: " << output.LastWidthListPath() << '\n';
-  return 0;
+  return reportWritten ? 0 : kExitWidthListNotWritten;
 }
 
 }  // namespace tess::cli

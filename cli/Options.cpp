@@ -51,7 +51,8 @@ Exit status:
            file it could not write and still writes the others
   3        unusable input: a size that is not a number, a font that cannot be used, a cell
            too large to allocate
-  4        the library was written, its width list was not
+  4        the library was written, a file that goes with it (its width list, the
+           --report file) was not
   100-127  the command line could not be parsed: 104 a value of the wrong type, 105 a value
            not allowed, 106 a required option or the command missing, 109 an unknown option
            or argument)";
@@ -135,6 +136,53 @@ void AddGeneratorOptions(CLI::App* app, CommonOptions& o, bool codes) {
                   "file gets the library appended")
       ->required();
   app->add_flag("--replace", o.replace, "Replace the file's content instead of appending");
+  app->add_option_function<std::string>(
+      "--report",
+      [&o](const std::string& name) {
+        o.report = name;
+        o.reportGiven = true;
+      },
+      "Write the run report as JSON: every glyph's ink box, losses and faces, the "
+      "fit, and the command line that makes the same library");
+  app->add_flag("--fit", o.fit,
+                "Find the offsets nearest to --x/--y that keep every glyph whole, then generate "
+                "with them");
+}
+
+std::vector<std::string> CommandArguments(const std::string& command, const CommonOptions& o) {
+  std::vector<std::string> args = {command};
+  auto add = [&args](const char* name, const std::string& value) {
+    args.push_back(name);
+    args.push_back(value);
+  };
+  if (o.fontFile.empty()) {
+    add("--font", o.font);
+  } else {
+    add("--font-file", o.fontFile);
+    add("--face-index", std::to_string(o.faceIndex));
+  }
+  add("--height", std::to_string(o.height));
+  args.push_back(o.bold ? "--bold" : "--no-bold");
+  if (o.italic) args.push_back("--italic");
+  if (o.underline) args.push_back("--underline");
+  if (o.strikeout) args.push_back("--strikeout");
+  add("--charset", o.charset);
+  add("--color", o.color);
+  add("--background", o.background);
+  add("--cell", o.cell);
+  add("--x", std::to_string(o.x));
+  add("--y", std::to_string(o.y));
+  add("--rotate", o.rotate);
+  if (o.mirrorX) args.push_back("--mirror-x");
+  if (o.mirrorY) args.push_back("--mirror-y");
+  if (o.noLeftAlign) args.push_back("--no-left-align");
+  if (command == "gb2312" || command == "unicode") {
+    add("--start", o.start);
+    add("--end", o.end);
+  }
+  if (command == "gb2312" && o.noHalfWidth) args.push_back("--no-half-width");
+  add("--out", o.out);
+  return args;
 }
 
 bool BuildSettings(const CommonOptions& o, GlyphSettings& s) {

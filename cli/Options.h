@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/CliHost.h"
 #include "engine/GlyphSettings.h"
@@ -12,11 +13,11 @@ namespace tess::cli {
 // Exit codes: 0 the requested files were written; 2 a requested file was not written (a
 // generator then wrote nothing: a save failed, was stopped or the codes were reversed); 3 the
 // input was unusable (a size, font or cell that cannot be used); 4 the library was written but
-// its width list was not. CLI11 reports usage errors with its own codes (100 and above). The
-// help's footer and the README list them for the user.
+// a file that goes with it (its width list, the run report) was not. CLI11 reports usage errors
+// with its own codes (100 and above). The help's footer and the README list them for the user.
 constexpr int kExitNotWritten = 2;
 constexpr int kExitBadInput = 3;
-constexpr int kExitWidthListNotWritten = 4;
+constexpr int kExitWidthListNotWritten = 4;  // or the run report
 
 // Options every command shares, with the window's defaults.
 struct CommonOptions {
@@ -44,6 +45,9 @@ struct CommonOptions {
   bool noHalfWidth = false;
   std::string out;
   bool replace = false;
+  std::string report;        // --report: the run report as JSON
+  bool reportGiven = false;  // --report named, an empty name included
+  bool fit = false;          // --fit: find the offsets that keep every glyph whole first
   // Preview
   std::string text = "\xE6\xB1\x89";  // 汉
   std::string record;
@@ -65,6 +69,11 @@ void AddGeneratorOptions(CLI::App* app, CommonOptions& o, bool codes);
 // used. Warns on stderr about colour texts that are not six hex digits, naming the colour
 // they read as.
 bool BuildSettings(const CommonOptions& o, GlyphSettings& s);
+
+// The arguments after "tessarine-cli" that make the same library as `command` run with `o`:
+// every setting spelled out, --out as given, never --replace (it would drop the file's
+// earlier content).
+std::vector<std::string> CommandArguments(const std::string& command, const CommonOptions& o);
 
 // Resolves the font and says on stdout what it became.
 void ReportFont(CliHost& host);

@@ -53,9 +53,29 @@ int RunPreview(CliHost& host, const CommonOptions& o) {
   host.SizeCellFromSettings();
   WorkBitmap& cell = host.WorkingBitmap();
   const GlyphStepSettings step = host.GlyphStep();
-  RenderGlyph(cell, host.Fonts(), step.font, ParseColorText(s.fontColorText),
-              ParseColorText(s.backColorText), step.offsetX, step.offsetY, s.testText);
-  cell = TransformGlyph(std::move(cell), step.transform);
+  CellStyle style;
+  style.font = step.font;
+  style.fontColor = ParseColorText(s.fontColorText);
+  style.backColor = ParseColorText(s.backColorText);
+  style.offsetX = step.offsetX;
+  style.offsetY = step.offsetY;
+  style.transform = step.transform;
+  const int drawnWidth = cell.Width();
+  const int drawnHeight = cell.Height();
+  TextFacts facts = DrawCell(cell, host.Fonts(), style, s.testText);
+
+  // What the text lost and which faces drew it, as a generation reports its glyphs.
+  RunReport report;
+  report.layout = "preview";
+  report.cellWidth = drawnWidth;
+  report.cellHeight = drawnHeight;
+  report.offsetX = step.offsetX;
+  report.offsetY = step.offsetY;
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(cell.Width()) * cell.Height() * 2);
+  PackGlyphPixels(cell, record.data());
+  const std::uint32_t first = s.testText.empty() ? 0 : s.testText.front();
+  report.Add(first, s.testText, std::move(facts), record.data(), record.size(), host.Fonts());
+  std::cerr << FormatReportSummary(report, FitOfReport(report));
 
   // Each requested file is tried on its own: a picture that cannot be written (a cell of
   // width 0, a missing folder) does not keep the record from being written, and the other way
@@ -78,8 +98,6 @@ int RunPreview(CliHost& host, const CommonOptions& o) {
     }
   }
   if (o.recordGiven) {
-    std::vector<std::uint8_t> record(static_cast<std::size_t>(cell.Width()) * cell.Height() * 2);
-    PackGlyphPixels(cell, record.data());
     if (o.record.empty()) {
       fail("Error file's name (--record is empty)");
     } else if (!ReplaceFileContent(o.record, record.data(), record.size(), error)) {

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
 
     ReportFont(host);
     if (command == "preview") return RunPreview(host, o);
-    return RunGenerator(host, command);
+    return RunGenerator(host, command, o);
   } catch (const tess::ConversionError& error) {
     std::cerr << "tessarine-cli: " << error.what() << '\n';
   } catch (const tess::CellAllocationError& error) {

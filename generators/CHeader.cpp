@@ -40,15 +40,36 @@ void AppendOffsetFunction(std::string& h, const CHeaderInput& in) {
        "   does not hold the code. */\n";
   h += "static inline long " + p + "_offset(unsigned long code) {\n";
   switch (layout.kind) {
-    case LayoutKind::kGb2312: {
+    case LayoutKind::kGb2312:
+    case LayoutKind::kGbk:
+    case LayoutKind::kBig5: {
+      // Rows of RowLength() records, one row per lead byte.
       const std::string first = Hex(layout.first, 2) + "u";
       h += "  unsigned long row = code >> 8;\n";
-      h += "  unsigned long cell = code & 0xFFu;\n";
+      h += "  unsigned long trail = code & 0xFFu;\n";
+      h += "  unsigned long k;\n";
       h += "  if (code > 0xFFFFu || ";
       if (layout.first > 0) h += "row < " + first + " || ";
-      h += "row > " + Hex(layout.last, 2) + "u || cell < 0xA1u || cell > 0xFEu) return -1;\n";
-      h += "  return ((long)(row - " + first + ") * 94L + (long)(cell - 0xA1u)) * (long)" + p +
-           "_RECORD_BYTES;\n";
+      h += "row > " + Hex(layout.last, 2) + "u) return -1;\n";
+      if (layout.kind == LayoutKind::kGb2312) {
+        h += "  if (trail < 0xA1u || trail > 0xFEu) return -1;\n";
+        h += "  k = trail - 0xA1u;\n";
+      } else {
+        h += "  if (trail >= 0x40u && trail <= 0x7Eu) {\n";
+        h += "    k = trail - 0x40u;\n";
+        if (layout.kind == LayoutKind::kGbk) {
+          h += "  } else if (trail >= 0x80u && trail <= 0xFEu) {\n";
+          h += "    k = trail - 0x41u;\n";
+        } else {
+          h += "  } else if (trail >= 0xA1u && trail <= 0xFEu) {\n";
+          h += "    k = trail - 0xA1u + 63u;\n";
+        }
+        h += "  } else {\n";
+        h += "    return -1;\n";
+        h += "  }\n";
+      }
+      h += "  return ((long)(row - " + first + ") * " + std::to_string(layout.RowLength()) +
+           "L + (long)k) * (long)" + p + "_RECORD_BYTES;\n";
       break;
     }
     case LayoutKind::kAscii:
@@ -183,10 +204,12 @@ std::string MakeCHeader(const CHeaderInput& in) {
   macro("RECORD_BYTES", Unsigned(in.recordBytes), "bytes of one record");
   macro("HEADER_BYTES", Unsigned(in.headerBytes), "bytes before the first record");
   macro("LAYOUT", "\"" + std::string(layout.Name()) + "\"", "");
-  const char* kindFlag = layout.kind == LayoutKind::kGb2312  ? "LAYOUT_GB2312"
-                         : layout.kind == LayoutKind::kAscii ? "LAYOUT_ASCII"
-                         : layout.kind == LayoutKind::kChars ? "LAYOUT_CHAR_SET"
-                                                             : "LAYOUT_UNICODE_RANGE";
+  const char* kindFlag = "LAYOUT_UNICODE_RANGE";
+  if (layout.kind == LayoutKind::kGb2312) kindFlag = "LAYOUT_GB2312";
+  if (layout.kind == LayoutKind::kGbk) kindFlag = "LAYOUT_GBK";
+  if (layout.kind == LayoutKind::kBig5) kindFlag = "LAYOUT_BIG5";
+  if (layout.kind == LayoutKind::kAscii) kindFlag = "LAYOUT_ASCII";
+  if (layout.kind == LayoutKind::kChars) kindFlag = "LAYOUT_CHAR_SET";
   macro(kindFlag, "1", "");
   macro("FIRST_CODE", Hex(first, 4) + "u", "");
   macro("LAST_CODE", Hex(last, 4) + "u", "");

@@ -1,5 +1,6 @@
 #include "generators/Layout.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "generators/Generators.h"
@@ -7,32 +8,86 @@
 namespace tess {
 
 namespace {
-constexpr std::uint32_t kCellsPerRow = 94;  // GB2312 cells 0xA1 .. 0xFE of one row
-constexpr std::uint32_t kAsciiRow = 0xA3;   // the full-width forms of printable ASCII
+constexpr std::uint32_t kAsciiRow = 0xA3;  // the full-width forms of printable ASCII
+// Trail bytes 40-7E come first in GBK and BIG5 rows: 63 of them.
+constexpr std::uint32_t kLowTrails = 0x7F - 0x40;
 }  // namespace
+
+std::uint32_t Layout::RowLength() const {
+  switch (kind) {
+    case LayoutKind::kGb2312:
+      return 94;  // cells A1 .. FE
+    case LayoutKind::kGbk:
+      return 190;  // 40 .. 7E and 80 .. FE
+    case LayoutKind::kBig5:
+      return 157;  // 40 .. 7E and A1 .. FE
+    default:
+      return 0;
+  }
+}
 
 std::uint64_t Layout::Count() const {
   if (kind == LayoutKind::kChars) return codes.size();
   if (last < first) return 0;
   const std::uint64_t span = std::uint64_t{last} - first + 1;
-  return kind == LayoutKind::kGb2312 ? span * kCellsPerRow : span;
+  const std::uint32_t row = RowLength();
+  return row != 0 ? span * row : span;
 }
 
 std::uint32_t Layout::Code(std::uint64_t i) const {
   if (kind == LayoutKind::kChars) return codes[static_cast<std::size_t>(i)];
-  if (kind != LayoutKind::kGb2312) return first + static_cast<std::uint32_t>(i);
-  const auto row = first + static_cast<std::uint32_t>(i / kCellsPerRow);
-  return row << 8 | (0xA1 + static_cast<std::uint32_t>(i % kCellsPerRow));
+  const std::uint32_t length = RowLength();
+  if (length == 0) return first + static_cast<std::uint32_t>(i);
+  const auto row = first + static_cast<std::uint32_t>(i / length);
+  const auto k = static_cast<std::uint32_t>(i % length);
+  std::uint32_t trail = 0xA1 + k;  // GB2312
+  if (kind == LayoutKind::kGbk) trail = k < kLowTrails ? 0x40 + k : 0x80 + (k - kLowTrails);
+  if (kind == LayoutKind::kBig5) trail = k < kLowTrails ? 0x40 + k : 0xA1 + (k - kLowTrails);
+  return row << 8 | trail;
+}
+
+std::int64_t Layout::RecordOf(std::uint32_t code) const {
+  if (kind == LayoutKind::kChars) {
+    const auto at = std::lower_bound(codes.begin(), codes.end(), code,
+                                     [](char16_t c, std::uint32_t v) { return c < v; });
+    return at != codes.end() && *at == code ? at - codes.begin() : -1;
+  }
+  const std::uint32_t length = RowLength();
+  if (length == 0) {
+    if (code < first || code > last) return -1;
+    return static_cast<std::int64_t>(code - first);
+  }
+  const std::uint32_t row = code >> 8;
+  const std::uint32_t trail = code & 0xFF;
+  if (code > 0xFFFF || row < first || row > last) return -1;
+  std::int64_t k = -1;
+  switch (kind) {
+    case LayoutKind::kGb2312:
+      if (trail >= 0xA1 && trail <= 0xFE) k = trail - 0xA1;
+      break;
+    case LayoutKind::kGbk:
+      if (trail >= 0x40 && trail <= 0x7E) k = trail - 0x40;
+      if (trail >= 0x80 && trail <= 0xFE) k = trail - 0x41;
+      break;
+    default:  // BIG5
+      if (trail >= 0x40 && trail <= 0x7E) k = trail - 0x40;
+      if (trail >= 0xA1 && trail <= 0xFE) k = kLowTrails + (trail - 0xA1);
+      break;
+  }
+  if (k < 0) return -1;
+  return static_cast<std::int64_t>(row - first) * length + k;
 }
 
 std::u16string Layout::Text(std::uint64_t i, bool halfWidthAscii) const {
   const std::uint32_t code = Code(i);
-  if (kind != LayoutKind::kGb2312) return std::u16string(1, static_cast<char16_t>(code));
+  if (RowLength() == 0) return std::u16string(1, static_cast<char16_t>(code));
   const auto row = static_cast<std::uint8_t>(code >> 8);
   const auto cell = static_cast<std::uint8_t>(code);
+  if (kind == LayoutKind::kBig5) return Big5CodeToText(row, cell);
   // Cell 0xA1 of row A3 is "!", the first printable character after the space.
-  if (row == kAsciiRow && halfWidthAscii) return std::u16string(1, char16_t(cell - 0xA0 + 32));
-  return Gb2312CodeToText(row, cell);
+  if (row == kAsciiRow && cell >= 0xA1 && halfWidthAscii)
+    return std::u16string(1, char16_t(cell - 0xA0 + 32));
+  return kind == LayoutKind::kGbk ? GbkCodeToText(row, cell) : Gb2312CodeToText(row, cell);
 }
 
 const char* Layout::Name() const {
@@ -41,6 +96,10 @@ const char* Layout::Name() const {
       return "GB2312";
     case LayoutKind::kAscii:
       return "ASCII";
+    case LayoutKind::kGbk:
+      return "GBK";
+    case LayoutKind::kBig5:
+      return "BIG5";
     case LayoutKind::kChars:
       return "Character set";
     default:
@@ -49,8 +108,10 @@ const char* Layout::Name() const {
 }
 
 Layout Gb2312Layout(int startRow, int endRow) {
-  return {LayoutKind::kGb2312, static_cast<std::uint32_t>(startRow),
-          static_cast<std::uint32_t>(endRow), {}};
+  return {LayoutKind::kGb2312,
+          static_cast<std::uint32_t>(startRow),
+          static_cast<std::uint32_t>(endRow),
+          {}};
 }
 
 Layout AsciiLayout() {
@@ -68,6 +129,16 @@ Layout CharSetLayout(std::vector<char16_t> codes) {
   layout.last = codes.empty() ? 0 : codes.back();
   layout.codes = std::move(codes);
   return layout;
+}
+
+Layout GbkLayout(int startRow, int endRow) {
+  return {LayoutKind::kGbk, static_cast<std::uint32_t>(startRow),
+          static_cast<std::uint32_t>(endRow), {}};
+}
+
+Layout Big5Layout(int startRow, int endRow) {
+  return {LayoutKind::kBig5, static_cast<std::uint32_t>(startRow),
+          static_cast<std::uint32_t>(endRow), {}};
 }
 
 }  // namespace tess

@@ -9,22 +9,27 @@
 namespace tess {
 
 // kChars: the code units of a character set, in ascending order.
-enum class LayoutKind { kGb2312, kAscii, kUnicode, kChars };
+enum class LayoutKind { kGb2312, kAscii, kUnicode, kGbk, kBig5, kChars };
 
 struct Layout {
   LayoutKind kind = LayoutKind::kGb2312;
-  std::uint32_t first = 0xA1;   // GB2312: first row (high byte); others: first code
-  std::uint32_t last = 0xF7;    // GB2312: last row; others: last code (inclusive)
+  std::uint32_t first = 0xA1;   // double-byte layouts: first row (lead byte); others: first code
+  std::uint32_t last = 0xF7;    // double-byte layouts: last row; others: last code (inclusive)
   std::vector<char16_t> codes;  // kChars: the code units, ascending, each once
 
   // Number of records; 0 when last < first.
   std::uint64_t Count() const;
-  // The code of record i (0 <= i < Count()): GB2312 high byte << 8 | low byte, otherwise the
-  // character's code.
+  // The code of record i (0 <= i < Count()): for the double-byte layouts lead byte << 8 |
+  // trail byte, otherwise the character's code.
   std::uint32_t Code(std::uint64_t i) const;
-  // The text record i draws. halfWidthAscii: GB2312 row A3 is drawn from plain ASCII.
+  // The record that holds `code`, or -1 when the layout does not hold it.
+  std::int64_t RecordOf(std::uint32_t code) const;
+  // Records per row: 94 (GB2312), 190 (GBK), 157 (BIG5); 0 for layouts without rows.
+  std::uint32_t RowLength() const;
+  // The text record i draws. halfWidthAscii: row A3 of GB2312 and GBK (its codes A3A1 to
+  // A3FE) is drawn from plain ASCII.
   std::u16string Text(std::uint64_t i, bool halfWidthAscii) const;
-  // "GB2312", "ASCII", "Unicode" or "Character set".
+  // "GB2312", "ASCII", "Unicode", "GBK", "BIG5" or "Character set".
   const char* Name() const;
 };
 
@@ -34,6 +39,10 @@ Layout Gb2312Layout(int startRow, int endRow);
 Layout AsciiLayout();
 // Every UTF-16 code unit from start to end.
 Layout UnicodeLayout(std::uint32_t start, std::uint32_t end);
+// GBK rows of lead bytes startRow .. endRow, 190 records a row: trail bytes 40-7E, 80-FE.
+Layout GbkLayout(int startRow, int endRow);
+// BIG5 rows of lead bytes startRow .. endRow, 157 records a row: trail bytes 40-7E, A1-FE.
+Layout Big5Layout(int startRow, int endRow);
 // The code units `codes` (ascending, each once, not empty), one record each.
 Layout CharSetLayout(std::vector<char16_t> codes);
 

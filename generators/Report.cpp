@@ -251,6 +251,12 @@ std::string FormatReportSummary(const RunReport& report, const FitAdvice& fit) {
     const Category& c = summary.cut[e];
     if (c.glyphs.empty()) continue;
     const bool rows = e == kEdgeTop || e == kEdgeBottom;
+    if (report.layout == "preview") {
+      out << "The text loses ink beyond the " << EdgeName(e) << " edge of the cell ("
+          << Plural(c.worstSpan, rows ? "row" : "column", rows ? "rows" : "columns") << ", "
+          << Plural(c.worstPixels, "pixel", "pixels") << ")\n";
+      continue;
+    }
     out << c.glyphs.size() << " of " << total << " glyphs lose ink beyond the " << EdgeName(e)
         << " edge of the cell (up to "
         << Plural(c.worstSpan, rows ? "row" : "column", rows ? "rows" : "columns") << ", "

@@ -38,6 +38,17 @@ void TImage::Draw(int x, int y, const WorkBitmap& bitmap) {
   update();
 }
 
+void TImage::FillRect(const QRect& area, ColorValue color) {
+  const QRect clipped = area.intersected(picture_.rect());
+  if (clipped.isEmpty()) return;
+  const QRgb pixel = ColorToRgb(color);
+  for (int py = clipped.top(); py <= clipped.bottom(); ++py) {
+    auto* target = reinterpret_cast<QRgb*>(picture_.scanLine(py));
+    std::fill(target + clipped.left(), target + clipped.right() + 1, pixel);
+  }
+  update();
+}
+
 void TImage::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.drawImage(0, 0, picture_);

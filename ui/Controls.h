@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -37,6 +38,8 @@ class TImage : public QWidget {
   // Copies `bitmap` onto the surface with its top-left at (x, y); the parts outside the
   // surface are clipped, negative x or y included.
   void Draw(int x, int y, const WorkBitmap& bitmap);
+  // Fills the part of `area` that lies on the surface with `color`.
+  void FillRect(const QRect& area, ColorValue color);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

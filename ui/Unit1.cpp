@@ -432,23 +432,63 @@ void TForm1::ShowFontNames() {
 
 void TForm1::ClearPreview() {
   Image2->Fill(kPreviewGrey);
+  cutMarks_.clear();
 }
 
 int TForm1::RenderPreview(int x, int y, const std::u16string& text) {
   // A running generation alone uses the working bitmap.
   if (generating_) return 0;
-  const ColorValue fontColor = ParseColorText(TextOf(EditFont2FColor));
-  const ColorValue backColor = ParseColorText(TextOf(EditFont2BColor));
+  CellStyle style;
+  style.font = FontDialog2->Font;
+  style.fontColor = ParseColorText(TextOf(EditFont2FColor));
+  style.backColor = ParseColorText(TextOf(EditFont2BColor));
+  style.offsetX = x;
+  style.offsetY = y;
+  style.transform = CurrentTransform();
   const int w = StrToInt(TextOf(EditFont2HSIZE));
   FWorkBitmap.SetSize(w, FWorkBitmap.Height());
   const int h = StrToInt(TextOf(EditFont2VSIZE));
   FWorkBitmap.SetSize(FWorkBitmap.Width(), h);
-  RenderGlyph(FWorkBitmap, fonts_, FontDialog2->Font, fontColor, backColor, x, y, text);
-  FWorkBitmap = TransformGlyph(std::move(FWorkBitmap), CurrentTransform());
+  FPreviewFacts = DrawCell(FWorkBitmap, fonts_, style, text);
   // Centred with division truncating toward zero; a cell larger than the image shows its middle.
-  Image2->Draw((kPreviewSize - FWorkBitmap.Width()) / 2, (kPreviewSize - FWorkBitmap.Height()) / 2,
-               FWorkBitmap);
+  const QRect cell((kPreviewSize - FWorkBitmap.Width()) / 2,
+                   (kPreviewSize - FWorkBitmap.Height()) / 2, FWorkBitmap.Width(),
+                   FWorkBitmap.Height());
+  MarkCutEdges(cell, style.transform);
+  Image2->Draw(cell.x(), cell.y(), FWorkBitmap);
   return 0;
+}
+
+void TForm1::MarkCutEdges(const QRect& cell, const TransformOptions& transform) {
+  // The preview is not cleared between scroll steps: bars that no longer apply go back to
+  // the margin's grey. The cell is drawn after this, so it keeps every pixel of its own.
+  for (const QRect& mark : cutMarks_) Image2->FillRect(mark, kPreviewGrey);
+  cutMarks_.clear();
+  const int t = kCutMarkThickness;
+  for (int edge = 0; edge < kEdgeCount; ++edge) {
+    if (FPreviewFacts.lost[static_cast<std::size_t>(edge)].pixels <= 0) continue;
+    // The facts name the edges of the cell as drawn; the image shows it turned and mirrored.
+    QRect mark;
+    switch (TransformedEdge(edge, transform.rotation, transform.reverseX, transform.reverseY)) {
+      case kEdgeTop:
+        mark = QRect(cell.left(), cell.top() - t, cell.width(), t);
+        break;
+      case kEdgeBottom:
+        mark = QRect(cell.left(), cell.top() + cell.height(), cell.width(), t);
+        break;
+      case kEdgeLeft:
+        mark = QRect(cell.left() - t, cell.top(), t, cell.height());
+        break;
+      default:
+        mark = QRect(cell.left() + cell.width(), cell.top(), t, cell.height());
+        break;
+    }
+    // Where the cell reaches the image's border on that side there is no margin to mark.
+    mark = mark.intersected(Image2->Picture().rect());
+    if (mark.isEmpty()) continue;
+    Image2->FillRect(mark, kCutMarkColor);
+    cutMarks_.push_back(mark);
+  }
 }
 
 void TForm1::RenderTestText() {

@@ -8,13 +8,16 @@
 // second generation, and a close request is remembered and carried out once it has returned.
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/FontRenderer.h"
 #include "engine/GlyphSettings.h"
+#include "engine/TextFacts.h"
 #include "engine/WorkBitmap.h"
 #include "generators/Generators.h"
 #include "output/LibraryFiles.h"
@@ -42,6 +45,10 @@ class TForm1 : public QWidget, public GeneratorHost {
   static constexpr int kPreviewSize = 158;
   // The colour the preview image is cleared to.
   static constexpr ColorValue kPreviewGrey = 0x505050;
+  // The bar that marks an edge of the previewed cell beyond which the text loses ink: red,
+  // this many pixels thick, in the grey margin right outside that edge.
+  static constexpr ColorValue kCutMarkColor = 0x0000FF;
+  static constexpr int kCutMarkThickness = 2;
   // Shortest time between two runs of the event loop during a generation.
   static constexpr std::chrono::milliseconds kEventInterval{15};
 
@@ -114,9 +121,13 @@ class TForm1 : public QWidget, public GeneratorHost {
   int FLastScrollX = 0;
   int FLastScrollY = 0;
   int FStopRequested = 0;
+  TextFacts FPreviewFacts;  // what drawing the last preview found, as the cell was drawn
 
   // Draws `text` at offsets (x, y) into the working bitmap with the current settings,
   // transforms it and draws it centred on the preview image (which is not cleared first).
+  // Keeps the drawing's facts in FPreviewFacts and marks each edge of the shown cell beyond
+  // which the text lost ink with a red bar in the margin; the bars of the last preview are
+  // greyed first.
   // Throws ConversionError for a size field that is not a number, CellAllocationError for a
   // cell that cannot be had and FontError for a font that cannot be opened. Does nothing while
   // a generation runs. Returns 0.
@@ -192,6 +203,9 @@ class TForm1 : public QWidget, public GeneratorHost {
   // Steps an offset by one pixel towards the scroll bar's new position.
   void StepOffset(QScrollBar* bar, int& lastPosition, int& offset);
   void ShowOffsets();
+  // Greys the cut bars last drawn, then draws one outside each edge of `cell` (where the
+  // transformed cell stands on the preview image) beyond which FPreviewFacts lost ink.
+  void MarkCutEdges(const QRect& cell, const TransformOptions& transform);
   // Runs one generation with the controls locked, then shows `doneMessage` (when set) and
   // carries out a close that was asked for meanwhile.
   void RunGeneration(int (*generator)(GeneratorHost&, RunReport*), const char* doneMessage);
@@ -206,6 +220,7 @@ class TForm1 : public QWidget, public GeneratorHost {
   bool closePending_ = false;
   bool centreFramePending_ = true;  // the outer frame is still to be centred
   QObject* keyDownIn_ = nullptr;    // the field the last key went down in
+  std::vector<QRect> cutMarks_;     // the cut bars on the preview image now, clipped to it
   std::chrono::steady_clock::time_point lastEvents_{};
 };
 

@@ -29,6 +29,20 @@ std::string Slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The lines of stderr that are the program's messages ("tessarine-cli: ..."), without the
+// glyph report's lines.
+std::string Messages(const std::string& err) {
+  std::string kept;
+  std::size_t from = 0;
+  while (from < err.size()) {
+    std::size_t end = err.find('\n', from);
+    end = end == std::string::npos ? err.size() : end + 1;
+    if (err.compare(from, 15, "tessarine-cli: ") == 0) kept += err.substr(from, end - from);
+    from = end;
+  }
+  return kept;
+}
+
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -264,7 +278,7 @@ TEST_F(CliTest, HelpExplainsBoldHeightAndExitStatus) {
         << command;
     for (const char* status : {"\n  0        the requested files were written",
                                "\n  2        a requested file", "\n  3        unusable input",
-                               "\n  4        the library was written, its width list was not",
+                               "\n  4        the library was written, a file that goes with it",
                                "\n  100-127  the command line could not be parsed"})
       EXPECT_NE(r.out.find(status), std::string::npos) << command << ": " << status;
   }
@@ -334,14 +348,14 @@ TEST_P(CliColourTest, WarnsWithTheColourTheTextBecame) {
                                   : std::string("tessarine-cli: warning: ") + c.option + " '" +
                                         c.text + "' is not six hex digits (RRGGBB); it reads as " +
                                         c.readsAs + "\n";
-  EXPECT_EQ(r.err, warning);
+  EXPECT_EQ(Messages(r.err), warning);
 
   if (c.readsAs == nullptr) return;
   args = common;
   args.insert(args.end(), {c.option, c.readsAs, "--record", "plain.bin"});
   const RunResult plain = Run(args);
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
-  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(Messages(plain.err), "");
   EXPECT_EQ(Slurp(dir + "/given.bin"), Slurp(dir + "/plain.bin"));
 }
 
@@ -367,12 +381,16 @@ TEST_F(CliTest, ColourWordDrawsNothing) {
   ASSERT_EQ(record.size(), 2048u);
   EXPECT_EQ(record.find_first_not_of('\0'), std::string::npos);
   EXPECT_NE(r.err.find("reads as 00000E"), std::string::npos) << r.err;
+  // The glyph report names the blank record of a visible character too.
+  EXPECT_NE(r.err.find("1 record is blank although the character is visible: 6C49"),
+            std::string::npos)
+      << r.err;
 }
 
 struct PreviewFilesCase {
   const char* name;
   std::vector<std::string> args;
-  const char* err;                 // the whole of stderr
+  const char* err;                 // the program's messages on stderr
   std::vector<std::string> files;  // what the folder holds afterwards, sorted
   std::size_t recordSize;          // of r.bin, when it is written
 };
@@ -388,7 +406,7 @@ TEST_P(CliPreviewFilesTest, EachFileIsTriedOnItsOwn) {
   args.insert(args.end(), c.args.begin(), c.args.end());
   const RunResult r = Run(args);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(Messages(r.err), c.err);
   EXPECT_EQ(Files(), c.files);
   if (fs::exists(dir + "/r.bin")) {
     EXPECT_EQ(fs::file_size(dir + "/r.bin"), c.recordSize);
@@ -439,3 +457,125 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The field `key` of the JSON document `path`, read by Python's own JSON parser, so that
+// the test checks the document is valid JSON too. Lists print one item a line.
+std::string JsonField(const std::string& path, const std::string& expression) {
+  const std::string command =
+      "python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); v=" + expression +
+      "; print(\"\\n\".join(v) if isinstance(v, list) else v)' '" + path + "' 2>&1";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t end = text.find('\n', from);
+    lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Two rows of the default GB2312 library: the short report names the hanzi cut at the
+// bottom and the fit; the JSON report parses, and its command line makes the same library.
+TEST_F(CliTest, ReportTellsWhatIsCutAndItsCommandRebuildsTheLibrary) {
+  const RunResult r =
+      Run({"gb2312", "--start", "B0A1", "--end", "B1FF", "--out", "F", "--report", "r.json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("of 188 glyphs lose ink beyond the bottom edge of the cell"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("B0A1 \xE5\x95\x8A"), std::string::npos) << r.err;  // 啊
+  EXPECT_NE(r.err.find("Fit: "), std::string::npos);
+  EXPECT_NE(r.out.find("Report: r.json"), std::string::npos);
+
+  const std::string json = dir + "/r.json";
+  EXPECT_EQ(JsonField(json, "d[\"layout\"]"), "GB2312");
+  EXPECT_EQ(JsonField(json, "str(d[\"library\"][\"bytes\"])"), std::to_string(188 * 2048));
+  EXPECT_EQ(JsonField(json, "str(len(d[\"glyphs\"]))"), "188");
+  EXPECT_EQ(JsonField(json, "d[\"glyphs\"][0][\"code\"]"), "B0A1");
+  EXPECT_EQ(JsonField(json, "str(len(d[\"faces\"][0][\"sha256\"]))"), "64");
+  EXPECT_NE(JsonField(json, "str(d[\"summary\"][\"cut\"][\"bottom\"][\"count\"])"), "0");
+
+  // The recorded command, with another --out, makes a byte-identical library.
+  std::vector<std::string> args = Lines(JsonField(json, "d[\"command\"][1:]"));
+  ASSERT_GT(args.size(), 4u);
+  ASSERT_EQ(args[args.size() - 2], "--out");
+  args.back() = "G";
+  const RunResult again = Run(args);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(Slurp(dir + "/G.bin"), Slurp(dir + "/F.bin"));
+  EXPECT_EQ(Slurp(dir + "/F.bin").size(), 188u * 2048);
+}
+
+// --fit prints the offsets it chose; the library equals a run given them explicitly, and
+// no glyph of it loses ink (a cell tall enough for the range).
+TEST_F(CliTest, FitEqualsTheExplicitOffsetsItPrinted) {
+  const std::vector<std::string> range = {"unicode", "--start", "4E00", "--end",
+                                          "4E3F",    "--cell",  "36x36"};
+  std::vector<std::string> fitArgs = range;
+  for (const char* a : {"--fit", "--out", "fit"}) fitArgs.push_back(a);
+  const RunResult fit = Run(fitArgs);
+  ASSERT_EQ(fit.exitCode, 0) << fit.err;
+  const std::size_t at = fit.out.find("Fit: --x ");
+  ASSERT_NE(at, std::string::npos) << fit.out;
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(fit.out.c_str() + at, "Fit: --x %d --y %d keeps every glyph whole", &x, &y),
+            2)
+      << fit.out;
+  EXPECT_EQ(fit.err.find("lose ink"), std::string::npos) << fit.err;
+
+  std::vector<std::string> explicitArgs = range;
+  for (const std::string& a : {std::string("--x"), std::to_string(x), std::string("--y"),
+                               std::to_string(y), std::string("--out"), std::string("plain")})
+    explicitArgs.push_back(a);
+  const RunResult plain = Run(explicitArgs);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(Slurp(dir + "/plain.bin"), Slurp(dir + "/fit.bin"));
+  EXPECT_EQ(Slurp(dir + "/fit.bin").size(), 64u * 36 * 36 * 2);
+
+  // Lower down, the same range loses ink at the bottom.
+  std::vector<std::string> cutArgs = range;
+  for (const char* a : {"--y", "6", "--out", "cut"}) cutArgs.push_back(a);
+  const RunResult cut = Run(cutArgs);
+  ASSERT_EQ(cut.exitCode, 0);
+  EXPECT_NE(cut.err.find("lose ink beyond the bottom edge"), std::string::npos) << cut.err;
+}
+
+TEST_F(CliTest, PreviewSaysWhatTheTextLoses) {
+  const RunResult cut = Run({"preview", "--out", "p.png"});  // 汉 at the defaults
+  ASSERT_EQ(cut.exitCode, 0) << cut.err;
+  EXPECT_NE(cut.err.find("The text loses ink beyond the bottom edge of the cell"),
+            std::string::npos)
+      << cut.err;
+  EXPECT_NE(cut.err.find("Fit: --y "), std::string::npos) << cut.err;
+  const RunResult whole = Run({"preview", "--y", "-8", "--out", "p.png"});
+  ASSERT_EQ(whole.exitCode, 0);
+  EXPECT_EQ(whole.err, "");
+  const RunResult missing = Run({"preview", "--text", "\xEE\x80\x80", "--record", "r.bin"});
+  EXPECT_NE(missing.err.find("a character no installed face has"), std::string::npos)
+      << missing.err;
+}
+
+// A report that cannot be written: the library is, so the run exits 4, not 2.
+TEST_F(CliTest, UnwritableReportExitsFour) {
+  const RunResult r =
+      Run({"unicode", "--start", "0041", "--end", "0042", "--out", "F", "--report", "none/r.json"});
+  EXPECT_EQ(r.exitCode, 4) << r.err;
+  EXPECT_NE(r.err.find("none/r.json"), std::string::npos) << r.err;
+  EXPECT_EQ(Slurp(dir + "/F.bin").size(), 2u * 2048);
+}

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -56,15 +57,71 @@ tess::TransformOptions OptionsOf(TForm1& form) {
   return options;
 }
 
+// A cell as the glyph pipeline draws it, with what drawing it found.
+struct Drawn {
+  WorkBitmap cell;
+  tess::TextFacts facts;
+};
+
 // `text` drawn through the glyph pipeline, independently of the window, with the window's
 // settings in a w x h cell.
-WorkBitmap ExpectedCell(TForm1& form, const QString& text, int w, int h) {
+Drawn ExpectedDrawing(TForm1& form, const QString& text, int w, int h) {
   WorkBitmap cell(w, h);
-  tess::RenderGlyph(cell, form.Fonts(), form.FontDialog2->Font,
-                    tess::ParseColorText(form.EditFont2FColor->text().toStdString()),
-                    tess::ParseColorText(form.EditFont2BColor->text().toStdString()), form.FOffsetX,
-                    form.FOffsetY, Utf16(text));
-  return tess::TransformGlyph(std::move(cell), OptionsOf(form));
+  tess::TextFacts facts =
+      tess::RenderGlyph(cell, form.Fonts(), form.FontDialog2->Font,
+                        tess::ParseColorText(form.EditFont2FColor->text().toStdString()),
+                        tess::ParseColorText(form.EditFont2BColor->text().toStdString()),
+                        form.FOffsetX, form.FOffsetY, Utf16(text));
+  return {tess::TransformGlyph(std::move(cell), OptionsOf(form)), std::move(facts)};
+}
+
+WorkBitmap ExpectedCell(TForm1& form, const QString& text, int w, int h) {
+  return ExpectedDrawing(form, text, w, h).cell;
+}
+
+// The same through the one draw-a-cell function the generators and the command line use.
+Drawn DrawnByDrawCell(TForm1& form, const QString& text, int w, int h) {
+  tess::CellStyle style;
+  style.font = form.FontDialog2->Font;
+  style.fontColor = tess::ParseColorText(form.EditFont2FColor->text().toStdString());
+  style.backColor = tess::ParseColorText(form.EditFont2BColor->text().toStdString());
+  style.offsetX = form.FOffsetX;
+  style.offsetY = form.FOffsetY;
+  style.transform = OptionsOf(form);
+  WorkBitmap cell(w, h);
+  tess::TextFacts facts = tess::DrawCell(cell, form.Fonts(), style, Utf16(text));
+  return {std::move(cell), std::move(facts)};
+}
+
+constexpr QRgb kRed = 0xFFFF0000;
+
+// The 2-pixel strip right outside edge `edge` of `cell` (image coordinates), as long as the
+// edge; it may reach beyond the image.
+QRect StripOutside(int edge, const QRect& cell) {
+  switch (edge) {
+    case tess::kEdgeTop:
+      return {cell.left(), cell.top() - 2, cell.width(), 2};
+    case tess::kEdgeBottom:
+      return {cell.left(), cell.top() + cell.height(), cell.width(), 2};
+    case tess::kEdgeLeft:
+      return {cell.left() - 2, cell.top(), 2, cell.height()};
+    default:
+      return {cell.left() + cell.width(), cell.top(), 2, cell.height()};
+  }
+}
+
+// The red bars a preview of `drawn` at (left, top) carries: one outside each edge of the
+// shown cell beyond which the text lost ink.
+std::vector<QRect> CutBars(TForm1& form, const Drawn& drawn, int left, int top) {
+  const tess::TransformOptions options = OptionsOf(form);
+  const QRect cell(left, top, drawn.cell.Width(), drawn.cell.Height());
+  std::vector<QRect> bars;
+  for (int edge = 0; edge < tess::kEdgeCount; ++edge) {
+    if (drawn.facts.lost[static_cast<std::size_t>(edge)].pixels == 0) continue;
+    bars.push_back(StripOutside(
+        tess::TransformedEdge(edge, options.rotation, options.reverseX, options.reverseY), cell));
+  }
+  return bars;
 }
 
 std::vector<std::uint8_t> RecordOf(const WorkBitmap& cell) {
@@ -73,19 +130,28 @@ std::vector<std::uint8_t> RecordOf(const WorkBitmap& cell) {
   return record;
 }
 
-// True when the preview shows `cell` with its top-left at (left, top), clipped, and grey
-// everywhere else.
-bool PreviewShows(const QImage& preview, const WorkBitmap& cell, int left, int top) {
+// True when the preview shows `cell` with its top-left at (left, top), clipped, red in `bars`
+// and grey everywhere else.
+bool PreviewShows(const QImage& preview, const WorkBitmap& cell, int left, int top,
+                  const std::vector<QRect>& bars = {}) {
   for (int y = 0; y < preview.height(); ++y) {
     for (int x = 0; x < preview.width(); ++x) {
       const int cx = x - left;
       const int cy = y - top;
       const bool inside = cx >= 0 && cy >= 0 && cx < cell.Width() && cy < cell.Height();
-      const QRgb expected = inside ? tess::ColorToRgb(cell.Pixel(cx, cy)) : kGrey;
+      const bool bar =
+          std::any_of(bars.begin(), bars.end(), [&](const QRect& r) { return r.contains(x, y); });
+      const QRgb expected = inside ? tess::ColorToRgb(cell.Pixel(cx, cy)) : bar ? kRed : kGrey;
       if (preview.pixel(x, y) != expected) return false;
     }
   }
   return true;
+}
+
+// PreviewShows for `drawn` with the bars its facts call for.
+bool PreviewShowsDrawing(TForm1& form, const Drawn& drawn, int left, int top) {
+  return PreviewShows(form.Image2->Picture(), drawn.cell, left, top,
+                      CutBars(form, drawn, left, top));
 }
 
 bool AllGrey(const QImage& preview) {
@@ -389,10 +455,10 @@ class TestMainWindow : public QObject {
     const QImage& preview = form_->Image2->Picture();
     for (QPoint corner : {QPoint(0, 0), QPoint(157, 0), QPoint(0, 157), QPoint(157, 157)})
       QCOMPARE(preview.pixel(corner), kGrey);
-    const WorkBitmap expected = ExpectedCell(*form_, form_->EditTestChar2->text(), 32, 32);
-    QVERIFY(form_->FWorkBitmap == expected);
-    QVERIFY(LitPixels(expected) > 20);
-    QVERIFY(PreviewShows(preview, expected, 63, 63));
+    const Drawn expected = ExpectedDrawing(*form_, form_->EditTestChar2->text(), 32, 32);
+    QVERIFY(form_->FWorkBitmap == expected.cell);
+    QVERIFY(LitPixels(expected.cell) > 20);
+    QVERIFY(PreviewShowsDrawing(*form_, expected, 63, 63));
     // Some pixel inside the cell is bright ink.
     bool ink = false;
     for (int y = 63; y < 95 && !ink; ++y)
@@ -422,7 +488,9 @@ class TestMainWindow : public QObject {
     QVERIFY(dialogs_->errors.empty());
     QCOMPARE(form_->FWorkBitmap.Width(), w);
     QCOMPARE(form_->FWorkBitmap.Height(), h);
-    QVERIFY(PreviewShows(form_->Image2->Picture(), form_->FWorkBitmap, left, top));
+    const Drawn expected = ExpectedDrawing(*form_, form_->EditTestChar2->text(), w, h);
+    QVERIFY(form_->FWorkBitmap == expected.cell);
+    QVERIFY(PreviewShowsDrawing(*form_, expected, left, top));
   }
 
   void rotationDrawsTheTurnedCellCentred() {
@@ -431,9 +499,120 @@ class TestMainWindow : public QObject {
     form_->RadioGroup2->setItemIndex(1);  // R 90 Degree
     QCOMPARE(form_->FWorkBitmap.Width(), 20);
     QCOMPARE(form_->FWorkBitmap.Height(), 32);
-    const WorkBitmap expected = ExpectedCell(*form_, form_->EditTestChar2->text(), 32, 20);
-    QVERIFY(form_->FWorkBitmap == expected);
-    QVERIFY(PreviewShows(form_->Image2->Picture(), expected, 69, 63));
+    const Drawn expected = ExpectedDrawing(*form_, form_->EditTestChar2->text(), 32, 20);
+    QVERIFY(form_->FWorkBitmap == expected.cell);
+    QVERIFY(PreviewShowsDrawing(*form_, expected, 69, 63));
+  }
+
+  // With the defaults 汉 loses ink below its cell: a red bar stands right under the cell,
+  // as wide as the cell. Stepping the vertical scroll bar up moves the text up a pixel a step;
+  // once nothing is lost the bar is gone and the margin is grey again.
+  void cutBarMarksTheBottomUntilTheGlyphFits() {
+    const QImage& preview = form_->Image2->Picture();
+    const QString text = form_->EditTestChar2->text();
+    const Drawn start = DrawnByDrawCell(*form_, text, 32, 32);
+    QVERIFY(form_->FWorkBitmap == start.cell);
+    QCOMPARE(form_->FPreviewFacts.lost, start.facts.lost);
+    const tess::EdgeLoss bottom = start.facts.lost[tess::kEdgeBottom];
+    QVERIFY2(bottom.pixels > 0 && bottom.span > 0, "汉 is cut at the bottom with the defaults");
+    for (int edge : {tess::kEdgeTop, tess::kEdgeLeft, tess::kEdgeRight})
+      QCOMPARE(start.facts.lost[static_cast<std::size_t>(edge)].pixels, std::int64_t{0});
+
+    // The cell stands at (63, 63) to (94, 94): rows 95 and 96 are red from x 63 to 94.
+    for (int x = 62; x <= 95; ++x) {
+      const QRgb expected = x == 62 || x == 95 ? kGrey : kRed;
+      QCOMPARE(preview.pixel(x, 95), expected);
+      QCOMPARE(preview.pixel(x, 96), expected);
+      QCOMPARE(preview.pixel(x, 97), kGrey);
+    }
+    // The cell's own pixels are the drawn cell's, and nothing else is red.
+    QVERIFY(PreviewShows(preview, start.cell, 63, 63, {QRect(63, 95, 32, 2)}));
+
+    int steps = 0;
+    while (form_->FPreviewFacts.Cut()) {
+      QVERIFY2(steps <= bottom.span, "the text fits after as many steps as rows were lost");
+      const int offsetY = form_->FOffsetY;
+      form_->ScrollBar4->triggerAction(QAbstractSlider::SliderSingleStepSub);
+      ++steps;
+      QCOMPARE(form_->FOffsetY, offsetY - 1);
+      const Drawn now = DrawnByDrawCell(*form_, text, 32, 32);
+      QVERIFY(form_->FWorkBitmap == now.cell);
+      QCOMPARE(form_->FPreviewFacts.lost, now.facts.lost);
+      QVERIFY(PreviewShowsDrawing(*form_, now, 63, 63));
+      const bool cut = now.facts.lost[tess::kEdgeBottom].pixels > 0;
+      QCOMPARE(preview.pixel(70, 96), cut ? kRed : kGrey);
+    }
+    QCOMPARE(steps, static_cast<int>(bottom.span));
+    QVERIFY(PreviewShows(preview, form_->FWorkBitmap, 63, 63));
+  }
+
+  // The facts name the edges of the cell as drawn: a turned or mirrored cell carries the bar
+  // beside the edge the bottom became. A 32 x 24 cell cuts 汉 at its bottom.
+  void cutBarFollowsTheTransform_data() {
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("mirrorX");
+    QTest::addColumn<bool>("mirrorY");
+    QTest::addColumn<QRect>("bar");
+    // Unturned the cell is 32 x 24 at (63, 67); turned, 24 x 32 at (67, 63).
+    QTest::newRow("as drawn") << 0 << false << false << QRect(63, 91, 32, 2);
+    QTest::newRow("mirrored left to right") << 0 << true << false << QRect(63, 91, 32, 2);
+    QTest::newRow("mirrored top to bottom") << 0 << false << true << QRect(63, 65, 32, 2);
+    QTest::newRow("R 90: the bottom goes left") << 1 << false << false << QRect(65, 63, 2, 32);
+    QTest::newRow("L 90: the bottom goes right") << 2 << false << false << QRect(91, 63, 2, 32);
+    QTest::newRow("R 90 mirrored left to right") << 1 << true << false << QRect(91, 63, 2, 32);
+    QTest::newRow("L 90 mirrored both ways") << 2 << true << true << QRect(65, 63, 2, 32);
+  }
+  void cutBarFollowsTheTransform() {
+    QFETCH(int, rotation);
+    QFETCH(bool, mirrorX);
+    QFETCH(bool, mirrorY);
+    QFETCH(QRect, bar);
+    SetCell(32, 24);
+    form_->CheckBoxX->setChecked(mirrorX);
+    form_->CheckBoxY->setChecked(mirrorY);
+    form_->RadioGroup2->setItemIndex(rotation);
+    QVERIFY(dialogs_->errors.empty());
+    const Drawn drawn = DrawnByDrawCell(*form_, form_->EditTestChar2->text(), 32, 24);
+    QVERIFY(drawn.facts.lost[tess::kEdgeBottom].pixels > 0);
+    QVERIFY(form_->FWorkBitmap == drawn.cell);
+    const int left = (158 - drawn.cell.Width()) / 2;
+    const int top = (158 - drawn.cell.Height()) / 2;
+    QVERIFY(PreviewShows(form_->Image2->Picture(), drawn.cell, left, top, {bar}));
+  }
+
+  // A bar stands only in the margin: where the cell reaches the image's border on a side
+  // there is none on that side, and a one-pixel margin holds a one-pixel bar.
+  void cutBarStaysInTheMargin_data() {
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("offsetX");
+    QTest::addColumn<int>("offsetY");
+    QTest::addColumn<int>("cutEdge");
+    QTest::addColumn<QList<QRect>>("bars");
+    QTest::newRow("200 x 200 cut at the bottom: no margin, no bar")
+        << 200 << 200 << 1 << 190 << int(tess::kEdgeBottom) << QList<QRect>{};
+    QTest::newRow("200 wide cut at the left: only the bottom bar, across the image")
+        << 200 << 32 << -10 << -4 << int(tess::kEdgeLeft) << QList<QRect>{QRect(0, 95, 158, 2)};
+    QTest::newRow("157 x 157 cut at the bottom: a one-pixel bar")
+        << 157 << 157 << 1 << 150 << int(tess::kEdgeBottom) << QList<QRect>{QRect(0, 157, 157, 1)};
+  }
+  void cutBarStaysInTheMargin() {
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(int, offsetX);
+    QFETCH(int, offsetY);
+    QFETCH(int, cutEdge);
+    QFETCH(QList<QRect>, bars);
+    form_->CheckBoxLeftAlig->setChecked(false);  // keeps the ink where the offsets put it
+    form_->FOffsetX = offsetX;
+    form_->FOffsetY = offsetY;
+    SetCell(w, h);
+    QVERIFY(dialogs_->errors.empty());
+    const Drawn drawn = DrawnByDrawCell(*form_, form_->EditTestChar2->text(), w, h);
+    QVERIFY(drawn.facts.lost[static_cast<std::size_t>(cutEdge)].pixels > 0);
+    QVERIFY(form_->FWorkBitmap == drawn.cell);
+    QVERIFY(PreviewShows(form_->Image2->Picture(), drawn.cell, (158 - w) / 2, (158 - h) / 2,
+                         std::vector<QRect>(bars.begin(), bars.end())));
   }
 
   void optionHandlersRedrawWithTheNewOption_data() {
@@ -446,10 +625,10 @@ class TestMainWindow : public QObject {
     form_->CheckBoxLeftAlig->setChecked(false);
     const WorkBitmap before = form_->FWorkBitmap;
     form_->findChild<QCheckBox*>(option)->click();
-    const WorkBitmap expected = ExpectedCell(*form_, form_->EditTestChar2->text(), 32, 32);
-    QVERIFY(before != expected);
-    QVERIFY(form_->FWorkBitmap == expected);
-    QVERIFY(PreviewShows(form_->Image2->Picture(), expected, 63, 63));
+    const Drawn expected = ExpectedDrawing(*form_, form_->EditTestChar2->text(), 32, 32);
+    QVERIFY(before != expected.cell);
+    QVERIFY(form_->FWorkBitmap == expected.cell);
+    QVERIFY(PreviewShowsDrawing(*form_, expected, 63, 63));
   }
 
   void scrollBarsStepTheOffsetByOnePixel_data() {
@@ -572,7 +751,9 @@ class TestMainWindow : public QObject {
     // Back to a usable setting, the preview works again.
     form_->FontDialog2->Font.fontFile.clear();
     SetCell(32, 32);
-    QVERIFY(PreviewShows(form_->Image2->Picture(), form_->FWorkBitmap, 63, 63));
+    const Drawn expected = ExpectedDrawing(*form_, form_->EditTestChar2->text(), 32, 32);
+    QVERIFY(form_->FWorkBitmap == expected.cell);
+    QVERIFY(PreviewShowsDrawing(*form_, expected, 63, 63));
     QVERIFY(LitPixels(form_->FWorkBitmap) > 20);
   }
 
@@ -599,9 +780,9 @@ class TestMainWindow : public QObject {
     QCOMPARE(form_->EditFont2Size->text(), choose ? QString("9") : QString("22"));
     if (choose) QVERIFY(form_->LabelFont2Name->toolTip().contains("DejaVu"));
     // Cleared and drawn again in either case.
-    const WorkBitmap expected = ExpectedCell(*form_, form_->EditTestChar2->text(), 32, 32);
-    QVERIFY(form_->FWorkBitmap == expected);
-    QVERIFY(PreviewShows(form_->Image2->Picture(), expected, 63, 63));
+    const Drawn expected = ExpectedDrawing(*form_, form_->EditTestChar2->text(), 32, 32);
+    QVERIFY(form_->FWorkBitmap == expected.cell);
+    QVERIFY(PreviewShowsDrawing(*form_, expected, 63, 63));
   }
 
   // --- Generators ---
