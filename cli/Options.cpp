@@ -56,11 +56,13 @@ Exit status:
            failed, was stopped by Ctrl-C, or the codes were reversed); preview names each
            file it could not write and still writes the others
   3        unusable input: a size that is not a number, a font that cannot be used, a cell
-           too large to allocate
-  4        the library was written, a file that goes with it (its width list, the
-           --report file) was not
+           too large to allocate, format options that do not go together, a --chars file
+           that cannot be read or is not UTF-8
+  4        the library was written, a file that goes with it (its width list, index, C
+           header or --report file) was not
   100-127  the command line could not be parsed: 104 a value of the wrong type, 105 a value
-           not allowed, 106 a required option or the command missing, 109 an unknown option
+           not allowed, 106 a required option or the command missing, 107 an option without
+           the option it needs, 108 options that exclude each other, 109 an unknown option
            or argument)";
 
 // True when `text` is six hex digits, with an optional leading '#'.
