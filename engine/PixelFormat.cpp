@@ -47,6 +47,57 @@ inline unsigned Level(ColorValue c, unsigned threshold) {
   }
 }
 
+// The byte of kPerByte pixels from `px` (n of them, the rest 0), the first pixel in the most
+// (kMsb) or least significant bits.
+template <int kBits, bool kMsb>
+inline std::uint8_t PackByte(const ColorValue* px, int n, unsigned threshold) {
+  unsigned byte = 0;
+  for (int k = 0; k < n; ++k) {
+    const int shift = kMsb ? 8 - kBits * (k + 1) : kBits * k;
+    byte |= Level<kBits>(px[k], threshold) << shift;
+  }
+  return static_cast<std::uint8_t>(byte);
+}
+
+template <int kBits, bool kMsb>
+void PackRows(const WorkBitmap& cell, std::size_t rowBytes, unsigned threshold, std::uint8_t* out,
+              const RowCallback& afterRow) {
+  constexpr int kPerByte = 8 / kBits;
+  const int w = cell.Width();
+  const int whole = w / kPerByte;  // bytes whose pixels are all inside the row
+  const int rest = w % kPerByte;
+  for (int y = 0; y < cell.Height(); ++y) {
+    const ColorValue* row = cell.Row(y);
+    std::uint8_t* rowOut = out + static_cast<std::size_t>(y) * rowBytes;
+    for (int b = 0; b < whole; ++b)
+      rowOut[b] = PackByte<kBits, kMsb>(row + b * kPerByte, kPerByte, threshold);
+    if (rest != 0) rowOut[whole] = PackByte<kBits, kMsb>(row + whole * kPerByte, rest, threshold);
+    if (afterRow) afterRow();
+  }
+}
+
+// One byte per column of each page of 8 rows; the top pixel of a page in bit 0 (lsb) or
+// bit 7 (msb).
+template <int kBits>
+void PackColumns(const WorkBitmap& cell, bool msb, unsigned threshold, std::uint8_t* out,
+                 const RowCallback& afterRow) {
+  const int w = cell.Width();
+  const int h = cell.Height();
+  for (int page = 0; page * 8 < h; ++page) {
+    std::uint8_t* pageOut = out + static_cast<std::size_t>(page) * static_cast<std::size_t>(w);
+    std::memset(pageOut, 0, static_cast<std::size_t>(w));
+    const int rows = std::min(8, h - page * 8);
+    for (int k = 0; k < rows; ++k) {
+      const ColorValue* row = cell.Row(page * 8 + k);
+      const unsigned shift = msb ? 7u - static_cast<unsigned>(k) : static_cast<unsigned>(k);
+      for (int x = 0; x < w; ++x)
+        pageOut[x] =
+            static_cast<std::uint8_t>(pageOut[x] | Level<kBits>(row[x], threshold) << shift);
+    }
+    if (afterRow) afterRow();
+  }
+}
+
 // 4, 2 and 1 bit formats: several pixels to a byte, rows or (1 bit only) columns.
 template <int kBits>
 class SubBytePacker final : public GlyphPacker {
@@ -56,48 +107,14 @@ class SubBytePacker final : public GlyphPacker {
     const bool msb = geometry.bitOrder == BitOrder::kMsbFirst;
     const auto t = static_cast<unsigned>(threshold);
     if (geometry.scan == Scan::kColumns) {
-      PackColumns(cell, msb, t, out, afterRow);
+      PackColumns<kBits>(cell, msb, t, out, afterRow);
       return;
     }
-    constexpr int kPerByte = 8 / kBits;
-    const int w = cell.Width();
-    const std::size_t rowBytes = static_cast<std::size_t>(geometry.RowBytes(w));
-    for (int y = 0; y < cell.Height(); ++y) {
-      const ColorValue* row = cell.Row(y);
-      std::uint8_t* rowOut = out + static_cast<std::size_t>(y) * rowBytes;
-      for (std::size_t b = 0; b < rowBytes; ++b) {
-        unsigned byte = 0;
-        const int x0 = static_cast<int>(b) * kPerByte;
-        const int n = std::min(kPerByte, w - x0);
-        for (int k = 0; k < n; ++k) {
-          const int shift = msb ? 8 - kBits * (k + 1) : kBits * k;
-          byte |= Level<kBits>(row[x0 + k], t) << shift;
-        }
-        rowOut[b] = static_cast<std::uint8_t>(byte);
-      }
-      if (afterRow) afterRow();
-    }
-  }
-
- private:
-  // One byte per column of each page of 8 rows; the top pixel of a page in bit 0 (lsb) or
-  // bit 7 (msb).
-  static void PackColumns(const WorkBitmap& cell, bool msb, unsigned t, std::uint8_t* out,
-                          const RowCallback& afterRow) {
-    const int w = cell.Width();
-    const int h = cell.Height();
-    for (int page = 0; page * 8 < h; ++page) {
-      std::uint8_t* pageOut = out + static_cast<std::size_t>(page) * static_cast<std::size_t>(w);
-      std::memset(pageOut, 0, static_cast<std::size_t>(w));
-      const int rows = std::min(8, h - page * 8);
-      for (int k = 0; k < rows; ++k) {
-        const ColorValue* row = cell.Row(page * 8 + k);
-        const unsigned bit = msb ? 0x80u >> k : 1u << k;
-        for (int x = 0; x < w; ++x)
-          if (Level<kBits>(row[x], t) != 0)
-            pageOut[x] = static_cast<std::uint8_t>(pageOut[x] | bit);
-      }
-      if (afterRow) afterRow();
+    const auto rowBytes = static_cast<std::size_t>(geometry.RowBytes(cell.Width()));
+    if (msb) {
+      PackRows<kBits, true>(cell, rowBytes, t, out, afterRow);
+    } else {
+      PackRows<kBits, false>(cell, rowBytes, t, out, afterRow);
     }
   }
 };
