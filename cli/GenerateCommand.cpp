@@ -26,16 +26,25 @@ void AddGeneratorCommands(CLI::App& app, CommonOptions& o) {
   AddCommonOptions(ascii, o);
   AddGeneratorOptions(ascii, o, false);
 
-  CLI::App* unicode = app.add_subcommand("unicode", "UTF-16 code-unit range library");
+  CLI::App* unicode = app.add_subcommand(
+      "unicode", "UTF-16 code-unit range library, or the characters of a text file");
   AddCommonOptions(unicode, o);
   AddGeneratorOptions(unicode, o, true);
+  unicode
+      ->add_option("--chars", o.chars,
+                   "Hold the characters of this UTF-8 text file instead of a range, in code "
+                   "order, with NAME-Index.bin listing their codes")
+      ->excludes(unicode->get_option("--start"))
+      ->excludes(unicode->get_option("--end"));
 }
 
 namespace {
 
 // The codes `command` walks and the text each draws.
-Layout CommandLayout(const std::string& command, const GlyphSettings& s) {
+Layout CommandLayout(const std::string& command, const GlyphSettings& s,
+                     const GenerationOptions& options) {
   if (command == "ascii") return AsciiLayout();
+  if (command == "unicode" && !options.chars.empty()) return CharSetLayout(options.chars);
   if (command == "gb2312")
     return Gb2312Layout(ParseCodeText(s.startCodeText).high, ParseCodeText(s.endCodeText).high);
   return UnicodeLayout(ParseCodeText(s.startCodeText).Value(),
@@ -43,7 +52,8 @@ Layout CommandLayout(const std::string& command, const GlyphSettings& s) {
 }
 
 // Finds the offsets for --fit over the range and makes the host draw with them.
-void ApplyFit(CliHost& host, const std::string& command, CommonOptions& o) {
+void ApplyFit(CliHost& host, const std::string& command, CommonOptions& o,
+              const GenerationOptions& options) {
   const GlyphSettings& s = host.Settings();
   CellStyle style;
   style.font = s.font;
@@ -52,8 +62,8 @@ void ApplyFit(CliHost& host, const std::string& command, CommonOptions& o) {
   style.offsetX = s.offsetX;
   style.offsetY = s.offsetY;
   const FitAdvice fit =
-      FitLayout(CommandLayout(command, s), host.Fonts(), style, host.WorkingBitmap().Width(),
-                host.WorkingBitmap().Height(), s.halfWidthAscii);
+      FitLayout(CommandLayout(command, s, options), host.Fonts(), style,
+                host.WorkingBitmap().Width(), host.WorkingBitmap().Height(), s.halfWidthAscii);
   if (fit.possible) {
     std::cout << "Fit: --x " << fit.x << " --y " << fit.y << " keeps every glyph whole\n";
   } else {
@@ -111,9 +121,19 @@ bool WriteReport(CliHost& host, const std::string& command, const CommonOptions&
   return true;
 }
 
+LibraryKind KindOf(const std::string& command) {
+  if (command == "gb2312") return LibraryKind::kGb2312;
+  if (command == "ascii") return LibraryKind::kAscii;
+  return LibraryKind::kUnicode;
+}
+
 }  // namespace
 
 int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
+  // Everything the generation needs beyond the host, settled before anything is drawn.
+  GenerationOptions options;
+  if (!BuildGenerationOptions(o, options)) return kExitBadInput;
+
   // The ASCII generator sizes the cell from the size fields itself; the others start from the
   // working bitmap as the window's last preview left it.
   if (command == "ascii") {
@@ -121,62 +141,48 @@ int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
   } else {
     host.SizeCellAsPreviewLeavesIt();
   }
-  const int w = host.WorkingBitmap().Width();
-  const int h = host.WorkingBitmap().Height();
-  if (o.fit) ApplyFit(host, command, o);
+  if (o.fit) ApplyFit(host, command, o, options);
   RunReport report;
   report.wantDigest = o.reportGiven;
   report.cellOptionTurned = command != "ascii" && (host.Settings().transform.rotation == 1 ||
                                                    host.Settings().transform.rotation == 2);
-  int result = 0;
-  if (command == "gb2312") {
-    result = MakeGb2312Library(host, &report);
-  } else if (command == "ascii") {
-    result = MakeAsciiLibrary(host, &report);
-  } else {
-    result = MakeUnicodeLibrary(host, &report);
-  }
+  options.report = &report;
+  const GenerationOutcome outcome = Generate(KindOf(command), host, options);
   const FitAdvice fit = FitOfReport(report);
-  if (result == kGeneratorDone) std::cerr << FormatReportSummary(report, fit);
-  const LibraryOutput& output = host.Output();
-  if (result == kGeneratorStopped) {
+  if (outcome.result == kGeneratorDone) std::cerr << FormatReportSummary(report, fit);
+  if (outcome.result == kGeneratorStopped) {
     std::cerr << "tessarine-cli: stopped; nothing was written\n";
     return kExitNotWritten;
   }
-  if (result != kGeneratorDone) return kExitNotWritten;
-  if (output.LastLibraryResult() != kLibraryWritten) return kExitNotWritten;
+  if (outcome.result != kGeneratorDone || !outcome.libraryWritten) return kExitNotWritten;
 
   // The file may have held something before; report what this run appended.
-  const std::uint64_t record = static_cast<std::uint64_t>(w) * h * 2;
-  std::cout << "Library: " << output.FLibraryPath << '\n';
-  if (command == "ascii") {
-    std::cout << "Records: 95 of " << record << " bytes behind a 97-byte header ("
-              << 95 * record + 97 << " bytes)\n";
-  } else {
-    const auto bytes = output.LastLibraryBytes();
-    std::cout << "Records: " << (record ? bytes / record : 0) << " of " << record << " bytes ("
-              << bytes << " bytes)\n";
+  std::cout << "Library: " << outcome.libraryPath << '\n';
+  std::cout << "Records: " << outcome.records << " of " << outcome.recordBytes << " bytes";
+  if (outcome.headerBytes != 0) std::cout << " behind a " << outcome.headerBytes << "-byte header";
+  std::cout << " (" << outcome.libraryBytes << " bytes";
+  if (options.format.Entry().bits != 16) {
+    std::cout << ", " << options.format.Name() << " " << outcome.imageWidth << " x "
+              << outcome.imageHeight;
   }
+  std::cout << ")\n";
 
   // The report describes the library just written, so it is written after it.
   const bool reportWritten = !o.reportGiven || WriteReport(host, command, o, report, fit);
 
-  // A width list goes with every ASCII library and with GB2312 libraries that hold row A3.
-  const GlyphSettings& s = host.Settings();
-  const bool listDue =
-      command == "ascii" || (command == "gb2312" && ParseCodeText(s.startCodeText).high <= 0xA3 &&
-                             ParseCodeText(s.endCodeText).high >= 0xA3);
-  if (!listDue) return reportWritten ? 0 : kExitWidthListNotWritten;
-  if (output.LastWidthListResult() != kWidthListWritten) {
-    // The library is in the file: a caller that retried on "nothing written" would append it
-    // a second time, so this case has its own status.
-    std::cerr << "tessarine-cli: the library was written, its width list was not: "
-              << output.FLibraryPath << " holds the new library, "
-              << WidthListFileName(output.FLibraryPath) << " was not written\n";
-    return kExitWidthListNotWritten;
+  for (const WrittenFile& file : outcome.companions)
+    std::cout << file.what << ": " << file.path << '\n';
+  // The library is in the file: a caller that retried on "nothing written" would append it
+  // a second time, so a missing width list, index, header or report has its own status.
+  for (const std::string& path : outcome.notWritten) {
+    const bool list = path == WidthListFileName(outcome.libraryPath);
+    std::cerr << "tessarine-cli: the library was written, "
+              << (list ? "its width list" : "a file that goes with it")
+              << " was not: " << outcome.libraryPath << " holds the new library, " << path
+              << " was not written\n";
   }
-  std::cout << "Width list: " << output.LastWidthListPath() << '\n';
-  return reportWritten ? 0 : kExitWidthListNotWritten;
+  if (!outcome.notWritten.empty() || !reportWritten) return kExitWidthListNotWritten;
+  return 0;
 }
 
 }  // namespace tess::cli

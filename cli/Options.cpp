@@ -1,12 +1,18 @@
 #include "cli/Options.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
 #include "engine/TextCodec.h"
+#include "generators/CHeader.h"
+#include "generators/CharSet.h"
 
 namespace tess::cli {
 
@@ -52,12 +58,14 @@ Exit status:
            file it could not write and still writes the others; inspect: the sheet was
            not written
   3        unusable input: a size that is not a number, a font that cannot be used, a cell
-           too large to allocate; inspect: a file it cannot read, a code not in the
-           library, a sheet above 16384 pixels a side
-  4        the library was written, a file that goes with it (its width list, the
-           --report file) was not
+           too large to allocate, format options that do not go together, a --chars file
+           that cannot be read or is not UTF-8; inspect: a file it cannot read, a code
+           not in the library, a sheet above 16384 pixels a side
+  4        the library was written, a file that goes with it (its width list, index, C
+           header or --report file) was not
   100-127  the command line could not be parsed: 104 a value of the wrong type, 105 a value
-           not allowed, 106 a required option or the command missing, 109 an unknown option
+           not allowed, 106 a required option or the command missing, 107 an option without
+           the option it needs, 108 options that exclude each other, 109 an unknown option
            or argument)";
 
 // True when `text` is six hex digits, with an optional leading '#'.
@@ -150,6 +158,89 @@ void AddGeneratorOptions(CLI::App* app, CommonOptions& o, bool codes) {
   app->add_flag("--fit", o.fit,
                 "Find the offsets nearest to --x/--y that keep every glyph whole, then generate "
                 "with them");
+  AddFormatOptions(app, o);
+  CLI::Option* header = app->add_option(
+      "--c-header", o.cHeader,
+      "Also write a C header describing the library (cell, format, layout, codes, an offset "
+      "function)");
+  app->add_option("--c-name", o.cName,
+                  "Name prefix of the header's macros and functions (default: from the header's "
+                  "file name)")
+      ->needs(header);
+  app->add_flag("--c-array", o.cArray,
+                "Embed the library's bytes in the C header (libraries up to 16 MiB)")
+      ->needs(header);
+}
+
+void AddFormatOptions(CLI::App* app, CommonOptions& o) {
+  std::vector<std::string> names;
+  for (const FormatEntry& f : PixelFormats()) names.emplace_back(f.name);
+  std::string help = "Pixel format of the records:";
+  for (const FormatEntry& f : PixelFormats())
+    help += std::string(" ") + f.name + " (" + f.description + ");";
+  help.back() = '.';
+  app->add_option("--format", o.format, help)->check(CLI::IsMember(names))->capture_default_str();
+  app->add_option("--bit-order", o.bitOrder,
+                  "Where a byte's first pixel goes, with several pixels to a byte: msb (the "
+                  "default with rows) or lsb (the default with columns)")
+      ->check(CLI::IsMember({"msb", "lsb"}));
+  app->add_option("--scan", o.scan,
+                  "rows, or columns (mono only: each byte 8 vertical pixels, bit 0 at the top, "
+                  "pages of 8 rows)")
+      ->check(CLI::IsMember({"rows", "columns"}))
+      ->capture_default_str();
+  app->add_option("--threshold", o.threshold,
+                  "mono: a pixel is set from this 4-bit level on (1 to 15)")
+      ->check(CLI::Range(1, 15))
+      ->capture_default_str();
+}
+
+bool BuildRecordFormat(const CommonOptions& o, RecordFormat& format) {
+  std::optional<BitOrder> order;
+  if (o.bitOrder == "msb") order = BitOrder::kMsbFirst;
+  if (o.bitOrder == "lsb") order = BitOrder::kLsbFirst;
+  std::string error;
+  const std::optional<RecordFormat> made = MakeRecordFormat(
+      o.format, order, o.scan == "columns" ? Scan::kColumns : Scan::kRows, o.threshold, error);
+  if (!made) {
+    std::cerr << "tessarine-cli: " << error << '\n';
+    return false;
+  }
+  format = *made;
+  return true;
+}
+
+bool BuildGenerationOptions(const CommonOptions& o, GenerationOptions& options) {
+  if (!BuildRecordFormat(o, options.format)) return false;
+  if (!o.chars.empty()) {
+    std::ifstream in(o.chars, std::ios::binary);
+    if (!in) {
+      std::cerr << "tessarine-cli: --chars " << o.chars
+                << ": cannot be read: " << std::strerror(errno) << '\n';
+      return false;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+      std::cerr << "tessarine-cli: --chars " << o.chars << ": cannot be read\n";
+      return false;
+    }
+    std::string error;
+    std::optional<std::vector<char16_t>> codes = ParseCharSet(bytes, error);
+    if (!codes) {
+      std::cerr << "tessarine-cli: --chars " << o.chars << ": " << error << '\n';
+      return false;
+    }
+    options.chars = std::move(*codes);
+  }
+  if (!o.cName.empty() && !IsCIdentifier(o.cName)) {
+    std::cerr << "tessarine-cli: --c-name '" << o.cName
+              << "' is not a C identifier (letters, digits and _, not starting with a digit)\n";
+    return false;
+  }
+  options.cHeaderPath = o.cHeader;
+  options.cName = o.cName;
+  options.cArray = o.cArray;
+  return true;
 }
 
 std::vector<std::string> CommandArguments(const std::string& command, const CommonOptions& o) {
@@ -179,12 +270,26 @@ std::vector<std::string> CommandArguments(const std::string& command, const Comm
   if (o.mirrorX) args.push_back("--mirror-x");
   if (o.mirrorY) args.push_back("--mirror-y");
   if (o.noLeftAlign) args.push_back("--no-left-align");
-  if (command == "gb2312" || command == "unicode") {
+  if (command == "unicode" && !o.chars.empty()) {
+    add("--chars", o.chars);
+  } else if (command == "gb2312" || command == "unicode") {
     add("--start", o.start);
     add("--end", o.end);
   }
   if (command == "gb2312" && o.noHalfWidth) args.push_back("--no-half-width");
+  add("--format", o.format);
+  const FormatEntry* format = FindPixelFormat(o.format);
+  if (format != nullptr && format->bitOrderApplies) {
+    add("--bit-order", !o.bitOrder.empty() ? o.bitOrder : o.scan == "columns" ? "lsb" : "msb");
+  }
+  if (format != nullptr && format->columnsScan) {
+    add("--scan", o.scan);
+    add("--threshold", std::to_string(o.threshold));
+  }
   add("--out", o.out);
+  if (!o.cHeader.empty()) add("--c-header", o.cHeader);
+  if (!o.cName.empty()) add("--c-name", o.cName);
+  if (o.cArray) args.push_back("--c-array");
   return args;
 }
 

@@ -7,6 +7,8 @@
 
 #include "cli/CliHost.h"
 #include "engine/GlyphSettings.h"
+#include "engine/PixelFormat.h"
+#include "generators/Generators.h"
 
 namespace tess::cli {
 
@@ -48,6 +50,15 @@ struct CommonOptions {
   std::string report;        // --report: the run report as JSON
   bool reportGiven = false;  // --report named, an empty name included
   bool fit = false;          // --fit: find the offsets that keep every glyph whole first
+  std::string chars;         // unicode --chars: a UTF-8 text file of the characters to hold
+  std::string cHeader;       // --c-header: a C header describing the library
+  std::string cName;         // --c-name: the header's name prefix
+  bool cArray = false;       // --c-array: the header embeds the library
+  // Record format (generators and preview --record)
+  std::string format = "word16";
+  std::string bitOrder;  // "msb", "lsb"; empty: the scan's natural order
+  std::string scan = "rows";
+  int threshold = kDefaultThreshold;
   // Preview
   std::string text = "\xE6\xB1\x89";  // 汉
   std::string record;
@@ -64,6 +75,16 @@ void ConfigureHelp(CLI::App& app);
 void AddCommonOptions(CLI::App* app, CommonOptions& o);
 // The output options of the generators, with --start and --end when `codes` is set.
 void AddGeneratorOptions(CLI::App* app, CommonOptions& o, bool codes);
+
+// --format, --bit-order, --scan and --threshold, for the generators and the preview.
+void AddFormatOptions(CLI::App* app, CommonOptions& o);
+
+// The record format the options name; false, after a message on stderr, for options that
+// cannot be used together (--scan columns with a format other than mono, ...).
+bool BuildRecordFormat(const CommonOptions& o, RecordFormat& format);
+// The options of a generation: its format, the character set of --chars (read and checked
+// here) and the C header. False, after a message on stderr, when they cannot be used.
+bool BuildGenerationOptions(const CommonOptions& o, GenerationOptions& options);
 
 // Fills `s` from the options; false, after a message on stderr, for options that cannot be
 // used. Warns on stderr about colour texts that are not six hex digits, naming the colour

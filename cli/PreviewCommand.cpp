@@ -43,12 +43,15 @@ CLI::App* AddPreviewCommand(CLI::App& app, CommonOptions& o) {
         o.record = name;
         o.recordGiven = true;
       },
-      "Write the cell's packed glyph record");
+      "Write the cell's packed glyph record, in --format");
+  AddFormatOptions(preview, o);
   preview->add_flag("--ascii", o.ascii, "Print the cell in 16 shades");
   return preview;
 }
 
 int RunPreview(CliHost& host, const CommonOptions& o) {
+  RecordFormat format;
+  if (!BuildRecordFormat(o, format)) return kExitBadInput;
   const GlyphSettings& s = host.Settings();
   host.SizeCellFromSettings();
   WorkBitmap& cell = host.WorkingBitmap();
@@ -71,8 +74,7 @@ int RunPreview(CliHost& host, const CommonOptions& o) {
   report.cellHeight = drawnHeight;
   report.offsetX = step.offsetX;
   report.offsetY = step.offsetY;
-  std::vector<std::uint8_t> record(static_cast<std::size_t>(cell.Width()) * cell.Height() * 2);
-  PackGlyphPixels(cell, record.data());
+  const std::vector<std::uint8_t> record = format.PackToVector(cell);
   const std::uint32_t first = s.testText.empty() ? 0 : s.testText.front();
   report.Add(first, s.testText, std::move(facts), record.data(), record.size(), host.Fonts());
   std::cerr << FormatReportSummary(report, FitOfReport(report));
@@ -103,7 +105,9 @@ int RunPreview(CliHost& host, const CommonOptions& o) {
     } else if (!ReplaceFileContent(o.record, record.data(), record.size(), error)) {
       fail(error);
     } else {
-      std::cout << "Record: " << o.record << " (" << record.size() << " bytes)\n";
+      std::cout << "Record: " << o.record << " (" << record.size() << " bytes";
+      if (format.Entry().bits != 16) std::cout << ", " << format.Name();
+      std::cout << ")\n";
     }
   }
   if (o.ascii || (!o.outGiven && !o.recordGiven)) PrintCell(cell);

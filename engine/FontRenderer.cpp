@@ -253,7 +253,16 @@ struct FactsSink {
   // whose first and last non-zero values stand at first and last.
   void AddRow(const unsigned char* cov, std::int64_t x, std::int64_t y, std::int64_t count,
               std::int64_t first, std::int64_t last) {
-    facts->ink.Add({x + first, y, x + last + 1, y + 1});
+    InkBox& ink = facts->ink;
+    if (ink.Empty()) {
+      ink = {x + first, y, x + last + 1, y + 1};
+    } else {
+      // Rows arrive top to bottom within a band, so only the sides and the bottom move often.
+      if (x + first < ink.left) ink.left = x + first;
+      if (x + last + 1 > ink.right) ink.right = x + last + 1;
+      if (y < ink.top) ink.top = y;
+      if (y + 1 > ink.bottom) ink.bottom = y + 1;
+    }
     auto lit = [&](std::int64_t from, std::int64_t to) {
       std::int64_t n = 0;
       for (std::int64_t i = std::max(from, first); i < std::min(to, last + 1); ++i)
@@ -662,11 +671,13 @@ struct FontRenderer::Impl {
 
   // Rasterises rows top .. bottom-1 and columns x0 .. x0+columns-1 (bitmap coordinates) of
   // an outline whose origin stands at (penX, baseline), in bands of at most bandRows rows,
-  // and calls row(y, coverage) for each row. The outline is left where it was.
+  // and calls row(y, coverage) for each row. `moved` is how far the outline has been moved
+  // from where it was loaded (26.6 units); calls on one outline share it, so that each moves
+  // it only by the difference.
   template <typename Row>
-  void Raster(FT_Outline& outline, std::int64_t penX, std::int64_t baseline, std::int64_t x0,
-              std::int64_t columns, std::int64_t top, std::int64_t bottom, std::int64_t bandRows,
-              Row row) {
+  void Raster(FT_Outline& outline, FT_Vector& moved, std::int64_t penX, std::int64_t baseline,
+              std::int64_t x0, std::int64_t columns, std::int64_t top, std::int64_t bottom,
+              std::int64_t bandRows, Row row) {
     if (columns <= 0 || top >= bottom) return;
     if (coverage.size() < static_cast<std::size_t>(bandRows * columns))
       coverage.resize(static_cast<std::size_t>(bandRows * columns));
@@ -674,13 +685,11 @@ struct FontRenderer::Impl {
     // its target, so a band ending at bitmap row `end` needs the baseline at raster row
     // end - baseline. Every shift is bounded by the glyph's own extent.
     const FT_Pos dx = static_cast<FT_Pos>((penX - x0) * 64);
-    FT_Outline_Translate(&outline, dx, 0);
-    std::int64_t shiftedBy = 0;  // vertical shift applied so far, in pixels
     for (std::int64_t from = top; from < bottom; from += bandRows) {
       const std::int64_t end = std::min(from + bandRows, bottom);
-      const std::int64_t shift = end - baseline;
-      FT_Outline_Translate(&outline, 0, static_cast<FT_Pos>((shift - shiftedBy) * 64));
-      shiftedBy = shift;
+      const FT_Pos dy = static_cast<FT_Pos>((end - baseline) * 64);
+      FT_Outline_Translate(&outline, dx - moved.x, dy - moved.y);
+      moved = {dx, dy};
       const std::size_t bytes = static_cast<std::size_t>((end - from) * columns);
       std::fill_n(coverage.data(), bytes, static_cast<unsigned char>(0));
       FT_Bitmap target{};
@@ -696,7 +705,6 @@ struct FontRenderer::Impl {
       if (FT_Outline_Render(library, &outline, &params) != 0) break;
       for (std::int64_t y = from; y < end; ++y) row(y, coverage.data() + (y - from) * columns);
     }
-    FT_Outline_Translate(&outline, -dx, static_cast<FT_Pos>(-shiftedBy * 64));
   }
 
   // Rasterises an outline (origin at (penX, baseline)), blends the part inside the bitmap
@@ -724,6 +732,7 @@ struct FontRenderer::Impl {
     const std::int64_t x1 = std::min<std::int64_t>(gx1, bmp.Width());
     const std::int64_t y0 = std::max<std::int64_t>(gy0, 0);
     const std::int64_t y1 = std::min<std::int64_t>(gy1, bmp.Height());
+    FT_Vector moved{0, 0};  // the outline is the glyph slot's, loaded anew for every glyph
 
     // Counts the lit pixels of one row of a window whose first column is `left`.
     auto counter = [&](std::int64_t left, std::int64_t columns) {
@@ -742,7 +751,7 @@ struct FontRenderer::Impl {
     if (x0 < x1 && y0 < y1) {
       const std::int64_t columns = x1 - x0;
       auto count = counter(x0, columns);
-      Raster(outline, penX, baseline, x0, columns, y0, y1, bands(columns, y1 - y0),
+      Raster(outline, moved, penX, baseline, x0, columns, y0, y1, bands(columns, y1 - y0),
              [&](std::int64_t y, const unsigned char* cov) {
                if (whole) count(y, cov);
                BlendCoverageRow(bmp.Row(static_cast<int>(y)) + x0, cov,
@@ -754,22 +763,22 @@ struct FontRenderer::Impl {
     const std::int64_t width = gx1 - gx0;
     if (gy0 < y0) {
       const std::int64_t end = std::min(y0, gy1);
-      Raster(outline, penX, baseline, gx0, width, gy0, end, bands(width, end - gy0),
+      Raster(outline, moved, penX, baseline, gx0, width, gy0, end, bands(width, end - gy0),
              counter(gx0, width));
     }
     if (gy1 > y1) {
       const std::int64_t from = std::max(y1, gy0);
-      Raster(outline, penX, baseline, gx0, width, from, gy1, bands(width, gy1 - from),
+      Raster(outline, moved, penX, baseline, gx0, width, from, gy1, bands(width, gy1 - from),
              counter(gx0, width));
     }
     if (y0 < y1 && gx0 < x0) {
       const std::int64_t columns = std::min(x0, gx1) - gx0;
-      Raster(outline, penX, baseline, gx0, columns, y0, y1, bands(columns, y1 - y0),
+      Raster(outline, moved, penX, baseline, gx0, columns, y0, y1, bands(columns, y1 - y0),
              counter(gx0, columns));
     }
     if (y0 < y1 && gx1 > x1) {
       const std::int64_t from = std::max(x1, gx0);
-      Raster(outline, penX, baseline, from, gx1 - from, y0, y1, bands(gx1 - from, y1 - y0),
+      Raster(outline, moved, penX, baseline, from, gx1 - from, y0, y1, bands(gx1 - from, y1 - y0),
              counter(from, gx1 - from));
     }
   }

@@ -2,11 +2,15 @@
 
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Glyph.h"
 #include "engine/Sha256.h"
+#include "generators/CHeader.h"
+#include "generators/CharSet.h"
 #include "generators/Layout.h"
 
 namespace tess {
@@ -18,15 +22,17 @@ constexpr std::uint8_t kAsciiRow = 0xA3;  // the full-width forms of printable A
 constexpr int kAsciiGlyphs = 95;          // space .. tilde
 constexpr int kAsciiHeader = 97;          // W, H and 95 width bytes
 
+// Raised when a glyph's transformed image needs a record of another size than the
+// generation's first (a quarter turn switched on or off during a packed-format run).
+class RecordShapeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // done * 98 / total without overflow; 0 when total is 0.
 int RowProgress(std::uint64_t done, std::uint64_t total) {
   if (total == 0) return 0;
   return static_cast<int>(static_cast<unsigned __int128>(done) * 98 / total);
-}
-
-// The record size of a W x H cell, in bytes.
-std::uint64_t RecordSize(int w, int h) {
-  return static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 2;
 }
 
 // total = size * count, or false when it does not fit in 64 bits.
@@ -38,22 +44,31 @@ bool LibraryTotal(std::uint64_t size, std::uint64_t count, std::uint64_t extra,
   return true;
 }
 
+bool QuarterTurn(int rotation) {
+  return rotation == 1 || rotation == 2;
+}
+
 // One generation's per-glyph work: the cell it draws into, the colours read at its start,
 // the glyph buffer one record is packed into, and the report it adds each glyph to.
 class GlyphPipeline {
  public:
-  GlyphPipeline(GeneratorHost& host, const Layout& layout, int w, int h, RunReport* report)
-      : host_(host), layout_(layout), width_(w), height_(h), report_(report), pump_([&host] {
-          host.ProcessEvents();
-        }) {
+  GlyphPipeline(GeneratorHost& host, const Layout& layout, int w, int h,
+                const GenerationOptions& options)
+      : host_(host),
+        layout_(layout),
+        width_(w),
+        height_(h),
+        format_(options.format),
+        report_(options.report),
+        pump_([&host] { host.ProcessEvents(); }) {
     style_.fontColor = ParseColorText(host.FontColorText());
     style_.backColor = ParseColorText(host.BackColorText());
   }
 
-  // Allocates the glyph buffer; false when it cannot be had.
-  bool AllocateGlyphBuffer() {
+  // Allocates the glyph buffer of `size` bytes; false when it cannot be had.
+  bool AllocateGlyphBuffer(std::uint64_t size) {
     try {
-      glyph_.resize(RecordSize(width_, height_));
+      glyph_.resize(size);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -61,6 +76,8 @@ class GlyphPipeline {
   }
 
   const std::vector<std::uint8_t>& Glyph() const { return glyph_; }
+  int ImageWidth() const { return imageWidth_; }
+  int ImageHeight() const { return imageHeight_; }
 
   // Reads the per-glyph settings once, then draws, transforms and packs record i of the
   // layout. Every glyph is drawn into a W x H cell, the size the generation started with, so
@@ -75,7 +92,15 @@ class GlyphPipeline {
     WorkBitmap& bitmap = host_.WorkingBitmap();
     if (bitmap.Width() != width_ || bitmap.Height() != height_) bitmap.SetSize(width_, height_);
     TextFacts facts = DrawCell(bitmap, host_.Fonts(), style_, text);
-    PackGlyphPixels(bitmap, glyph_.data(), pump_);
+    // The record's shape is the transformed image's: a quarter turn exchanges its sides.
+    if (format_.RecordBytes(bitmap.Width(), bitmap.Height()) != glyph_.size()) {
+      throw RecordShapeError(
+          "The glyph's record would change its size in the middle of the library (was the "
+          "rotation changed?).");
+    }
+    imageWidth_ = bitmap.Width();
+    imageHeight_ = bitmap.Height();
+    format_.Pack(bitmap, glyph_.data(), pump_);
     if (report_ != nullptr) {
       report_->Add(layout_.Code(i), std::move(text), std::move(facts), glyph_.data(), glyph_.size(),
                    host_.Fonts());
@@ -87,30 +112,65 @@ class GlyphPipeline {
   const Layout& layout_;
   int width_;
   int height_;
+  const RecordFormat& format_;
   RunReport* report_;
   CellStyle style_;
   RowCallback pump_;
   std::vector<std::uint8_t> glyph_;
+  int imageWidth_ = 0;
+  int imageHeight_ = 0;
 };
 
 // One generation's library: allocated at its start, filled front to back with one record per
-// glyph, and handed to the writer or released at its end.
+// glyph, and handed to the writer or released at its end, followed by the files that go with
+// it.
 class Generation {
  public:
-  Generation(GeneratorHost& host, const Layout& layout, int w, int h, RunReport* report)
-      : host_(host), layout_(layout), w_(w), h_(h), report_(report) {}
+  Generation(GeneratorHost& host, const Layout& layout, int w, int h,
+             const GenerationOptions& options, GenerationOutcome& outcome)
+      : host_(host),
+        layout_(layout),
+        w_(w),
+        h_(h),
+        options_(options),
+        report_(options.report),
+        outcome_(outcome) {}
 
   // Allocates the library (`count` records after `header` bytes), sets the progress to 0, reads
-  // the colours and allocates the glyph buffer. False, after a message naming the byte count,
-  // when the memory cannot be had; nothing is then left allocated.
-  bool Start(std::uint64_t count, std::uint64_t header) {
-    const bool fits = LibraryTotal(RecordSize(w_, h_), count, header, total_);
+  // the colours and allocates the glyph buffer. Returns kGeneratorDone, or, after a message,
+  // kGeneratorNoMemory when the memory cannot be had and kGeneratorRefused for a library too
+  // large to embed in a C header; nothing is then left allocated.
+  int Start(std::uint64_t count, std::uint64_t header) {
+    // A glyph drawn into a W x H cell leaves an H x W image after a quarter turn. Only a
+    // packed format's record size depends on which: its rotation is read here.
+    int imageW = w_;
+    int imageH = h_;
+    if (!options_.format.geometry.ShapeFree(w_, h_) &&
+        QuarterTurn(host_.GlyphStep().transform.rotation))
+      std::swap(imageW, imageH);
+    recordBytes_ = options_.format.RecordBytes(imageW, imageH);
+    outcome_.recordBytes = recordBytes_;
+    outcome_.records = count;
+    outcome_.headerBytes = header;
+    outcome_.imageWidth = imageW;
+    outcome_.imageHeight = imageH;
+
+    const bool fits = LibraryTotal(recordBytes_, count, header, total_);
+    if (fits && options_.cArray && total_ > kMaxCArrayBytes) {
+      host_.ShowMessage(
+          "--c-array embeds libraries of up to 16 MiB (16,777,216 bytes); this one "
+          "would be " +
+          std::to_string(total_) +
+          " bytes. Choose a smaller format, cell or range, or leave out --c-array. "
+          "Nothing was written.");
+      return kGeneratorRefused;
+    }
     if (!fits || !host_.LibraryData().Allocate(total_)) {
       host_.ShowMessage(
           "Cannot allocate the library: " +
           (fits ? std::to_string(total_) + " bytes" : std::string("more than 2^64 bytes")) +
           " are needed. Choose a smaller cell or range. Nothing was written.");
-      return false;
+      return kGeneratorNoMemory;
     }
     done_ = header;
     host_.SetProgress(0);
@@ -123,13 +183,13 @@ class Generation {
       report_->offsetY = step.offsetY;
       report_->glyphs.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1 << 20)));
     }
-    pipeline_.emplace(host_, layout_, w_, h_, report_);
-    if (!pipeline_->AllocateGlyphBuffer()) {
+    pipeline_.emplace(host_, layout_, w_, h_, options_);
+    if (!pipeline_->AllocateGlyphBuffer(recordBytes_)) {
       host_.LibraryData().Release();
       host_.ShowMessage("Cannot allocate the glyph buffer. Nothing was written.");
-      return false;
+      return kGeneratorNoMemory;
     }
-    return true;
+    return kGeneratorDone;
   }
 
   // Draws, transforms and packs record i of the layout; see GlyphPipeline::Draw.
@@ -147,10 +207,11 @@ class Generation {
 
   // Progress after a record: done * 98 / total.
   int Progress() const { return RowProgress(done_, total_); }
-  std::uint64_t Total() const { return total_; }
   LibraryBuffer& Library() { return host_.LibraryData(); }
 
-  // Hands the library to the writer, after noting its size and digest in the report.
+  // Hands the library to the writer, after noting its size and digest in the report. Once it
+  // is written, writes the files that go with it: the index of a character set and the C
+  // header. Returns the writer's SaveLibraryResult.
   int Save() {
     if (report_ != nullptr) {
       report_->libraryBytes = total_;
@@ -160,7 +221,56 @@ class Generation {
         report_->librarySha256 = hash.HexDigest();
       }
     }
-    return host_.Output().SaveLibraryFile(Library(), total_);
+    if (pipeline_->ImageWidth() != 0 || pipeline_->ImageHeight() != 0) {
+      outcome_.imageWidth = pipeline_->ImageWidth();
+      outcome_.imageHeight = pipeline_->ImageHeight();
+    }
+    // The header embeds the library's bytes, which the writer releases: copied first (at most
+    // 16 MiB, checked at the start).
+    std::vector<std::uint8_t> embedded;
+    if (!options_.cHeaderPath.empty() && options_.cArray)
+      embedded.assign(Library().Data(), Library().Data() + total_);
+
+    LibraryOutput& output = host_.Output();
+    const int saved = output.SaveLibraryFile(Library(), total_);
+    if (saved != kLibraryWritten) return saved;
+    outcome_.libraryWritten = true;
+    outcome_.libraryPath = output.FLibraryPath;
+    outcome_.libraryBytes = output.LastLibraryBytes();
+
+    if (layout_.kind == LayoutKind::kChars) {
+      const std::string path = IndexFileName(output.FLibraryPath);
+      const std::vector<std::uint8_t> index = IndexFileBytes(layout_.codes);
+      Companion("Index", path, index.data(), index.size());
+    }
+    if (!options_.cHeaderPath.empty()) {
+      CHeaderInput header;
+      header.prefix = options_.cName.empty() ? CNameFromPath(options_.cHeaderPath) : options_.cName;
+      header.libraryFile = output.FLibraryPath;
+      header.libraryStart = output.LastLibraryStart();
+      header.layout = &layout_;
+      header.format = options_.format;
+      header.imageWidth = outcome_.imageWidth;
+      header.imageHeight = outcome_.imageHeight;
+      header.recordBytes = recordBytes_;
+      header.headerBytes = outcome_.headerBytes;
+      header.libraryBytes = total_;
+      if (options_.cArray) header.data = embedded.data();
+      const std::string text = MakeCHeader(header);
+      Companion("C header", options_.cHeaderPath,
+                reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    }
+    return saved;
+  }
+
+  // Writes the width list after a written library, noting it in the outcome.
+  void SaveWidthList(const std::string& text) {
+    LibraryOutput& output = host_.Output();
+    if (output.SaveWidthList(text) == kWidthListWritten) {
+      outcome_.companions.push_back({"Width list", output.LastWidthListPath(), text.size()});
+    } else {
+      outcome_.notWritten.push_back(WidthListFileName(output.FLibraryPath));
+    }
   }
 
   // Ends the generation without writing anything.
@@ -176,11 +286,23 @@ class Generation {
   }
 
  private:
+  void Companion(const char* what, const std::string& path, const std::uint8_t* data,
+                 std::uint64_t n) {
+    if (host_.Output().SaveCompanionFile(path, data, n)) {
+      outcome_.companions.push_back({what, path, n});
+    } else {
+      outcome_.notWritten.push_back(path);
+    }
+  }
+
   GeneratorHost& host_;
   const Layout& layout_;
   int w_;
   int h_;
+  const GenerationOptions& options_;
   RunReport* report_;
+  GenerationOutcome& outcome_;
+  std::uint64_t recordBytes_ = 0;
   std::uint64_t total_ = 0;
   std::uint64_t done_ = 0;
   std::optional<GlyphPipeline> pipeline_;
@@ -191,9 +313,7 @@ void Finish(GeneratorHost& host) {
   host.ProcessEvents();
 }
 
-}  // namespace
-
-int MakeGb2312Library(GeneratorHost& host, RunReport* report) {
+int RunGb2312(GeneratorHost& host, const GenerationOptions& options, GenerationOutcome& outcome) {
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
 
@@ -206,8 +326,9 @@ int MakeGb2312Library(GeneratorHost& host, RunReport* report) {
   }
 
   const Layout layout = Gb2312Layout(startRow, endRow);
-  Generation generation(host, layout, w, h, report);
-  if (!generation.Start(layout.Count(), 0)) return kGeneratorNoMemory;
+  Generation generation(host, layout, w, h, options, outcome);
+  if (const int started = generation.Start(layout.Count(), 0); started != kGeneratorDone)
+    return started;
 
   // Entry 0 stands for the space, which row 0xA3 does not hold.
   std::string widthList = "{0,";
@@ -231,22 +352,20 @@ int MakeGb2312Library(GeneratorHost& host, RunReport* report) {
       host.ProcessEvents();
       if (host.StopRequested()) return generation.Stop();
     }
-  } catch (const FontError& error) {
-    return generation.Fail(error);
-  } catch (const CellAllocationError& error) {
+  } catch (const std::runtime_error& error) {
+    // A font or cell error, or a record that changed its size: nothing is written.
     return generation.Fail(error);
   }
 
-  LibraryOutput& output = host.Output();
   const int saved = generation.Save();
   // The list belongs to this library: after a cancelled or failed save it would describe a
   // library that was never written, or overwrite the list of an earlier one.
-  if (listSeen && saved == kLibraryWritten) output.SaveWidthList(widthList + "\r\n};");
+  if (listSeen && saved == kLibraryWritten) generation.SaveWidthList(widthList + "\r\n};");
   Finish(host);
   return kGeneratorDone;
 }
 
-int MakeAsciiLibrary(GeneratorHost& host, RunReport* report) {
+int RunAscii(GeneratorHost& host, const GenerationOptions& options, GenerationOutcome& outcome) {
   // The ASCII library sizes the cell from the size fields itself. A field that is not a
   // number throws here, before anything is allocated.
   WorkBitmap& bitmap = host.WorkingBitmap();
@@ -256,8 +375,9 @@ int MakeAsciiLibrary(GeneratorHost& host, RunReport* report) {
   const int h = bitmap.Height();
 
   const Layout layout = AsciiLayout();
-  Generation generation(host, layout, w, h, report);
-  if (!generation.Start(kAsciiGlyphs, kAsciiHeader)) return kGeneratorNoMemory;
+  Generation generation(host, layout, w, h, options, outcome);
+  if (const int started = generation.Start(kAsciiGlyphs, kAsciiHeader); started != kGeneratorDone)
+    return started;
 
   // Sizes and widths are stored in one byte each: a device reads them modulo 256.
   std::uint8_t* header = generation.Library().Data();
@@ -282,9 +402,8 @@ int MakeAsciiLibrary(GeneratorHost& host, RunReport* report) {
       host.SetProgress((j + 1) * 100 / kAsciiGlyphs);
       host.ProcessEvents();
     }
-  } catch (const FontError& error) {
-    return generation.Fail(error);
-  } catch (const CellAllocationError& error) {
+  } catch (const std::runtime_error& error) {
+    // A font or cell error, or a record that changed its size: nothing is written.
     return generation.Fail(error);
   }
 
@@ -293,25 +412,29 @@ int MakeAsciiLibrary(GeneratorHost& host, RunReport* report) {
   host.SetProgress(100);
 
   const int saved = generation.Save();
-  if (saved == kLibraryWritten) host.Output().SaveWidthList(widthList + "\r\n};");
+  if (saved == kLibraryWritten) generation.SaveWidthList(widthList + "\r\n};");
   return kGeneratorDone;
 }
 
-int MakeUnicodeLibrary(GeneratorHost& host, RunReport* report) {
+int RunUnicode(GeneratorHost& host, const GenerationOptions& options, GenerationOutcome& outcome) {
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
 
-  const std::uint32_t start = ParseCodeText(host.StartCodeText()).Value();
-  const std::uint32_t end = ParseCodeText(host.EndCodeText()).Value();
-  if (end < start) {
-    host.ShowMessage(kReversedCodesMessage);
-    return kGeneratorReversedCodes;
+  Layout layout;
+  if (!options.chars.empty()) {
+    layout = CharSetLayout(options.chars);
+  } else {
+    const std::uint32_t start = ParseCodeText(host.StartCodeText()).Value();
+    const std::uint32_t end = ParseCodeText(host.EndCodeText()).Value();
+    if (end < start) {
+      host.ShowMessage(kReversedCodesMessage);
+      return kGeneratorReversedCodes;
+    }
+    layout = UnicodeLayout(start, end);
   }
-
-  const Layout layout = UnicodeLayout(start, end);
   const std::uint64_t count = layout.Count();
-  Generation generation(host, layout, w, h, report);
-  if (!generation.Start(count, 0)) return kGeneratorNoMemory;
+  Generation generation(host, layout, w, h, options, outcome);
+  if (const int started = generation.Start(count, 0); started != kGeneratorDone) return started;
 
   try {
     for (std::uint64_t j = 0; j < count; ++j) {
@@ -322,15 +445,51 @@ int MakeUnicodeLibrary(GeneratorHost& host, RunReport* report) {
       host.SetProgress(generation.Progress());
       host.ProcessEvents();
     }
-  } catch (const FontError& error) {
-    return generation.Fail(error);
-  } catch (const CellAllocationError& error) {
+  } catch (const std::runtime_error& error) {
+    // A font or cell error, or a record that changed its size: nothing is written.
     return generation.Fail(error);
   }
 
   generation.Save();
   Finish(host);
   return kGeneratorDone;
+}
+
+}  // namespace
+
+GenerationOutcome Generate(LibraryKind kind, GeneratorHost& host,
+                           const GenerationOptions& options) {
+  GenerationOutcome outcome;
+  switch (kind) {
+    case LibraryKind::kGb2312:
+      outcome.result = RunGb2312(host, options, outcome);
+      break;
+    case LibraryKind::kAscii:
+      outcome.result = RunAscii(host, options, outcome);
+      break;
+    case LibraryKind::kUnicode:
+      outcome.result = RunUnicode(host, options, outcome);
+      break;
+  }
+  return outcome;
+}
+
+int MakeGb2312Library(GeneratorHost& host, RunReport* report) {
+  GenerationOptions options;
+  options.report = report;
+  return Generate(LibraryKind::kGb2312, host, options).result;
+}
+
+int MakeAsciiLibrary(GeneratorHost& host, RunReport* report) {
+  GenerationOptions options;
+  options.report = report;
+  return Generate(LibraryKind::kAscii, host, options).result;
+}
+
+int MakeUnicodeLibrary(GeneratorHost& host, RunReport* report) {
+  GenerationOptions options;
+  options.report = report;
+  return Generate(LibraryKind::kUnicode, host, options).result;
 }
 
 }  // namespace tess

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/FontRenderer.h"
 #include "engine/GlyphSettings.h"
+#include "engine/PixelFormat.h"
 #include "engine/WorkBitmap.h"
 #include "generators/Report.h"
 #include "output/LibraryFiles.h"
@@ -52,6 +54,7 @@ class GeneratorHost : public OutputHost {
 // Results of MakeGb2312Library and MakeUnicodeLibrary.
 enum GeneratorResult : int {
   kGeneratorDone = 0,        // the library was handed to the writer
+  kGeneratorRefused = 251,   // the options cannot be met (--c-array over 16 MiB); nothing written
   kGeneratorFailed = 252,    // a glyph could not be drawn (font or cell error); nothing written
   kGeneratorNoMemory = 253,  // the library buffer could not be allocated
   kGeneratorStopped = 254,   // stopped on request; nothing written
@@ -70,6 +73,47 @@ std::u16string GbkCodeToText(std::uint8_t lead, std::uint8_t trail);
 // The text drawn for BIG5 code (lead, trail), decoded with glibc's BIG5 table; empty when the
 // code does not decode.
 std::u16string Big5CodeToText(std::uint8_t lead, std::uint8_t trail);
+
+// The three libraries.
+enum class LibraryKind { kGb2312, kAscii, kUnicode };
+
+// The settings of one generation beyond the host's: built once by the front end at the
+// generation's start. The defaults write today's libraries.
+struct GenerationOptions {
+  RecordFormat format;          // the records' pixel format (word16 unless set)
+  std::vector<char16_t> chars;  // Unicode: when not empty, these code units (ascending, each
+                                // once) instead of the start .. end range, with an index file
+  std::string cHeaderPath;      // when not empty, a C header describing the library goes here
+  std::string cName;            // the header's name prefix; empty: from cHeaderPath
+  bool cArray = false;          // the header embeds the library's bytes (refused above 16 MiB)
+  RunReport* report = nullptr;  // when set, every drawn glyph is added to it (see RunReport)
+};
+
+// A file written beside the library.
+struct WrittenFile {
+  std::string what;  // "Width list", "Index", "C header"
+  std::string path;
+  std::uint64_t bytes = 0;
+};
+
+// What a generation wrote.
+struct GenerationOutcome {
+  int result = kGeneratorDone;  // a GeneratorResult
+  bool libraryWritten = false;  // the library is in its file
+  std::string libraryPath;
+  std::uint64_t libraryBytes = 0;  // bytes this run wrote to the library file
+  std::uint64_t headerBytes = 0;   // bytes before the first record (97 for ASCII)
+  std::uint64_t records = 0;
+  std::uint64_t recordBytes = 0;
+  int imageWidth = 0;  // each record's image, after any quarter turn
+  int imageHeight = 0;
+  std::vector<WrittenFile> companions;  // files written beside the library
+  std::vector<std::string> notWritten;  // files due beside the library that were not written
+};
+
+// Runs one generation of `kind` with `options`. Messages go through the host, as with the
+// functions below, which run it with the default options.
+GenerationOutcome Generate(LibraryKind kind, GeneratorHost& host, const GenerationOptions& options);
 
 // GB2312 library: rows of 94 codes from the start row to the end row, plus the width list
 // of row 0xA3 when the range holds it. Returns a GeneratorResult. With `report`, every drawn

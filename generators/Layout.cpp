@@ -1,5 +1,8 @@
 #include "generators/Layout.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "generators/Generators.h"
 
 namespace tess {
@@ -24,6 +27,7 @@ std::uint32_t Layout::RowLength() const {
 }
 
 std::uint64_t Layout::Count() const {
+  if (kind == LayoutKind::kChars) return codes.size();
   if (last < first) return 0;
   const std::uint64_t span = std::uint64_t{last} - first + 1;
   const std::uint32_t row = RowLength();
@@ -31,6 +35,7 @@ std::uint64_t Layout::Count() const {
 }
 
 std::uint32_t Layout::Code(std::uint64_t i) const {
+  if (kind == LayoutKind::kChars) return codes[static_cast<std::size_t>(i)];
   const std::uint32_t length = RowLength();
   if (length == 0) return first + static_cast<std::uint32_t>(i);
   const auto row = first + static_cast<std::uint32_t>(i / length);
@@ -42,6 +47,11 @@ std::uint32_t Layout::Code(std::uint64_t i) const {
 }
 
 std::int64_t Layout::RecordOf(std::uint32_t code) const {
+  if (kind == LayoutKind::kChars) {
+    const auto at = std::lower_bound(codes.begin(), codes.end(), code,
+                                     [](char16_t c, std::uint32_t v) { return c < v; });
+    return at != codes.end() && *at == code ? at - codes.begin() : -1;
+  }
   const std::uint32_t length = RowLength();
   if (length == 0) {
     if (code < first || code > last) return -1;
@@ -90,32 +100,45 @@ const char* Layout::Name() const {
       return "GBK";
     case LayoutKind::kBig5:
       return "BIG5";
+    case LayoutKind::kChars:
+      return "Character set";
     default:
       return "Unicode";
   }
 }
 
 Layout Gb2312Layout(int startRow, int endRow) {
-  return {LayoutKind::kGb2312, static_cast<std::uint32_t>(startRow),
-          static_cast<std::uint32_t>(endRow)};
+  return {LayoutKind::kGb2312,
+          static_cast<std::uint32_t>(startRow),
+          static_cast<std::uint32_t>(endRow),
+          {}};
 }
 
 Layout AsciiLayout() {
-  return {LayoutKind::kAscii, 0x20, 0x7E};
+  return {LayoutKind::kAscii, 0x20, 0x7E, {}};
 }
 
 Layout UnicodeLayout(std::uint32_t start, std::uint32_t end) {
-  return {LayoutKind::kUnicode, start, end};
+  return {LayoutKind::kUnicode, start, end, {}};
+}
+
+Layout CharSetLayout(std::vector<char16_t> codes) {
+  Layout layout;
+  layout.kind = LayoutKind::kChars;
+  layout.first = codes.empty() ? 1 : codes.front();
+  layout.last = codes.empty() ? 0 : codes.back();
+  layout.codes = std::move(codes);
+  return layout;
 }
 
 Layout GbkLayout(int startRow, int endRow) {
   return {LayoutKind::kGbk, static_cast<std::uint32_t>(startRow),
-          static_cast<std::uint32_t>(endRow)};
+          static_cast<std::uint32_t>(endRow), {}};
 }
 
 Layout Big5Layout(int startRow, int endRow) {
   return {LayoutKind::kBig5, static_cast<std::uint32_t>(startRow),
-          static_cast<std::uint32_t>(endRow)};
+          static_cast<std::uint32_t>(endRow), {}};
 }
 
 }  // namespace tess

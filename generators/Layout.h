@@ -4,15 +4,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tess {
 
-enum class LayoutKind { kGb2312, kAscii, kUnicode, kGbk, kBig5 };
+// kChars: the code units of a character set, in ascending order.
+enum class LayoutKind { kGb2312, kAscii, kUnicode, kGbk, kBig5, kChars };
 
 struct Layout {
   LayoutKind kind = LayoutKind::kGb2312;
-  std::uint32_t first = 0xA1;  // double-byte layouts: first row (lead byte); others: first code
-  std::uint32_t last = 0xF7;   // double-byte layouts: last row; others: last code (inclusive)
+  std::uint32_t first = 0xA1;   // double-byte layouts: first row (lead byte); others: first code
+  std::uint32_t last = 0xF7;    // double-byte layouts: last row; others: last code (inclusive)
+  std::vector<char16_t> codes;  // kChars: the code units, ascending, each once
 
   // Number of records; 0 when last < first.
   std::uint64_t Count() const;
@@ -26,7 +29,7 @@ struct Layout {
   // The text record i draws. halfWidthAscii: row A3 of GB2312 and GBK (its codes A3A1 to
   // A3FE) is drawn from plain ASCII.
   std::u16string Text(std::uint64_t i, bool halfWidthAscii) const;
-  // "GB2312", "ASCII", "Unicode", "GBK" or "BIG5".
+  // "GB2312", "ASCII", "Unicode", "GBK", "BIG5" or "Character set".
   const char* Name() const;
 };
 
@@ -40,5 +43,7 @@ Layout UnicodeLayout(std::uint32_t start, std::uint32_t end);
 Layout GbkLayout(int startRow, int endRow);
 // BIG5 rows of lead bytes startRow .. endRow, 157 records a row: trail bytes 40-7E, A1-FE.
 Layout Big5Layout(int startRow, int endRow);
+// The code units `codes` (ascending, each once, not empty), one record each.
+Layout CharSetLayout(std::vector<char16_t> codes);
 
 }  // namespace tess

@@ -37,6 +37,7 @@ constexpr std::string_view kBinPart = ".bin";
 // Library buffers from this size on are mapped rather than taken from the heap.
 constexpr std::uint64_t kMapThreshold = std::uint64_t{4} << 20;
 constexpr std::string_view kWidthListSuffix = "-Addr.txt";
+constexpr std::string_view kIndexSuffix = "-Index.bin";
 
 }  // namespace
 
@@ -82,13 +83,35 @@ std::string LibraryFileName(std::string_view dialogName) {
   return name;
 }
 
-std::string WidthListFileName(std::string_view libraryPath) {
+namespace {
+
+// The library's path with everything from the first ".bin" of its file name replaced by
+// `suffix`, or with `suffix` appended.
+std::string CompanionFileName(std::string_view libraryPath, std::string_view suffix) {
   const std::size_t slash = libraryPath.rfind('/');
   const std::size_t fileStart = slash == std::string_view::npos ? 0 : slash + 1;
   const std::size_t bin = libraryPath.find(kBinPart, fileStart);
   std::string name(libraryPath.substr(0, bin));  // npos keeps the whole path
-  name += kWidthListSuffix;
+  name += suffix;
   return name;
+}
+
+}  // namespace
+
+std::string WidthListFileName(std::string_view libraryPath) {
+  return CompanionFileName(libraryPath, kWidthListSuffix);
+}
+
+std::string IndexFileName(std::string_view libraryPath) {
+  return CompanionFileName(libraryPath, kIndexSuffix);
+}
+
+bool LibraryOutput::SaveCompanionFile(const std::string& path, const std::uint8_t* data,
+                                      std::uint64_t n) {
+  std::string error;
+  if (ReplaceFileContent(path, data, n, error)) return true;
+  host_.ShowMessage(error);
+  return false;
 }
 
 int LibraryOutput::SaveLibraryFile(LibraryBuffer& data, std::uint64_t n) {
@@ -142,6 +165,7 @@ int LibraryOutput::SaveLibraryFile(LibraryBuffer& data, std::uint64_t n) {
       return finish(kLibraryWriteFailed);
     }
     lastLibraryBytes_ = length;
+    lastLibraryStart_ = 0;
     return finish(kLibraryWritten);
   }
 
@@ -154,6 +178,7 @@ int LibraryOutput::SaveLibraryFile(LibraryBuffer& data, std::uint64_t n) {
   if (error == 0) {
     if (file->created) SyncParentFolder(path);
     lastLibraryBytes_ = length;
+    lastLibraryStart_ = static_cast<std::uint64_t>(earlierLength);
     return finish(kLibraryWritten);
   }
 

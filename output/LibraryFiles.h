@@ -80,6 +80,9 @@ std::string LibraryFileName(std::string_view dialogName);
 // (folders are kept as they are), everything from the first ".bin" on is replaced by
 // "-Addr.txt"; without ".bin" there, "-Addr.txt" is appended.
 std::string WidthListFileName(std::string_view libraryPath);
+// The index file name beside library file `libraryPath`, built as WidthListFileName builds
+// the width list's, with "-Index.bin": "Menu.bin" gives "Menu-Index.bin".
+std::string IndexFileName(std::string_view libraryPath);
 
 // Writes libraries and width lists, remembering the last library file name of this run.
 class LibraryOutput {
@@ -94,6 +97,10 @@ class LibraryOutput {
   // Replaces the content of the width list file beside FLibraryPath by `text`. Returns a
   // SaveWidthListResult.
   int SaveWidthList(const std::string& text);
+  // Replaces the content of `path` by the n bytes at `data` (ReplaceFileContent in
+  // output/FileIO.h): for the files that go with a library, such as its index and its C
+  // header. False, after a message naming the file, when it was not written.
+  bool SaveCompanionFile(const std::string& path, const std::uint8_t* data, std::uint64_t n);
 
   // The save dialog's confirm event: the name it holds is accepted.
   void SaveDialog1CanClose() { FSaveAccepted = 1; }
@@ -102,6 +109,9 @@ class LibraryOutput {
   int LastLibraryResult() const { return lastLibraryResult_; }
   // Bytes the last successful SaveLibraryFile wrote.
   std::uint64_t LastLibraryBytes() const { return lastLibraryBytes_; }
+  // Where the library of the last successful SaveLibraryFile starts in its file: the file's
+  // earlier length when it was appended, 0 when it replaced the content.
+  std::uint64_t LastLibraryStart() const { return lastLibraryStart_; }
   // Result of the last SaveWidthList call since the last SaveLibraryFile; -1 when none.
   int LastWidthListResult() const { return lastWidthListResult_; }
   // Name of the width list file written by the last successful SaveWidthList.
@@ -123,6 +133,7 @@ class LibraryOutput {
   OutputHost& host_;
   int lastLibraryResult_ = -1;
   std::uint64_t lastLibraryBytes_ = 0;
+  std::uint64_t lastLibraryStart_ = 0;
   int lastWidthListResult_ = -1;
   std::string lastWidthListPath_;
 };

@@ -201,6 +201,36 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"rotation_not_allowed", {"preview", "--rotate", "45"}, 105, "--rotate"},
         FailureCase{"out_missing", {"unicode"}, 106, "--out is required"},
         FailureCase{"unknown_option", {"preview", "--bogus"}, 109, "--bogus"},
+        FailureCase{"columns_need_mono",
+                    {"gb2312", "--format", "gray4", "--scan", "columns", "--out", "F"},
+                    3,
+                    "--scan columns packs 1-bit pixels only"},
+        FailureCase{"bit_order_of_whole_bytes",
+                    {"preview", "--format", "gray8", "--bit-order", "lsb", "--record", "r.bin"},
+                    3,
+                    "--bit-order lsb"},
+        FailureCase{
+            "unknown_format", {"ascii", "--format", "gray3", "--out", "A"}, 105, "--format"},
+        FailureCase{"threshold_out_of_range",
+                    {"gb2312", "--format", "mono", "--threshold", "16", "--out", "F"},
+                    105,
+                    "--threshold"},
+        FailureCase{"chars_excludes_start",
+                    {"unicode", "--chars", "bad.ttf", "--start", "4E00", "--out", "U"},
+                    108,
+                    "excludes"},
+        FailureCase{
+            "chars_missing", {"unicode", "--chars", "nope.txt", "--out", "U"}, 3, "nope.txt"},
+        FailureCase{
+            "c_array_needs_header", {"ascii", "--c-array", "--out", "A"}, 107, "--c-header"},
+        FailureCase{"c_name_not_an_identifier",
+                    {"ascii", "--c-header", "A.h", "--c-name", "9lives", "--out", "A"},
+                    3,
+                    "not a C identifier"},
+        FailureCase{"c_array_above_16_mib",
+                    {"gb2312", "--cell", "33x32", "--c-header", "F.h", "--c-array", "--out", "F"},
+                    2,
+                    "this one would be 17271936 bytes"},
         FailureCase{
             "library_too_large",
             {"unicode", "--cell", "8192x8192", "--start", "0000", "--end", "FFFF", "--out", "U"},
@@ -578,4 +608,192 @@ TEST_F(CliTest, UnwritableReportExitsFour) {
   EXPECT_EQ(r.exitCode, 4) << r.err;
   EXPECT_NE(r.err.find("none/r.json"), std::string::npos) << r.err;
   EXPECT_EQ(Slurp(dir + "/F.bin").size(), 2u * 2048);
+}
+
+namespace {
+
+// Compiles `source` with the system's C compiler as C99 and C++ compiler as C++17, warnings
+// as errors, into `binary` (built from the C++ run); returns the compilers' messages, empty
+// when both compiled.
+std::string CompileBothWays(const std::string& dir, const std::string& source,
+                            const std::string& binary) {
+  std::string messages;
+  const std::string c = "cd '" + dir + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o '" +
+                        binary + ".c99' '" + source + "' 2>&1";
+  const std::string cpp = "cd '" + dir + "' && c++ -std=c++17 -Wall -Wextra -Werror -x c++ -o '" +
+                          binary + "' '" + source + "' 2>&1";
+  for (const std::string& command : {c, cpp}) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "cannot run: " + command;
+    std::array<char, 4096> buffer;
+    std::string output;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+      output.append(buffer.data(), n);
+    if (pclose(pipe) != 0) messages += command + "\n" + output;
+  }
+  return messages;
+}
+
+}  // namespace
+
+// The C programmer's view: a header with --c-array finds two characters of a character set,
+// and their records are the preview's records of the same characters in the same format.
+TEST_F(CliTest, CProgramDrawsFromTheEmbeddedCharacterSet) {
+  // A BOM, CR LF line ends and a duplicate 保.
+  std::ofstream(dir + "/menu.txt", std::ios::binary)
+      << "\xEF\xBB\xBF\xE4\xBF\x9D\xE5\xAD\x98\r\n\xE5\x8F\x96\xE6\xB6\x88 OK\r\n\xE4\xBF\x9D";
+  const std::vector<std::string> look = {"--cell",    "12x14",    "--height", "12",
+                                         "--no-bold", "--format", "gray4"};
+  std::vector<std::string> args = {"unicode", "--chars",    "menu.txt", "--out",
+                                   "Menu",    "--c-header", "Menu.h",   "--c-array"};
+  args.insert(args.end(), look.begin(), look.end());
+  RunResult r = Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Records: 7 of 84 bytes"), std::string::npos) << r.out;  // 6 x 14
+  EXPECT_NE(r.out.find("Index: Menu-Index.bin"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("C header: Menu.h"), std::string::npos) << r.out;
+  // " KO保取存消": the space, K, O, then the hanzi in code order.
+  EXPECT_EQ(Slurp(dir + "/Menu-Index.bin"),
+            std::string("\x20\x00\x4B\x00\x4F\x00\xDD\x4F\xD6\x53\x58\x5B\x88\x6D", 14));
+
+  for (const auto& [text, file] : {std::pair{"\xE5\xAD\x98", "cun.rec"}, std::pair{"K", "k.rec"}}) {
+    std::vector<std::string> preview = {"preview", "--text", text, "--record", file};
+    preview.insert(preview.end(), look.begin(), look.end());
+    r = Run(preview);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(fs::file_size(dir + "/" + file), 84u);
+  }
+  std::ofstream(dir + "/draw.c") << R"(#include <stdio.h>
+#include <string.h>
+#include "Menu.h"
+
+/* Compares the record of `code` in the header with the preview's record in `path`, pixel by
+   pixel through Menu_pixel and byte by byte. */
+static int Same(unsigned long code, const char *path) {
+  unsigned char expected[Menu_RECORD_BYTES];
+  const unsigned char *glyph = Menu_glyph(code);
+  FILE *f = fopen(path, "rb");
+  unsigned int x, y, lit = 0;
+  if (glyph == 0 || f == 0) return 0;
+  if (fread(expected, 1, sizeof expected, f) != sizeof expected) return 0;
+  fclose(f);
+  for (y = 0; y < Menu_CELL_HEIGHT; ++y)
+    for (x = 0; x < Menu_CELL_WIDTH; ++x) {
+      if (Menu_pixel(glyph, x, y) != Menu_pixel(expected, x, y)) return 0;
+      lit += Menu_pixel(glyph, x, y) != 0;
+    }
+  printf("%04lX at %ld: %u lit pixels\n", code, Menu_offset(code), lit);
+  return lit > 0 && memcmp(glyph, expected, sizeof expected) == 0;
+}
+
+int main(void) {
+  if (Menu_offset(0x6C49u) != -1 || Menu_glyph(0x21u) != 0) return 3; /* not in the set */
+  if (Menu_GLYPH_COUNT != 7u || Menu_BITS_PER_PIXEL != 4u) return 4;
+  return Same(0x5B58u, "cun.rec") && Same(0x4Bu, "k.rec") ? 0 : 1;
+}
+)";
+  ASSERT_EQ(CompileBothWays(dir, "draw.c", "draw"), "");
+  for (const char* program : {"./draw.c99", "./draw"}) {
+    FILE* pipe = popen(("cd '" + dir + "' && " + program).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 256> line{};
+    std::string output;
+    while (std::fgets(line.data(), line.size(), pipe) != nullptr) output += line.data();
+    EXPECT_EQ(pclose(pipe), 0) << program << ": " << output;
+    // 存 is record 5 of 84 bytes, K record 1.
+    EXPECT_NE(output.find("5B58 at 420:"), std::string::npos) << output;
+    EXPECT_NE(output.find("004B at 84:"), std::string::npos) << output;
+  }
+}
+
+// Every layout's header, in a format of its own, compiles as C99 and C++17 and finds a code;
+// the default GB2312 range in mono is 8178 records of 128 bytes.
+TEST_F(CliTest, HeadersOfEveryLayoutCompile) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* name;
+    const char* code;    // held by the library
+    const char* offset;  // its offset
+    std::uint64_t size;  // the library's size
+  };
+  const Case cases[] = {
+      {{"gb2312", "--format", "mono", "--height", "12", "--out", "M"},
+       "M",
+       "0xB0A1u",
+       "180480",
+       1046784},
+      {{"ascii", "--cell", "9x11", "--format", "gray2", "--bit-order", "lsb", "--out", "A"},
+       "A",
+       "0x41u",
+       "1186",
+       97 + 95 * 33},
+      {{"unicode", "--start", "0041", "--end", "005A", "--cell", "10x12", "--format", "mono",
+        "--scan", "columns", "--out", "U"},
+       "U",
+       "0x42u",
+       "20",
+       26 * 20},
+      {{"unicode", "--start", "0000", "--end", "0003", "--cell", "3x2", "--out", "W"},
+       "W",
+       "0x0u",
+       "0",
+       4 * 12},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--c-header", std::string(c.name) + ".h"});
+    const RunResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(fs::file_size(dir + "/" + c.name + ".bin"), c.size) << c.name;
+    const std::string source = std::string(c.name) + ".c";
+    std::ofstream(dir + "/" + source)
+        << "#include \"" << c.name << ".h\"\nint main(void) {\n  return " << c.name << "_offset("
+        << c.code << ") == " << c.offset << " && " << c.name
+        << "_offset(0x10000ul) == -1 ? 0 : 1;\n}\n";
+    ASSERT_EQ(CompileBothWays(dir, source, c.name), "") << c.name;
+    EXPECT_EQ(std::system(("'" + dir + "/" + c.name + "'").c_str()), 0) << c.name;
+  }
+}
+
+TEST_F(CliTest, ExplicitWord16IsTheDefaultLibrary) {
+  const std::vector<std::string> args = {"gb2312",  "--cell", "9x7",   "--height", "8",
+                                         "--start", "A3A1",   "--end", "B0FE"};
+  std::vector<std::string> plain = args, word16 = args;
+  plain.insert(plain.end(), {"--out", "plain"});
+  word16.insert(word16.end(), {"--out", "word16", "--format", "word16", "--threshold", "3"});
+  ASSERT_EQ(Run(plain).exitCode, 0);
+  ASSERT_EQ(Run(word16).exitCode, 0);
+  EXPECT_EQ(fs::file_size(dir + "/plain.bin"), 14u * 94 * 9 * 7 * 2);
+  EXPECT_EQ(Slurp(dir + "/plain.bin"), Slurp(dir + "/word16.bin"));
+  EXPECT_EQ(Slurp(dir + "/plain-Addr.txt"), Slurp(dir + "/word16-Addr.txt"));
+}
+
+TEST_F(CliTest, CharsFileErrorsNameWhereTheyAre) {
+  struct Case {
+    const char* bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ab\r\ncd\xED\xA0\x80", "not UTF-8 at byte offset 6 (line 2)"},
+      {"a\n\n\xF0\x9F\x98\x80", "U+1F600 (\xF0\x9F\x98\x80) on line 3 is beyond U+FFFF"},
+      {"\xEF\xBB\xBF\r\n", "holds no characters"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir + "/set.txt", std::ios::binary | std::ios::trunc) << c.bytes;
+    const RunResult r = Run({"unicode", "--chars", "set.txt", "--out", "S"});
+    EXPECT_EQ(r.exitCode, 3) << c.message;
+    EXPECT_NE(r.err.find(std::string("--chars set.txt: ") + c.message), std::string::npos) << r.err;
+    EXPECT_EQ(Files(), std::vector<std::string>{"set.txt"});
+  }
+}
+
+TEST_F(CliTest, ReportRecordsTheFormatOptions) {
+  const RunResult r =
+      Run({"unicode", "--start", "0041", "--end", "0042", "--cell", "8x8", "--format", "mono",
+           "--scan", "columns", "--threshold", "5", "--out", "U", "--report", "u.json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string json = Slurp(dir + "/u.json");
+  for (const char* field : {"\"format\": \"mono\"", "\"scan\": \"columns\"",
+                            "\"bit-order\": \"lsb\"", "\"threshold\": \"5\""})
+    EXPECT_NE(json.find(field), std::string::npos) << field;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Glyph.h"
+#include "engine/PixelFormat.h"
 #include "generators/Generators.h"
 
 namespace tess::testing {
@@ -81,15 +82,15 @@ class FakeHost : public GeneratorHost {
     return std::filesystem::exists(saveName + suffix);
   }
 
-  // The record of `text` drawn alone through the same pipeline in a w x h cell.
-  std::vector<std::uint8_t> ExpectedRecord(std::u16string_view text, int w, int h) {
+  // The record of `text` drawn alone through the same pipeline in a w x h cell, packed in
+  // `format`.
+  std::vector<std::uint8_t> ExpectedRecord(std::u16string_view text, int w, int h,
+                                           const RecordFormat& format = {}) {
     WorkBitmap cell(w, h);
     RenderGlyph(cell, Fonts(), settings.font, ParseColorText(settings.fontColorText),
                 ParseColorText(settings.backColorText), settings.offsetX, settings.offsetY, text);
     cell = TransformGlyph(std::move(cell), settings.transform);
-    std::vector<std::uint8_t> record(static_cast<std::size_t>(w) * h * 2);
-    PackGlyphPixels(cell, record.data());
-    return record;
+    return format.PackToVector(cell);
   }
 
   GlyphSettings settings;
