@@ -126,6 +126,8 @@ class InspectFormatTest : public InspectCliTest,
 // cell once the format has stored it.
 TEST_P(InspectFormatTest, DecodedRecordIsThePreviewOfItsCharacter) {
   const FormatCase& c = GetParam();
+  Spill(dir + "/menu.txt",
+        "\xE4\xBF\x9D\xE5\xAD\x98\r\n\xE5\x8F\x96\xE6\xB6\x88 OK\n");  // 保存 取消 OK
   std::vector<std::string> generate = c.generate;
   generate.insert(generate.end(), {"--out", "Lib", "--height", "11"});
   Generate(generate);
@@ -162,35 +164,106 @@ TEST_P(InspectFormatTest, DecodedRecordIsThePreviewOfItsCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InspectFormatTest,
-    ::testing::Values(FormatCase{"gb2312",
-                                 {"gb2312", "--cell", "12x14", "--start", "B0A1", "--end", "B1FE"},
-                                 {"--cell", "12x14", "--start", "B0A1", "--end", "B1FE"},
-                                 {"--cell", "12x14", "--text", "\xE8\x96\x84"},  // 薄 (B1A1)
-                                 "B1A1",
-                                 "word16",
-                                 14},
-                      FormatCase{"ascii",
-                                 {"ascii", "--cell", "10x14"},
-                                 {"--layout", "ascii", "--cell", "10x14"},
-                                 {"--cell", "10x14", "--text", "g"},
-                                 "67",
-                                 "word16",
-                                 14},
-                      FormatCase{"ascii_turned",
-                                 {"ascii", "--cell", "10x14", "--rotate", "r90"},
-                                 {"--layout", "ascii", "--cell", "10x14", "--rotate", "r90"},
-                                 {"--cell", "10x14", "--rotate", "r90", "--text", "R"},
-                                 "0052",
-                                 "word16",
-                                 10},
-                      FormatCase{"unicode",
-                                 {"unicode", "--cell", "9x13", "--start", "0041", "--end", "005A"},
-                                 {"--layout", "unicode", "--cell", "9x13", "--start", "0041",
-                                  "--end", "005A"},
-                                 {"--cell", "9x13", "--text", "Q"},
-                                 "0051",
-                                 "word16",
-                                 13}),
+    ::testing::Values(
+        FormatCase{"gb2312",
+                   {"gb2312", "--cell", "12x14", "--start", "B0A1", "--end", "B1FE"},
+                   {"--cell", "12x14", "--start", "B0A1", "--end", "B1FE"},
+                   {"--cell", "12x14", "--text", "\xE8\x96\x84"},  // 薄 (B1A1)
+                   "B1A1",
+                   "word16",
+                   14},
+        FormatCase{"ascii",
+                   {"ascii", "--cell", "10x14"},
+                   {"--layout", "ascii", "--cell", "10x14"},
+                   {"--cell", "10x14", "--text", "g"},
+                   "67",
+                   "word16",
+                   14},
+        FormatCase{"ascii_turned",
+                   {"ascii", "--cell", "10x14", "--rotate", "r90"},
+                   {"--layout", "ascii", "--cell", "10x14", "--rotate", "r90"},
+                   {"--cell", "10x14", "--rotate", "r90", "--text", "R"},
+                   "0052",
+                   "word16",
+                   10},
+        FormatCase{"unicode",
+                   {"unicode", "--cell", "9x13", "--start", "0041", "--end", "005A"},
+                   {"--layout", "unicode", "--cell", "9x13", "--start", "0041", "--end", "005A"},
+                   {"--cell", "9x13", "--text", "Q"},
+                   "0051",
+                   "word16",
+                   13},
+        FormatCase{
+            "gray8",
+            {"unicode", "--cell", "9x13", "--start", "0041", "--end", "005A", "--format", "gray8"},
+            {"--layout", "unicode", "--cell", "9x13", "--start", "0041", "--end", "005A",
+             "--format", "gray8"},
+            {"--cell", "9x13", "--text", "W", "--format", "gray8"},
+            "0057",
+            "gray8",
+            13},
+        FormatCase{"gray4_lsb_gb2312",
+                   {"gb2312", "--cell", "11x12", "--start", "B0A1", "--end", "B0FE", "--format",
+                    "gray4", "--bit-order", "lsb"},
+                   {"--cell", "11x12", "--start", "B0A1", "--end", "B0FE", "--format", "gray4",
+                    "--bit-order", "lsb"},
+                   {"--cell", "11x12", "--text", "\xE5\x95\x8A", "--format", "gray4", "--bit-order",
+                    "lsb"},
+                   "B0A1",
+                   "gray4",
+                   12},
+        FormatCase{"gray2_ascii",
+                   {"ascii", "--cell", "7x12", "--format", "gray2"},
+                   {"--layout", "ascii", "--cell", "7x12", "--format", "gray2"},
+                   {"--cell", "7x12", "--text", "&", "--format", "gray2"},
+                   "26",
+                   "gray2",
+                   12},
+        FormatCase{
+            "mono",
+            {"unicode", "--cell", "10x13", "--start", "0041", "--end", "005A", "--format", "mono"},
+            {"--layout", "unicode", "--cell", "10x13", "--start", "0041", "--end", "005A",
+             "--format", "mono"},
+            {"--cell", "10x13", "--text", "M", "--format", "mono"},
+            "004D",
+            "mono",
+            13},
+        FormatCase{"mono_lsb_turned_ascii",
+                   {"ascii", "--cell", "9x14", "--rotate", "l90", "--format", "mono", "--bit-order",
+                    "lsb"},
+                   {"--layout", "ascii", "--cell", "9x14", "--rotate", "l90", "--format", "mono",
+                    "--bit-order", "lsb"},
+                   {"--cell", "9x14", "--rotate", "l90", "--text", "k", "--format", "mono",
+                    "--bit-order", "lsb"},
+                   "6B",
+                   "mono",
+                   9},
+        FormatCase{"mono_columns",
+                   {"unicode", "--cell", "10x13", "--start", "0041", "--end", "005A", "--format",
+                    "mono", "--scan", "columns"},
+                   {"--layout", "unicode", "--cell", "10x13", "--start", "0041", "--end", "005A",
+                    "--format", "mono", "--scan", "columns"},
+                   {"--cell", "10x13", "--text", "B", "--format", "mono", "--scan", "columns"},
+                   "0042",
+                   "mono",
+                   13},
+        FormatCase{"mono_columns_msb",
+                   {"unicode", "--cell", "10x13", "--start", "0041", "--end", "005A", "--format",
+                    "mono", "--scan", "columns", "--bit-order", "msb"},
+                   {"--layout", "unicode", "--cell", "10x13", "--start", "0041", "--end", "005A",
+                    "--format", "mono", "--scan", "columns", "--bit-order", "msb"},
+                   {"--cell", "10x13", "--text", "B", "--format", "mono", "--scan", "columns",
+                    "--bit-order", "msb"},
+                   "0042",
+                   "mono",
+                   13},
+        FormatCase{"chars_gray4",
+                   {"unicode", "--cell", "12x14", "--chars", "menu.txt", "--format", "gray4"},
+                   {"--layout", "chars", "--cell", "12x14", "--format", "gray4"},
+                   {"--cell", "12x14", "--text", "\xE5\xAD\x98", "--format", "gray4"},
+                   "5B58",
+                   "gray4",
+                   14}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InspectCliTest, AppendedLibrariesAreCountedAndEachCanBeChosen) {
@@ -383,6 +456,14 @@ TEST_F(InspectCliTest, FromTakesTheLayoutOfTheReport) {
   EXPECT_TRUE(Has(r.out, "Layout: Unicode (0030 to 0039), 9 x 11 cells, word16")) << r.out;
   EXPECT_TRUE(Has(r.out, "File: Lib.bin: 1 library of 1,980 bytes")) << r.out;
   EXPECT_TRUE(Has(r.out, "Code 0037 7: record 7 of library 1, byte 1,386")) << r.out;
+
+  // The pixel format comes from the report too.
+  Generate({"unicode", "--cell", "9x11", "--start", "0030", "--end", "0039", "--out", "Mono",
+            "--format", "mono", "--scan", "columns", "--report", "m.json"});
+  r = Run({"inspect", "--from", "m.json"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "9 x 11 cells, mono, lsb first, columns")) << r.out;
+  EXPECT_TRUE(Has(r.out, "File: Mono.bin: 1 library of 180 bytes")) << r.out;
 
   // An option on the command line wins over the report's.
   r = Run({"inspect", "--from", "r.json", "--end", "0038"});
