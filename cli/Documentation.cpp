@@ -296,6 +296,25 @@ void WriteFooter(std::ostream& out, const std::string& footer) {
   }
 }
 
+// For each character beyond ASCII the page holds (as \[uXXXX]), a stand-in "<U+XXXX>" for
+// output devices without its glyph (PostScript, ASCII), so that every device formats the page
+// without a warning; a UTF-8 terminal shows the character itself.
+std::string GlyphFallbacks(const std::string& page) {
+  std::vector<std::string> seen;
+  std::string out;
+  for (std::size_t at = 0; (at = page.find("\\[u", at)) != std::string::npos; ++at) {
+    const std::size_t close = page.find(']', at);
+    if (close == std::string::npos) break;
+    const std::string hex = page.substr(at + 3, close - at - 3);
+    bool known = false;
+    for (const std::string& other : seen) known = known || other == hex;
+    if (known) continue;
+    seen.push_back(hex);
+    out += ".if !c\\[u" + hex + "] .char \\[u" + hex + "] <U+" + hex + ">\n";
+  }
+  return out;
+}
+
 // ---- bash ----
 
 std::string ShellQuote(const std::string& text) {
@@ -375,8 +394,9 @@ std::string ManPage(const CLI::App& app, const std::string& version) {
   out << ".\\\" The manual page of " << program << ", written by " << program << ' '
       << kPrintManArgument << " from its option definitions.\n"
       << ".TH " << Roff(Upper(program)) << " 1 \"\" \"Tessarine " << Roff(version)
-      << "\" \"User Commands\"\n"
-      << ".SH NAME\n"
+      << "\" \"User Commands\"\n";
+  const std::size_t fallbacksAt = out.str().size();
+  out << ".SH NAME\n"
       << Roff(program) << " \\- make bitmap font libraries from an installed font\n"
       << ".SH SYNOPSIS\n";
   WriteCommandSynopses(out, program, root, "");
@@ -415,7 +435,9 @@ std::string ManPage(const CLI::App& app, const std::string& version) {
       << ".PP\n"
       << "The byte layout of the libraries is described in library\\-format.md, installed "
          "with the program's documentation (/usr/share/doc/tessarine on Debian).\n";
-  return out.str();
+  std::string page = out.str();
+  page.insert(fallbacksAt, GlyphFallbacks(page));
+  return page;
 }
 
 std::string BashCompletion(const CLI::App& app) {
