@@ -45,8 +45,8 @@ std::vector<std::string> Split(std::string_view text, char separator) {
 }
 
 // CLI11 names a value's type and appends the description of each check, separated by ':':
-// "TEXT:{0,r90,l90}" for a value checked against a set. A set becomes the choices (a map's
-// "key->value" entries give their keys); any other check is kept as text.
+// "TEXT:{0,r90,l90}" for a value checked against a set. A set becomes the choices, and so do
+// the keys of a map that translates them; any other check is kept as text.
 void ReadTypeName(const std::string& typeName, OptionDoc& doc) {
   const std::size_t colon = typeName.find(':');
   doc.value = typeName.substr(0, colon);
@@ -62,8 +62,13 @@ void ReadTypeName(const std::string& typeName, OptionDoc& doc) {
     }
     rest.erase(0, check.size());
     if (!rest.empty() && rest.front() == ':') rest.erase(0, 1);
-    if (check.size() >= 2 && check.front() == '{' && check.back() == '}') {
-      for (std::string choice : Split(check.substr(1, check.size() - 2), ',')) {
+    // A set ("{a,b}"), or a map that translates its keys ("value in {a->1,b->2} OR {1,2}").
+    const std::size_t open = check.find('{');
+    const std::size_t close = open == std::string::npos ? open : check.find('}', open);
+    const bool set = open == 0 && close == check.size() - 1;
+    const bool map = close != std::string::npos && check.find("->", open) < close;
+    if (set || map) {
+      for (std::string choice : Split(check.substr(open + 1, close - open - 1), ',')) {
         const std::size_t arrow = choice.find("->");
         if (arrow != std::string::npos) choice.erase(arrow);
         if (!choice.empty()) doc.choices.push_back(choice);
