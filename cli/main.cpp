@@ -11,7 +11,9 @@
 
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
+#include "cli/Documentation.h"
 #include "cli/Options.h"
+#include "tessarine/Version.h"
 
 namespace {
 
@@ -28,12 +30,15 @@ int main(int argc, char** argv) {
       "from pre-rendered glyphs.",
       "tessarine-cli"};
   app.require_subcommand(1);
-  app.set_version_flag("--version", "tessarine-cli 1.32");
+  app.set_version_flag("--version", std::string("tessarine-cli ") + tess::kVersion);
   ConfigureHelp(app);
   CommonOptions o;
   AddPreviewCommand(app, o);
   AddGeneratorCommands(app, o);
 
+  // The build writes the manual page and the bash completion from the commands above.
+  if (const int printed = PrintDocumentation(app, argc, argv, tess::kVersion); printed >= 0)
+    return printed;
   CLI11_PARSE(app, argc, argv);
 
   tess::GlyphSettings settings;
