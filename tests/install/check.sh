@@ -165,8 +165,10 @@ completion)
   commands=$(help_commands "$cli")
   got=$(complete_words tessarine-cli "" | grep -v '^-' || true)
   [[ $got == "$(sorted $commands)" ]] || fail "commands offered: $got; --help lists: $commands"
+  got=$(complete_words tessarine-cli gb2)
+  [[ $got == gb2312 ]] || fail "'gb2' completes to '$got', not gb2312"
   got=$(complete_words tessarine-cli gb)
-  [[ $got == gb2312 ]] || fail "'gb' completes to '$got', not gb2312"
+  [[ $got == "$(sorted gb2312 gbk)" ]] || fail "'gb' completes to '$got', not gb2312 and gbk"
   for command in $commands; do
     got=$(complete_words tessarine-cli "$command" -)
     want=$(help_options "$cli" "$command")
