@@ -11,6 +11,7 @@
 #include "generators/Layout.h"
 #include "generators/ReportJson.h"
 #include "output/PngFile.h"
+#include "tessarine/Version.h"
 
 namespace tess::cli {
 
@@ -20,6 +21,36 @@ void AddGeneratorCommands(CLI::App& app, CommonOptions& o) {
   AddGeneratorOptions(gb2312, o, true);
   gb2312->add_flag("--no-half-width", o.noHalfWidth,
                    "Draw row A3 from its full-width characters, not from plain ASCII");
+
+  // GBK and BIG5 take the GB2312 command's options; only their default rows differ.
+  struct RowsCommand {
+    const char* name;
+    const char* description;
+    const char* start;
+    const char* end;
+    bool halfWidthRow;  // the code page has GB2312's row A3 of full-width ASCII
+  };
+  for (const RowsCommand& c :
+       {RowsCommand{"gbk", "GBK library: rows of 190 double-byte codes (lead bytes 81 to FE)",
+                    "8140", "FEFE", true},
+        RowsCommand{"big5", "BIG5 library: rows of 157 double-byte codes (lead bytes A1 to F9)",
+                    "A140", "F9FE", false}}) {
+    CLI::App* rows = app.add_subcommand(c.name, c.description);
+    AddCommonOptions(rows, o);
+    AddGeneratorOptions(rows, o, true);
+    CLI::Option* start = rows->get_option("--start")->default_str(c.start);
+    CLI::Option* end = rows->get_option("--end")->default_str(c.end);
+    if (c.halfWidthRow) {
+      rows->add_flag("--no-half-width", o.noHalfWidth,
+                     "Draw row A3 (A3A1 to A3FE) from its full-width characters, not from plain "
+                     "ASCII");
+    }
+    // The options are shared with the other commands, whose defaults they hold until now.
+    rows->parse_complete_callback([&o, start, end, c] {
+      if (start->count() == 0) o.start = c.start;
+      if (end->count() == 0) o.end = c.end;
+    });
+  }
 
   CLI::App* ascii =
       app.add_subcommand("ascii", "ASCII library: header of sizes and widths, 95 glyphs");
@@ -45,8 +76,11 @@ Layout CommandLayout(const std::string& command, const GlyphSettings& s,
                      const GenerationOptions& options) {
   if (command == "ascii") return AsciiLayout();
   if (command == "unicode" && !options.chars.empty()) return CharSetLayout(options.chars);
-  if (command == "gb2312")
-    return Gb2312Layout(ParseCodeText(s.startCodeText).high, ParseCodeText(s.endCodeText).high);
+  const int startRow = ParseCodeText(s.startCodeText).high;
+  const int endRow = ParseCodeText(s.endCodeText).high;
+  if (command == "gb2312") return Gb2312Layout(startRow, endRow);
+  if (command == "gbk") return GbkLayout(startRow, endRow);
+  if (command == "big5") return Big5Layout(startRow, endRow);
   return UnicodeLayout(ParseCodeText(s.startCodeText).Value(),
                        ParseCodeText(s.endCodeText).Value());
 }
@@ -93,7 +127,7 @@ bool WriteReport(CliHost& host, const std::string& command, const CommonOptions&
                  const RunReport& report, const FitAdvice& fit) {
   ReportContext context;
   context.program = "tessarine-cli";
-  context.version = TESSARINE_VERSION;
+  context.version = kVersion;
   context.freetypeVersion = host.Fonts().FreeTypeVersion();
   context.command = CommandArguments(command, o);
   context.command.insert(context.command.begin(), "tessarine-cli");
@@ -123,6 +157,8 @@ bool WriteReport(CliHost& host, const std::string& command, const CommonOptions&
 
 LibraryKind KindOf(const std::string& command) {
   if (command == "gb2312") return LibraryKind::kGb2312;
+  if (command == "gbk") return LibraryKind::kGbk;
+  if (command == "big5") return LibraryKind::kBig5;
   if (command == "ascii") return LibraryKind::kAscii;
   return LibraryKind::kUnicode;
 }

@@ -272,11 +272,11 @@ std::vector<std::string> CommandArguments(const std::string& command, const Comm
   if (o.noLeftAlign) args.push_back("--no-left-align");
   if (command == "unicode" && !o.chars.empty()) {
     add("--chars", o.chars);
-  } else if (command == "gb2312" || command == "unicode") {
+  } else if (command != "ascii") {
     add("--start", o.start);
     add("--end", o.end);
   }
-  if (command == "gb2312" && o.noHalfWidth) args.push_back("--no-half-width");
+  if ((command == "gb2312" || command == "gbk") && o.noHalfWidth) args.push_back("--no-half-width");
   add("--format", o.format);
   const FormatEntry* format = FindPixelFormat(o.format);
   if (format != nullptr && format->bitOrderApplies) {

@@ -11,7 +11,9 @@
 
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
+#include "cli/Documentation.h"
 #include "cli/Options.h"
+#include "tessarine/Version.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
       "from pre-rendered glyphs.",
       "tessarine-cli"};
   app.require_subcommand(1);
-  app.set_version_flag("--version", "tessarine-cli 1.32");
+  app.set_version_flag("--version", std::string("tessarine-cli ") + tess::kVersion);
   ConfigureHelp(app);
   CommonOptions o;
   AddPreviewCommand(app, o);
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
   InspectOptions inspectOptions;
   CLI::App* inspect = AddInspectCommand(app, inspectOptions);
 
+  // The build writes the manual page and the bash completion from the commands above.
+  if (const int printed = PrintDocumentation(app, argc, argv, tess::kVersion); printed >= 0)
+    return printed;
   CLI11_PARSE(app, argc, argv);
   // The inspector reads files only: no font, no cell, no signal handling.
   if (inspect->parsed()) return RunInspect(*inspect, inspectOptions);

@@ -17,7 +17,6 @@ namespace tess {
 
 namespace {
 
-constexpr int kCellsPerRow = 94;          // GB2312 cells 0xA1 .. 0xFE of one row
 constexpr std::uint8_t kAsciiRow = 0xA3;  // the full-width forms of printable ASCII
 constexpr int kAsciiGlyphs = 95;          // space .. tilde
 constexpr int kAsciiHeader = 97;          // W, H and 95 width bytes
@@ -313,11 +312,15 @@ void Finish(GeneratorHost& host) {
   host.ProcessEvents();
 }
 
-int RunGb2312(GeneratorHost& host, const GenerationOptions& options, GenerationOutcome& outcome) {
+// The double-byte libraries (GB2312, GBK, BIG5): whole rows of lead bytes from the start
+// code's high byte to the end code's, with progress, events and a stop check after every
+// row, plus the width list of row 0xA3 (cells A3A1 to A3FE) where the code page has that row.
+int RunRows(GeneratorHost& host, LibraryKind kind, const GenerationOptions& options,
+            GenerationOutcome& outcome) {
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
 
-  // Only the high bytes count: a library always holds whole rows of 94 cells.
+  // Only the high bytes count: a library always holds whole rows.
   const int startRow = ParseCodeText(host.StartCodeText()).high;
   const int endRow = ParseCodeText(host.EndCodeText()).high;
   if (endRow < startRow) {
@@ -325,7 +328,12 @@ int RunGb2312(GeneratorHost& host, const GenerationOptions& options, GenerationO
     return kGeneratorReversedCodes;
   }
 
-  const Layout layout = Gb2312Layout(startRow, endRow);
+  const Layout layout = kind == LibraryKind::kGbk    ? GbkLayout(startRow, endRow)
+                        : kind == LibraryKind::kBig5 ? Big5Layout(startRow, endRow)
+                                                     : Gb2312Layout(startRow, endRow);
+  const std::uint64_t rowLength = layout.RowLength();
+  // BIG5 has no row of full-width ASCII, so it has no width list.
+  const bool hasAsciiRow = kind != LibraryKind::kBig5;
   Generation generation(host, layout, w, h, options, outcome);
   if (const int started = generation.Start(layout.Count(), 0); started != kGeneratorDone)
     return started;
@@ -337,10 +345,13 @@ int RunGb2312(GeneratorHost& host, const GenerationOptions& options, GenerationO
   try {
     bool full = false;
     for (int row = startRow; row <= endRow && !full; ++row) {
-      for (int k = 1; k <= kCellsPerRow && !full; ++k) {
+      for (std::uint64_t j = 0; j < rowLength && !full; ++j) {
         // HalfWidthAscii is read per glyph, so the window's check box applies at once.
-        generation.Draw(static_cast<std::uint64_t>(row - startRow) * kCellsPerRow + (k - 1));
-        if (row == kAsciiRow) {
+        const std::uint64_t record = static_cast<std::uint64_t>(row - startRow) * rowLength + j;
+        generation.Draw(record);
+        const std::uint32_t trail = layout.Code(record) & 0xFF;
+        if (hasAsciiRow && row == kAsciiRow && trail >= 0xA1) {
+          const std::uint32_t k = trail - 0xA0;  // 1 for A3A1 ("!") .. 94 for A3FE
           widthList += std::to_string(MeasureGlyphWidth(host.WorkingBitmap())) + ",";
           if ((k + 1) % 10 == 0) widthList += "\r\n";
           listSeen = true;
@@ -462,7 +473,9 @@ GenerationOutcome Generate(LibraryKind kind, GeneratorHost& host,
   GenerationOutcome outcome;
   switch (kind) {
     case LibraryKind::kGb2312:
-      outcome.result = RunGb2312(host, options, outcome);
+    case LibraryKind::kGbk:
+    case LibraryKind::kBig5:
+      outcome.result = RunRows(host, kind, options, outcome);
       break;
     case LibraryKind::kAscii:
       outcome.result = RunAscii(host, options, outcome);

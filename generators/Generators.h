@@ -74,8 +74,8 @@ std::u16string GbkCodeToText(std::uint8_t lead, std::uint8_t trail);
 // code does not decode.
 std::u16string Big5CodeToText(std::uint8_t lead, std::uint8_t trail);
 
-// The three libraries.
-enum class LibraryKind { kGb2312, kAscii, kUnicode };
+// The libraries: the window builds the first three; GBK and BIG5 are the command line's.
+enum class LibraryKind { kGb2312, kAscii, kUnicode, kGbk, kBig5 };
 
 // The settings of one generation beyond the host's: built once by the front end at the
 // generation's start. The defaults write today's libraries.

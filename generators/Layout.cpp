@@ -132,13 +132,17 @@ Layout CharSetLayout(std::vector<char16_t> codes) {
 }
 
 Layout GbkLayout(int startRow, int endRow) {
-  return {LayoutKind::kGbk, static_cast<std::uint32_t>(startRow),
-          static_cast<std::uint32_t>(endRow), {}};
+  return {LayoutKind::kGbk,
+          static_cast<std::uint32_t>(startRow),
+          static_cast<std::uint32_t>(endRow),
+          {}};
 }
 
 Layout Big5Layout(int startRow, int endRow) {
-  return {LayoutKind::kBig5, static_cast<std::uint32_t>(startRow),
-          static_cast<std::uint32_t>(endRow), {}};
+  return {LayoutKind::kBig5,
+          static_cast<std::uint32_t>(startRow),
+          static_cast<std::uint32_t>(endRow),
+          {}};
 }
 
 }  // namespace tess

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/Glyph.h"
+#include "tessarine/Version.h"
 
 namespace tess {
 
@@ -173,7 +174,7 @@ TForm1::TForm1(TDialogs* dialogs, QWidget* parent)
   qtDialogs_->SetFaceResolver(
       [this](const FontDescription& font) { return fonts_.Resolve(font).family; });
   setObjectName("Form1");
-  setWindowTitle("Tessarine V1.32");
+  setWindowTitle(QStringLiteral("Tessarine V") + QString::fromLatin1(kVersion));
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(11);
   // Without Tahoma the nearest face is usually a wider sans; its semi-condensed cut keeps

@@ -5,6 +5,7 @@
 //   tessarine --screenshot FILE   shows the window, saves a PNG of the whole screen to FILE
 //                                 and quits.
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <exception>
 
+#include "tessarine/Version.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -26,7 +28,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::signal(SIGXFSZ, SIG_IGN);  // a write past the file size limit fails (EFBIG) and is undone
   QApplication::setApplicationName("Tessarine");
-  QApplication::setApplicationVersion("1.32");
+  QApplication::setApplicationVersion(QString::fromLatin1(tess::kVersion));
+  // The installed desktop entry and icon are both named "tessarine"; the icon is also built in,
+  // so the window shows it when run from the build folder.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tessarine"));
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/icons/tessarine-%1.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
 
   QString screenshot;
   const QStringList arguments = QApplication::arguments();

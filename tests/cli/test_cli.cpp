@@ -797,3 +797,24 @@ TEST_F(CliTest, ReportRecordsTheFormatOptions) {
                             "\"bit-order\": \"lsb\"", "\"threshold\": \"5\""})
     EXPECT_NE(json.find(field), std::string::npos) << field;
 }
+
+// gbk and big5 walk their own default rows (not GB2312's), GBK with row A3's width list.
+TEST_F(CliTest, GbkAndBig5WriteTheirDefaultRows) {
+  const RunResult gbk = Run({"gbk", "--cell", "8x8", "--height", "8", "--out", "G"});
+  ASSERT_EQ(gbk.exitCode, 0) << gbk.err;
+  EXPECT_EQ(fs::file_size(dir + "/G.bin"), 126u * 190 * 128);
+  EXPECT_TRUE(fs::exists(dir + "/G-Addr.txt"));
+  const RunResult big5 = Run({"big5", "--cell", "8x8", "--height", "8", "--out", "B"});
+  ASSERT_EQ(big5.exitCode, 0) << big5.err;
+  EXPECT_EQ(fs::file_size(dir + "/B.bin"), 89u * 157 * 128);
+  EXPECT_FALSE(fs::exists(dir + "/B-Addr.txt"));
+  // The GB2312 command keeps its own defaults beside them.
+  const RunResult gb = Run({"gb2312", "--cell", "8x8", "--height", "8", "--out", "C"});
+  ASSERT_EQ(gb.exitCode, 0) << gb.err;
+  EXPECT_EQ(fs::file_size(dir + "/C.bin"), 8178u * 128);
+  const RunResult reversed = Run({"big5", "--start", "B0A1", "--end", "A1A1", "--out", "R"});
+  EXPECT_EQ(reversed.exitCode, 2);
+  EXPECT_NE(reversed.err.find("Error for start code > end code. And stop."), std::string::npos);
+  const RunResult help = Run({"gbk", "--help"});
+  EXPECT_NE(help.out.find("8140"), std::string::npos) << help.out;
+}
