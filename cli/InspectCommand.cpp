@@ -131,8 +131,12 @@ bool BuildSpec(const InspectOptions& o, LibrarySpec& spec, std::string& error) {
     spec.kind = InspectedLayout::kUnicode;
   } else if (o.layout == "chars") {
     spec.kind = InspectedLayout::kChars;
+  } else if (o.layout == "gbk") {
+    spec.kind = InspectedLayout::kGbk;
+  } else if (o.layout == "big5") {
+    spec.kind = InspectedLayout::kBig5;
   } else {
-    error = "unknown layout '" + o.layout + "' (gb2312, ascii, unicode or chars)";
+    error = "unknown layout '" + o.layout + "' (gb2312, gbk, big5, ascii, unicode or chars)";
     return false;
   }
   const auto x = o.cell.find_first_of("xX");
@@ -163,7 +167,8 @@ void PrintDescription(const InspectOptions& o, const LibrarySpec& spec, const Ge
                       std::uint64_t fileBytes) {
   std::cout << "Layout: " << KindName(spec.kind);
   const std::vector<std::uint32_t> codes = LibraryCodes(spec);
-  if (spec.kind == InspectedLayout::kGb2312) {
+  if (spec.kind == InspectedLayout::kGb2312 || spec.kind == InspectedLayout::kGbk ||
+      spec.kind == InspectedLayout::kBig5) {
     std::cout << ", rows " << CodeName(spec.start).substr(0, 2) << " to "
               << CodeName(spec.end).substr(0, 2);
   } else if (spec.kind == InspectedLayout::kChars) {
@@ -241,13 +246,20 @@ CLI::App* AddInspectCommand(CLI::App& app, InspectOptions& o) {
   inspect->add_option("--from", o.from,
                       "Take the layout options (and the file) from the --report JSON of the run "
                       "that wrote it; options given here win");
-  inspect->add_option("--layout", o.layout, "Library layout: gb2312, ascii, unicode or chars")
-      ->check(CLI::IsMember({"gb2312", "ascii", "unicode", "chars"}))
+  inspect
+      ->add_option("--layout", o.layout,
+                   "Library layout: gb2312, gbk, big5, ascii, unicode or chars")
+      ->check(CLI::IsMember({"gb2312", "gbk", "big5", "ascii", "unicode", "chars"}))
       ->capture_default_str();
   inspect->add_option("--cell", o.cell, "Cell size WxH the library was written with")
       ->capture_default_str();
-  inspect->add_option("--start", o.start, "Start code, four hex digits")->capture_default_str();
-  inspect->add_option("--end", o.end, "End code, four hex digits")->capture_default_str();
+  inspect
+      ->add_option("--start", o.start,
+                   "Start code, four hex digits (gbk: 8140, big5: A140 unless given)")
+      ->capture_default_str();
+  inspect
+      ->add_option("--end", o.end, "End code, four hex digits (gbk: FEFE, big5: F9FE unless given)")
+      ->capture_default_str();
   inspect
       ->add_option("--rotate", o.rotate,
                    "Quarter turn the library was written with (ASCII records turn shape)")
@@ -292,6 +304,11 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
   };
   if (!o.from.empty() && !TakeReport(app, o, error)) return unusable(error);
   if (o.file.empty()) return unusable("inspect needs a library file (or --from REPORT.json)");
+  // GBK and BIG5 libraries start from their own commands' default rows unless told otherwise.
+  if (o.from.empty() && (o.layout == "gbk" || o.layout == "big5")) {
+    if (app.count("--start") == 0) o.start = o.layout == "gbk" ? "8140" : "A140";
+    if (app.count("--end") == 0) o.end = o.layout == "gbk" ? "FEFE" : "F9FE";
+  }
   LibrarySpec spec;
   if (!BuildSpec(o, spec, error)) return unusable(error);
 

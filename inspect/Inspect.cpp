@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint64_t kAsciiHeaderBytes = 97;  // W, H and 95 widths
 constexpr std::uint64_t kAsciiRecords = 95;      // codes 0x20 .. 0x7E
 constexpr std::uint64_t kGb2312RowCells = 94;    // low bytes 0xA1 .. 0xFE
+constexpr std::uint64_t kGbkRowCells = 190;      // trail bytes 0x40 .. 0x7E, 0x80 .. 0xFE
+constexpr std::uint64_t kBig5RowCells = 157;     // trail bytes 0x40 .. 0x7E, 0xA1 .. 0xFE
 constexpr std::size_t kFirstOffsetsNamed = 3;    // offsets a finding names before "..."
 
 std::string Hex(std::uint64_t value, int digits) {
@@ -239,10 +241,15 @@ Geometry GeometryOf(const LibrarySpec& spec) {
     g.recordBytes = g.rowBytes * h;
   }
   switch (spec.kind) {
-    case InspectedLayout::kGb2312: {
+    case InspectedLayout::kGb2312:
+    case InspectedLayout::kGbk:
+    case InspectedLayout::kBig5: {
       const int first = spec.start >> 8;
       const int last = spec.end >> 8;
-      g.records = last < first ? 0 : static_cast<std::uint64_t>(last - first + 1) * kGb2312RowCells;
+      const std::uint64_t cells = spec.kind == InspectedLayout::kGbk    ? kGbkRowCells
+                                  : spec.kind == InspectedLayout::kBig5 ? kBig5RowCells
+                                                                        : kGb2312RowCells;
+      g.records = last < first ? 0 : static_cast<std::uint64_t>(last - first + 1) * cells;
       break;
     }
     case InspectedLayout::kAscii:
@@ -266,6 +273,16 @@ std::vector<std::uint32_t> LibraryCodes(const LibrarySpec& spec) {
       for (std::uint32_t row = spec.start >> 8; row <= std::uint32_t{spec.end} >> 8; ++row)
         for (std::uint32_t cell = 0xA1; cell <= 0xFE; ++cell) codes.push_back(row << 8 | cell);
       break;
+    case InspectedLayout::kGbk:
+    case InspectedLayout::kBig5: {
+      // Each row: trail bytes 40..7E, then 80..FE (GBK) or A1..FE (BIG5).
+      const std::uint32_t second = spec.kind == InspectedLayout::kGbk ? 0x80 : 0xA1;
+      for (std::uint32_t row = spec.start >> 8; row <= std::uint32_t{spec.end} >> 8; ++row) {
+        for (std::uint32_t t = 0x40; t <= 0x7E; ++t) codes.push_back(row << 8 | t);
+        for (std::uint32_t t = second; t <= 0xFE; ++t) codes.push_back(row << 8 | t);
+      }
+      break;
+    }
     case InspectedLayout::kAscii:
       for (std::uint32_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
       break;
@@ -281,8 +298,14 @@ std::vector<std::uint32_t> LibraryCodes(const LibrarySpec& spec) {
 
 std::string CodeCharacter(InspectedLayout kind, std::uint32_t code) {
   std::u16string text;
+  const auto lead = static_cast<std::uint8_t>(code >> 8);
+  const auto trail = static_cast<std::uint8_t>(code);
   if (kind == InspectedLayout::kGb2312) {
-    text = Gb2312CodeToText(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code));
+    text = Gb2312CodeToText(lead, trail);
+  } else if (kind == InspectedLayout::kGbk) {
+    text = GbkCodeToText(lead, trail);
+  } else if (kind == InspectedLayout::kBig5) {
+    text = Big5CodeToText(lead, trail);
   } else {
     text = std::u16string(1, static_cast<char16_t>(code));
   }
@@ -301,6 +324,10 @@ const char* KindName(InspectedLayout kind) {
       return "ASCII";
     case InspectedLayout::kUnicode:
       return "Unicode";
+    case InspectedLayout::kGbk:
+      return "GBK";
+    case InspectedLayout::kBig5:
+      return "BIG5";
     default:
       return "character set";
   }

@@ -12,7 +12,7 @@
 
 namespace tess::inspect {
 
-enum class InspectedLayout { kGb2312, kAscii, kUnicode, kChars };
+enum class InspectedLayout { kGb2312, kAscii, kUnicode, kChars, kGbk, kBig5 };
 
 // How the pixels of one record are stored.
 struct PixelLayout {

@@ -39,7 +39,11 @@ SheetPlan PlanSheet(const LibrarySpec& spec, const Geometry& geometry, std::uint
   plan.rowPitch = std::max(plan.tileHeight, kLabelDigitHeight * plan.labelScale);
   // Two font pixels of margin either side of four digits (three pixels and a gap each).
   plan.labelWidth = (kCodeDigits * (kLabelDigitWidth + 1) - 1 + 4) * plan.labelScale;
-  const std::uint64_t perRow = spec.kind == InspectedLayout::kGb2312 ? 94 : 16;
+  // A row of tiles is a row of the code page for the double-byte layouts.
+  const std::uint64_t perRow = spec.kind == InspectedLayout::kGb2312 ? 94
+                               : spec.kind == InspectedLayout::kGbk  ? 190
+                               : spec.kind == InspectedLayout::kBig5 ? 157
+                                                                     : 16;
   plan.columns = static_cast<int>(std::min<std::uint64_t>(perRow, count));
   const std::uint64_t rows = count == 0 ? 0 : (count + perRow - 1) / perRow;
   plan.rows = static_cast<int>(std::min<std::uint64_t>(rows, kMaxSheetSide + 1));

@@ -172,6 +172,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "B1A1",
                    "word16",
                    14},
+        FormatCase{"gbk",
+                   {"gbk", "--cell", "12x14", "--start", "8140", "--end", "B0FE"},
+                   {"--layout", "gbk", "--cell", "12x14", "--start", "8140", "--end", "B0FE"},
+                   {"--cell", "12x14", "--text", "\xE5\x95\x8A"},  // 啊 (B0A1)
+                   "B0A1",
+                   "word16",
+                   14},
+        FormatCase{
+            "big5_gray4",
+            {"big5", "--cell", "12x14", "--start", "A440", "--end", "A4FE", "--format", "gray4"},
+            {"--layout", "big5", "--cell", "12x14", "--start", "A440", "--end", "A4FE", "--format",
+             "gray4"},
+            {"--cell", "12x14", "--text", "\xE4\xB8\xAD", "--format", "gray4"},  // 中
+            "A4A4",
+            "gray4",
+            14},
         FormatCase{"ascii",
                    {"ascii", "--cell", "10x14"},
                    {"--layout", "ascii", "--cell", "10x14"},
