@@ -16,6 +16,17 @@ CliHost::CliHost(GlyphSettings settings, std::string outName)
   step_.halfWidthAscii = settings_.halfWidthAscii;
 }
 
+CellStyle CliHost::Style() const {
+  CellStyle style;
+  style.font = step_.font;
+  style.fontColor = ParseColorText(settings_.fontColorText);
+  style.backColor = ParseColorText(settings_.backColorText);
+  style.offsetX = step_.offsetX;
+  style.offsetY = step_.offsetY;
+  style.transform = step_.transform;
+  return style;
+}
+
 void CliHost::SetOffsets(int x, int y) {
   settings_.offsetX = step_.offsetX = x;
   settings_.offsetY = step_.offsetY = y;

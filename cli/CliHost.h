@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Glyph.h"
 #include "generators/Generators.h"
 
 namespace tess {
@@ -24,6 +25,8 @@ class CliHost : public GeneratorHost {
   // Throws as SizeCellFromSettings does.
   void SizeCellAsPreviewLeavesIt();
 
+  // Everything a cell is drawn with, from the options: font, colours, offsets, transform.
+  CellStyle Style() const;
   // Draws every following glyph at text offsets (x, y), as --fit decides.
   void SetOffsets(int x, int y);
 

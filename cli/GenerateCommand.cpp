@@ -89,14 +89,8 @@ Layout CommandLayout(const std::string& command, const GlyphSettings& s,
 void ApplyFit(CliHost& host, const std::string& command, CommonOptions& o,
               const GenerationOptions& options) {
   const GlyphSettings& s = host.Settings();
-  CellStyle style;
-  style.font = s.font;
-  style.fontColor = ParseColorText(s.fontColorText);
-  style.backColor = ParseColorText(s.backColorText);
-  style.offsetX = s.offsetX;
-  style.offsetY = s.offsetY;
   const FitAdvice fit =
-      FitLayout(CommandLayout(command, s, options), host.Fonts(), style,
+      FitLayout(CommandLayout(command, s, options), host.Fonts(), host.Style(),
                 host.WorkingBitmap().Width(), host.WorkingBitmap().Height(), s.halfWidthAscii);
   if (fit.possible) {
     std::cout << "Fit: --x " << fit.x << " --y " << fit.y << " keeps every glyph whole\n";

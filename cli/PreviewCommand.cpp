@@ -55,14 +55,7 @@ int RunPreview(CliHost& host, const CommonOptions& o) {
   const GlyphSettings& s = host.Settings();
   host.SizeCellFromSettings();
   WorkBitmap& cell = host.WorkingBitmap();
-  const GlyphStepSettings step = host.GlyphStep();
-  CellStyle style;
-  style.font = step.font;
-  style.fontColor = ParseColorText(s.fontColorText);
-  style.backColor = ParseColorText(s.backColorText);
-  style.offsetX = step.offsetX;
-  style.offsetY = step.offsetY;
-  style.transform = step.transform;
+  const CellStyle style = host.Style();
   const int drawnWidth = cell.Width();
   const int drawnHeight = cell.Height();
   TextFacts facts = DrawCell(cell, host.Fonts(), style, s.testText);
@@ -72,8 +65,8 @@ int RunPreview(CliHost& host, const CommonOptions& o) {
   report.layout = "preview";
   report.cellWidth = drawnWidth;
   report.cellHeight = drawnHeight;
-  report.offsetX = step.offsetX;
-  report.offsetY = step.offsetY;
+  report.offsetX = style.offsetX;
+  report.offsetY = style.offsetY;
   const std::vector<std::uint8_t> record = format.PackToVector(cell);
   const std::uint32_t first = s.testText.empty() ? 0 : s.testText.front();
   report.Add(first, s.testText, std::move(facts), record.data(), record.size(), host.Fonts());

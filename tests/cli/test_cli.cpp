@@ -13,21 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CliRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;  // -1 when ended by a signal
-  int signal = 0;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using tess::testing::RunResult;
+using tess::testing::Slurp;
 
 // The lines of stderr that are the program's messages ("tessarine-cli: ..."), without the
 // glyph report's lines.
@@ -52,19 +45,7 @@ class CliTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   RunResult Run(const std::vector<std::string>& args) {
-    std::string command = "cd '" + dir + "' && '" TESSARINE_CLI "'";
-    for (const auto& a : args) command += " '" + a + "'";
-    command += " >'" + dir + "/.out' 2>'" + dir + "/.err' </dev/null";
-    const int status = std::system(command.c_str());
-    RunResult r;
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    // The shell reports a child's signal as 128 + signal.
-    if (r.exitCode > 128) r.signal = r.exitCode - 128;
-    r.out = Slurp(dir + "/.out");
-    r.err = Slurp(dir + "/.err");
-    fs::remove(dir + "/.out");
-    fs::remove(dir + "/.err");
-    return r;
+    return tess::testing::RunIn(dir, TESSARINE_CLI, args);
   }
 
   std::vector<std::string> Files() const {

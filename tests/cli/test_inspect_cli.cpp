@@ -14,20 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CliRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using tess::testing::RunResult;
+using tess::testing::Slurp;
 
 void Spill(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -53,15 +47,7 @@ class InspectCliTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   RunResult Run(const std::vector<std::string>& args) {
-    std::string command = "cd '" + dir + "' && '" TESSARINE_CLI "'";
-    for (const auto& a : args) command += " '" + a + "'";
-    command += " >'" + dir + "/.out' 2>'" + dir + "/.err' </dev/null";
-    const int status = std::system(command.c_str());
-    RunResult r;
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    r.out = Slurp(dir + "/.out");
-    r.err = Slurp(dir + "/.err");
-    return r;
+    return tess::testing::RunIn(dir, TESSARINE_CLI, args);
   }
 
   // Generates a library with `args` (a generator command and its options, --out included).
