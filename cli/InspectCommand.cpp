@@ -121,20 +121,20 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::string& error) {
   return true;
 }
 
-// The spec the options describe; false with a message for options that cannot be used.
-bool BuildSpec(const InspectOptions& o, LibrarySpec& spec, std::string& error) {
+// The library shape the options describe; false with a message for options that cannot be used.
+bool BuildShape(const InspectOptions& o, LibraryShape& shape, std::string& error) {
   if (o.layout == "gb2312") {
-    spec.kind = InspectedLayout::kGb2312;
+    shape.kind = InspectedLayout::kGb2312;
   } else if (o.layout == "ascii") {
-    spec.kind = InspectedLayout::kAscii;
+    shape.kind = InspectedLayout::kAscii;
   } else if (o.layout == "unicode") {
-    spec.kind = InspectedLayout::kUnicode;
+    shape.kind = InspectedLayout::kUnicode;
   } else if (o.layout == "chars") {
-    spec.kind = InspectedLayout::kChars;
+    shape.kind = InspectedLayout::kChars;
   } else if (o.layout == "gbk") {
-    spec.kind = InspectedLayout::kGbk;
+    shape.kind = InspectedLayout::kGbk;
   } else if (o.layout == "big5") {
-    spec.kind = InspectedLayout::kBig5;
+    shape.kind = InspectedLayout::kBig5;
   } else {
     error = "unknown layout '" + o.layout + "' (gb2312, gbk, big5, ascii, unicode or chars)";
     return false;
@@ -142,44 +142,45 @@ bool BuildSpec(const InspectOptions& o, LibrarySpec& spec, std::string& error) {
   const auto x = o.cell.find_first_of("xX");
   try {
     if (x == std::string::npos) throw ConversionError("");
-    spec.cellWidth = StrToInt(o.cell.substr(0, x));
-    spec.cellHeight = StrToInt(o.cell.substr(x + 1));
+    shape.cellWidth = StrToInt(o.cell.substr(0, x));
+    shape.cellHeight = StrToInt(o.cell.substr(x + 1));
   } catch (const ConversionError&) {
     error = "--cell takes WxH, such as 32x32, not '" + o.cell + "'";
     return false;
   }
-  if (spec.cellWidth < 1 || spec.cellHeight < 1 || spec.cellWidth > 16384 ||
-      spec.cellHeight > 16384) {
+  if (shape.cellWidth < 1 || shape.cellHeight < 1 || shape.cellWidth > 16384 ||
+      shape.cellHeight > 16384) {
     error = "--cell " + o.cell + " holds no records a library can have (1 to 16384 a side)";
     return false;
   }
-  spec.start = ParseCodeText(o.start).Value();
-  spec.end = ParseCodeText(o.end).Value();
-  spec.quarterTurn =
+  shape.start = ParseCodeText(o.start).Value();
+  shape.end = ParseCodeText(o.end).Value();
+  shape.quarterTurn =
       o.rotate == "r90" || o.rotate == "R90" || o.rotate == "l90" || o.rotate == "L90";
   const auto pixels = MakePixelLayout(o.format, o.bitOrder, o.scan, error);
   if (!pixels) return false;
-  spec.pixels = *pixels;
+  shape.pixels = *pixels;
   return true;
 }
 
-void PrintDescription(const InspectOptions& o, const LibrarySpec& spec, const Geometry& g,
+void PrintDescription(const InspectOptions& o, const LibraryShape& shape, const Geometry& g,
                       std::uint64_t fileBytes) {
-  std::cout << "Layout: " << KindName(spec.kind);
-  const std::vector<std::uint32_t> codes = LibraryCodes(spec);
-  if (spec.kind == InspectedLayout::kGb2312 || spec.kind == InspectedLayout::kGbk ||
-      spec.kind == InspectedLayout::kBig5) {
-    std::cout << ", rows " << CodeName(spec.start).substr(0, 2) << " to "
-              << CodeName(spec.end).substr(0, 2);
-  } else if (spec.kind == InspectedLayout::kChars) {
+  std::cout << "Layout: " << KindName(shape.kind);
+  const std::vector<std::uint32_t> codes = LibraryCodes(shape);
+  if (shape.kind == InspectedLayout::kGb2312 || shape.kind == InspectedLayout::kGbk ||
+      shape.kind == InspectedLayout::kBig5) {
+    std::cout << ", rows " << CodeName(shape.start).substr(0, 2) << " to "
+              << CodeName(shape.end).substr(0, 2);
+  } else if (shape.kind == InspectedLayout::kChars) {
     std::cout << " of " << o.index;
   }
   if (!codes.empty())
     std::cout << " (" << CodeName(codes.front()) << " to " << CodeName(codes.back()) << ")";
-  std::cout << ", " << spec.cellWidth << " x " << spec.cellHeight << " cells, "
-            << spec.pixels.format;
-  if (spec.pixels.bits < 8) std::cout << ", " << (spec.pixels.lsbFirst ? "lsb" : "msb") << " first";
-  if (spec.pixels.columns) std::cout << ", columns";
+  std::cout << ", " << shape.cellWidth << " x " << shape.cellHeight << " cells, "
+            << shape.pixels.format;
+  if (shape.pixels.bits < 8)
+    std::cout << ", " << (shape.pixels.lsbFirst ? "lsb" : "msb") << " first";
+  if (shape.pixels.columns) std::cout << ", columns";
   std::cout << '\n';
   std::cout << "Records: " << Grouped(g.records) << " per library, " << Grouped(g.recordBytes)
             << " bytes each (" << g.imageWidth << " x " << g.imageHeight << " pixels)";
@@ -195,38 +196,38 @@ void PrintDescription(const InspectOptions& o, const LibrarySpec& spec, const Ge
   std::cout << '\n';
 }
 
-void PrintSummary(const LibrarySpec& spec, const LibrarySummary& summary) {
-  std::cout << "Blank: " << Records(summary.blank.size()) << CodeList(spec.kind, summary.blank)
+void PrintSummary(const LibraryShape& shape, const LibrarySummary& summary) {
+  std::cout << "Blank: " << Records(summary.blank.size()) << CodeList(shape.kind, summary.blank)
             << '\n';
   static const char* const kEdges[4] = {"top row", "bottom row", "left column", "right column"};
   for (int e = 0; e < 4; ++e)
     std::cout << "Ink on the " << kEdges[e] << ": " << Records(summary.edge[e].size())
-              << CodeList(spec.kind, summary.edge[e]) << '\n';
+              << CodeList(shape.kind, summary.edge[e]) << '\n';
 }
 
 // Prints the record of --code; false with a message when the code is not in the library.
-bool PrintCode(const InspectOptions& o, const LibrarySpec& spec, const Geometry& g,
+bool PrintCode(const InspectOptions& o, const LibraryShape& shape, const Geometry& g,
                const std::vector<std::uint8_t>& file, std::uint64_t library, std::string& error) {
   std::uint32_t code = 0;
   if (!ParseHexCode(o.code, code)) {
     error = "--code takes a code of up to four hex digits, such as B0A1, not '" + o.code + "'";
     return false;
   }
-  const std::vector<std::uint32_t> codes = LibraryCodes(spec);
+  const std::vector<std::uint32_t> codes = LibraryCodes(shape);
   std::uint64_t record = 0;
   while (record < codes.size() && codes[record] != code) ++record;
   if (record == codes.size()) {
-    error = "code " + CodeName(code) + " is not in this " + KindName(spec.kind) + " library";
+    error = "code " + CodeName(code) + " is not in this " + KindName(shape.kind) + " library";
     return false;
   }
   const std::uint64_t at = library * g.LibraryBytes() + g.headerBytes + record * g.recordBytes;
-  std::cout << "Code " << CodeWithCharacter(spec.kind, code) << ": record " << Grouped(record)
+  std::cout << "Code " << CodeWithCharacter(shape.kind, code) << ": record " << Grouped(record)
             << " of library " << library + 1 << ", byte " << Grouped(at) << " (0x" << std::hex
             << std::uppercase << at << std::dec << "), " << Grouped(g.recordBytes) << " bytes\n";
-  std::cout << DrawRecordText(DecodeRecord(file.data() + at, spec, g));
+  std::cout << DrawRecordText(DecodeRecord(file.data() + at, shape, g));
   if (o.hex) {
     // One line per pixel row (per page of 8 rows with columns scan).
-    const std::uint64_t line = spec.pixels.columns ? g.imageWidth : g.rowBytes;
+    const std::uint64_t line = shape.pixels.columns ? g.imageWidth : g.rowBytes;
     static const char kDigits[] = "0123456789ABCDEF";
     for (std::uint64_t i = 0; i < g.recordBytes; ++i) {
       const std::uint8_t b = file[at + i];
@@ -309,34 +310,34 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
     if (app.count("--start") == 0) o.start = o.layout == "gbk" ? "8140" : "A140";
     if (app.count("--end") == 0) o.end = o.layout == "gbk" ? "FEFE" : "F9FE";
   }
-  LibrarySpec spec;
-  if (!BuildSpec(o, spec, error)) return unusable(error);
+  LibraryShape shape;
+  if (!BuildShape(o, shape, error)) return unusable(error);
 
   std::vector<std::uint8_t> file;
   if (!ReadWholeFile(o.file, file, error)) return unusable(error);
   CompanionFiles companions;
-  if (spec.kind == InspectedLayout::kChars) {
+  if (shape.kind == InspectedLayout::kChars) {
     if (o.index.empty()) o.index = CompanionName(o.file, "-Index.bin");
     std::vector<std::uint8_t> index;
     if (!ReadWholeFile(o.index, index, error))
       return unusable("a chars library is read with its index file: " + error);
-    spec.index = IndexCodes(index);
+    shape.index = IndexCodes(index);
     companions.indexBytes = std::move(index);
     companions.indexName = o.index;
   }
-  if (spec.kind == InspectedLayout::kAscii) {
+  if (shape.kind == InspectedLayout::kAscii) {
     companions.widthListName = CompanionName(o.file, "-Addr.txt");
     std::vector<std::uint8_t> list;
     if (ReadWholeFile(companions.widthListName, list, error))
       companions.widthList = std::string(list.begin(), list.end());
   }
-  const Geometry g = GeometryOf(spec);
+  const Geometry g = GeometryOf(shape);
   if (g.records == 0)
-    return unusable(spec.kind == InspectedLayout::kChars
+    return unusable(shape.kind == InspectedLayout::kChars
                         ? o.index + " lists no codes"
                         : "the end code lies below the start code");
 
-  PrintDescription(o, spec, g, file.size());
+  PrintDescription(o, shape, g, file.size());
   const std::uint64_t whole = file.size() / g.LibraryBytes();
   const std::uint64_t library = o.library > 0 ? static_cast<std::uint64_t>(o.library) - 1 : 0;
   if (library >= whole && (o.library > 0 || !o.code.empty() || o.sheetGiven)) {
@@ -349,14 +350,14 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
     if (whole > 1)
       std::cout << "Library " << library + 1 << " of " << whole << " (from byte "
                 << Grouped(library * g.LibraryBytes()) << "):\n";
-    PrintSummary(spec, SummarizeLibrary(file, spec, library));
+    PrintSummary(shape, SummarizeLibrary(file, shape, library));
   }
 
-  if (!o.code.empty() && !PrintCode(o, spec, g, file, library, error)) return unusable(error);
+  if (!o.code.empty() && !PrintCode(o, shape, g, file, library, error)) return unusable(error);
 
   bool sheetWritten = true;
   if (o.sheetGiven) {
-    const std::vector<std::uint32_t> codes = LibraryCodes(spec);
+    const std::vector<std::uint32_t> codes = LibraryCodes(shape);
     std::uint64_t first = 0;
     if (!o.first.empty()) {
       std::uint32_t code = 0;
@@ -364,12 +365,12 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
         return unusable("--first takes a code of up to four hex digits, not '" + o.first + "'");
       while (first < codes.size() && codes[first] != code) ++first;
       if (first == codes.size())
-        return unusable("--first " + CodeName(code) + " is not in this " + KindName(spec.kind) +
+        return unusable("--first " + CodeName(code) + " is not in this " + KindName(shape.kind) +
                         " library");
     }
     const std::uint64_t left = g.records - first;
     const std::uint64_t count = o.count > 0 ? std::min<std::uint64_t>(o.count, left) : left;
-    const SheetPlan plan = PlanSheet(spec, g, count, o.zoom);
+    const SheetPlan plan = PlanSheet(shape, g, count, o.zoom);
     if (plan.width > kMaxSheetSide || plan.height > kMaxSheetSide) {
       return unusable("the sheet would be " + Grouped(plan.width) + " x " + Grouped(plan.height) +
                       " pixels, more than " + std::to_string(kMaxSheetSide) +
@@ -381,7 +382,7 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
       sheetWritten = false;
     } else {
       const Picture sheet =
-          DrawSheet(file, spec, library * g.LibraryBytes() + g.headerBytes, first, count, o.zoom);
+          DrawSheet(file, shape, library * g.LibraryBytes() + g.headerBytes, first, count, o.zoom);
       if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error)) {
         std::cerr << "tessarine-cli: " << error << '\n';
         sheetWritten = false;
@@ -393,7 +394,7 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
     }
   }
 
-  const std::vector<Finding> findings = CheckLibraryFile(file, spec, companions);
+  const std::vector<Finding> findings = CheckLibraryFile(file, shape, companions);
   for (const Finding& f : findings) {
     const std::string& where = f.in == Finding::In::kIndex       ? companions.indexName
                                : f.in == Finding::In::kWidthList ? companions.widthListName

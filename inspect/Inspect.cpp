@@ -52,7 +52,7 @@ std::vector<std::uint64_t> ListNumbers(const std::string& text) {
   return numbers;
 }
 
-void CheckSize(const std::vector<std::uint8_t>& file, const LibrarySpec& spec, const Geometry& g,
+void CheckSize(const std::vector<std::uint8_t>& file, const LibraryShape& shape, const Geometry& g,
                const CompanionFiles& companions, std::vector<Finding>& findings) {
   const std::uint64_t size = file.size();
   const std::uint64_t library = g.LibraryBytes();
@@ -67,7 +67,7 @@ void CheckSize(const std::vector<std::uint8_t>& file, const LibrarySpec& spec, c
   const std::string before = "after " + Plural(whole, "whole library", "whole libraries") + " of " +
                              Grouped(library) + " bytes";
   std::string indexNote;
-  if (spec.kind == InspectedLayout::kChars)
+  if (shape.kind == InspectedLayout::kChars)
     indexNote =
         " (libraries of the " + Grouped(g.records) + " records " + companions.indexName + " lists)";
   if (rest < g.headerBytes) {
@@ -89,19 +89,19 @@ void CheckSize(const std::vector<std::uint8_t>& file, const LibrarySpec& spec, c
   }
 }
 
-void CheckAsciiHeaders(const std::vector<std::uint8_t>& file, const LibrarySpec& spec,
+void CheckAsciiHeaders(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
                        const Geometry& g, const CompanionFiles& companions,
                        std::vector<Finding>& findings) {
   const std::uint64_t library = g.LibraryBytes();
-  const unsigned w = static_cast<unsigned>(spec.cellWidth) & 0xFF;
-  const unsigned h = static_cast<unsigned>(spec.cellHeight) & 0xFF;
+  const unsigned w = static_cast<unsigned>(shape.cellWidth) & 0xFF;
+  const unsigned h = static_cast<unsigned>(shape.cellHeight) & 0xFF;
   std::uint64_t k = 0;
   for (std::uint64_t at = 0; at + 2 <= file.size(); at += library, ++k) {
     if (file[at] != w || file[at + 1] != h) {
       findings.push_back({at, "the ASCII header of library " + std::to_string(k + 1) + " says " +
                                   std::to_string(file[at]) + " x " + std::to_string(file[at + 1]) +
-                                  ", the cell given is " + std::to_string(spec.cellWidth) + " x " +
-                                  std::to_string(spec.cellHeight) + " (" + std::to_string(w) +
+                                  ", the cell given is " + std::to_string(shape.cellWidth) + " x " +
+                                  std::to_string(shape.cellHeight) + " (" + std::to_string(w) +
                                   " x " + std::to_string(h) + " modulo 256)"});
     }
   }
@@ -227,28 +227,28 @@ std::optional<PixelLayout> MakePixelLayout(std::string_view name, std::string_vi
   return layout;
 }
 
-Geometry GeometryOf(const LibrarySpec& spec) {
+Geometry GeometryOf(const LibraryShape& shape) {
   Geometry g;
-  const bool turned = spec.kind == InspectedLayout::kAscii && spec.quarterTurn;
-  g.imageWidth = std::max(0, turned ? spec.cellHeight : spec.cellWidth);
-  g.imageHeight = std::max(0, turned ? spec.cellWidth : spec.cellHeight);
+  const bool turned = shape.kind == InspectedLayout::kAscii && shape.quarterTurn;
+  g.imageWidth = std::max(0, turned ? shape.cellHeight : shape.cellWidth);
+  g.imageHeight = std::max(0, turned ? shape.cellWidth : shape.cellHeight);
   const auto w = static_cast<std::uint64_t>(g.imageWidth);
   const auto h = static_cast<std::uint64_t>(g.imageHeight);
-  if (spec.pixels.columns) {
+  if (shape.pixels.columns) {
     g.recordBytes = w * ((h + 7) / 8);
   } else {
-    g.rowBytes = (w * static_cast<std::uint64_t>(spec.pixels.bits) + 7) / 8;
+    g.rowBytes = (w * static_cast<std::uint64_t>(shape.pixels.bits) + 7) / 8;
     g.recordBytes = g.rowBytes * h;
   }
-  switch (spec.kind) {
+  switch (shape.kind) {
     case InspectedLayout::kGb2312:
     case InspectedLayout::kGbk:
     case InspectedLayout::kBig5: {
-      const int first = spec.start >> 8;
-      const int last = spec.end >> 8;
-      const std::uint64_t cells = spec.kind == InspectedLayout::kGbk    ? kGbkRowCells
-                                  : spec.kind == InspectedLayout::kBig5 ? kBig5RowCells
-                                                                        : kGb2312RowCells;
+      const int first = shape.start >> 8;
+      const int last = shape.end >> 8;
+      const std::uint64_t cells = shape.kind == InspectedLayout::kGbk    ? kGbkRowCells
+                                  : shape.kind == InspectedLayout::kBig5 ? kBig5RowCells
+                                                                         : kGb2312RowCells;
       g.records = last < first ? 0 : static_cast<std::uint64_t>(last - first + 1) * cells;
       break;
     }
@@ -257,27 +257,27 @@ Geometry GeometryOf(const LibrarySpec& spec) {
       g.records = kAsciiRecords;
       break;
     case InspectedLayout::kUnicode:
-      g.records = spec.end < spec.start ? 0 : std::uint64_t{spec.end} - spec.start + 1;
+      g.records = shape.end < shape.start ? 0 : std::uint64_t{shape.end} - shape.start + 1;
       break;
     case InspectedLayout::kChars:
-      g.records = spec.index.size();
+      g.records = shape.index.size();
       break;
   }
   return g;
 }
 
-std::vector<std::uint32_t> LibraryCodes(const LibrarySpec& spec) {
+std::vector<std::uint32_t> LibraryCodes(const LibraryShape& shape) {
   std::vector<std::uint32_t> codes;
-  switch (spec.kind) {
+  switch (shape.kind) {
     case InspectedLayout::kGb2312:
-      for (std::uint32_t row = spec.start >> 8; row <= std::uint32_t{spec.end} >> 8; ++row)
+      for (std::uint32_t row = shape.start >> 8; row <= std::uint32_t{shape.end} >> 8; ++row)
         for (std::uint32_t cell = 0xA1; cell <= 0xFE; ++cell) codes.push_back(row << 8 | cell);
       break;
     case InspectedLayout::kGbk:
     case InspectedLayout::kBig5: {
       // Each row: trail bytes 40..7E, then 80..FE (GBK) or A1..FE (BIG5).
-      const std::uint32_t second = spec.kind == InspectedLayout::kGbk ? 0x80 : 0xA1;
-      for (std::uint32_t row = spec.start >> 8; row <= std::uint32_t{spec.end} >> 8; ++row) {
+      const std::uint32_t second = shape.kind == InspectedLayout::kGbk ? 0x80 : 0xA1;
+      for (std::uint32_t row = shape.start >> 8; row <= std::uint32_t{shape.end} >> 8; ++row) {
         for (std::uint32_t t = 0x40; t <= 0x7E; ++t) codes.push_back(row << 8 | t);
         for (std::uint32_t t = second; t <= 0xFE; ++t) codes.push_back(row << 8 | t);
       }
@@ -287,10 +287,10 @@ std::vector<std::uint32_t> LibraryCodes(const LibrarySpec& spec) {
       for (std::uint32_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
       break;
     case InspectedLayout::kUnicode:
-      for (std::uint32_t c = spec.start; c <= spec.end; ++c) codes.push_back(c);
+      for (std::uint32_t c = shape.start; c <= shape.end; ++c) codes.push_back(c);
       break;
     case InspectedLayout::kChars:
-      codes.assign(spec.index.begin(), spec.index.end());
+      codes.assign(shape.index.begin(), shape.index.end());
       break;
   }
   return codes;
@@ -347,12 +347,13 @@ bool DecodedRecord::Blank() const {
   return std::all_of(grey.begin(), grey.end(), [](std::uint8_t v) { return v == 0; });
 }
 
-DecodedRecord DecodeRecord(const std::uint8_t* bytes, const LibrarySpec& spec, const Geometry& g) {
+DecodedRecord DecodeRecord(const std::uint8_t* bytes, const LibraryShape& shape,
+                           const Geometry& g) {
   DecodedRecord r;
   r.width = g.imageWidth;
   r.height = g.imageHeight;
   r.grey.assign(static_cast<std::size_t>(r.width) * r.height, 0);
-  const PixelLayout& p = spec.pixels;
+  const PixelLayout& p = shape.pixels;
   const unsigned mask = (1u << p.bits) - 1;
   for (int y = 0; y < r.height; ++y) {
     for (int x = 0; x < r.width; ++x) {
@@ -387,27 +388,28 @@ std::vector<std::uint16_t> IndexCodes(const std::vector<std::uint8_t>& indexByte
 }
 
 std::vector<Finding> CheckLibraryFile(const std::vector<std::uint8_t>& file,
-                                      const LibrarySpec& spec, const CompanionFiles& companions) {
+                                      const LibraryShape& shape, const CompanionFiles& companions) {
   std::vector<Finding> findings;
   CheckIndex(companions, findings);
-  const Geometry g = GeometryOf(spec);
+  const Geometry g = GeometryOf(shape);
   if (g.recordBytes == 0 || g.records == 0) return findings;
-  CheckSize(file, spec, g, companions, findings);
-  if (spec.kind == InspectedLayout::kAscii) CheckAsciiHeaders(file, spec, g, companions, findings);
-  if (spec.pixels.bits == 16) CheckWords(file, g, findings);
+  CheckSize(file, shape, g, companions, findings);
+  if (shape.kind == InspectedLayout::kAscii)
+    CheckAsciiHeaders(file, shape, g, companions, findings);
+  if (shape.pixels.bits == 16) CheckWords(file, g, findings);
   return findings;
 }
 
-LibrarySummary SummarizeLibrary(const std::vector<std::uint8_t>& file, const LibrarySpec& spec,
+LibrarySummary SummarizeLibrary(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
                                 std::uint64_t library) {
   LibrarySummary summary;
-  const Geometry g = GeometryOf(spec);
-  const std::vector<std::uint32_t> codes = LibraryCodes(spec);
+  const Geometry g = GeometryOf(shape);
+  const std::vector<std::uint32_t> codes = LibraryCodes(shape);
   const std::uint64_t base = library * g.LibraryBytes() + g.headerBytes;
   for (std::uint64_t i = 0; i < g.records && i < codes.size(); ++i) {
     const std::uint64_t at = base + i * g.recordBytes;
     if (at + g.recordBytes > file.size()) break;
-    const DecodedRecord r = DecodeRecord(file.data() + at, spec, g);
+    const DecodedRecord r = DecodeRecord(file.data() + at, shape, g);
     if (r.Blank()) {
       summary.blank.push_back(codes[i]);
       continue;

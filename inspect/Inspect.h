@@ -31,7 +31,7 @@ std::optional<PixelLayout> MakePixelLayout(std::string_view name, std::string_vi
 
 // Everything that says how a library file is laid out: the options of the command that wrote
 // it.
-struct LibrarySpec {
+struct LibraryShape {
   InspectedLayout kind = InspectedLayout::kGb2312;
   int cellWidth = 32;  // W of --cell
   int cellHeight = 32;
@@ -42,7 +42,7 @@ struct LibrarySpec {
   std::vector<std::uint16_t> index;  // kChars: the code units of the records, in order
 };
 
-// The sizes that follow from a spec.
+// The sizes that follow from a shape.
 struct Geometry {
   int imageWidth = 0;  // pixels of the image one record holds
   int imageHeight = 0;
@@ -52,11 +52,11 @@ struct Geometry {
   std::uint64_t records = 0;      // records per library
   std::uint64_t LibraryBytes() const { return headerBytes + records * recordBytes; }
 };
-Geometry GeometryOf(const LibrarySpec& spec);
+Geometry GeometryOf(const LibraryShape& shape);
 
 // The codes of the records, in record order: GB2312 high byte << 8 | low byte, otherwise the
 // character's code unit.
-std::vector<std::uint32_t> LibraryCodes(const LibrarySpec& spec);
+std::vector<std::uint32_t> LibraryCodes(const LibraryShape& shape);
 // The character a code stands for, as UTF-8; empty when it has no visible character (a space,
 // a control code, a lone surrogate, a GB2312 code that code page 936 leaves empty).
 std::string CodeCharacter(InspectedLayout kind, std::uint32_t code);
@@ -79,7 +79,7 @@ struct DecodedRecord {
 // Decodes the record at `bytes` (geometry.recordBytes bytes). A word16 word reads as its low
 // nibble (the blue level); gray4 and gray2 values are spread over 0..255 (×17, ×85), a mono bit
 // reads as 0 or 255.
-DecodedRecord DecodeRecord(const std::uint8_t* bytes, const LibrarySpec& spec,
+DecodedRecord DecodeRecord(const std::uint8_t* bytes, const LibraryShape& shape,
                            const Geometry& geometry);
 
 // A fault found in a file: the byte offset it concerns, in the library file or (for the faults
@@ -105,7 +105,7 @@ struct CompanionFiles {
 // word16 words that are no 4-bit level × 0x1111 (the first offsets named), and an index that
 // is not ascending or does not match the record count. Empty when the file is sound.
 std::vector<Finding> CheckLibraryFile(const std::vector<std::uint8_t>& file,
-                                      const LibrarySpec& spec, const CompanionFiles& companions);
+                                      const LibraryShape& shape, const CompanionFiles& companions);
 
 // Reads an index file into its code units; an odd trailing byte is left out.
 std::vector<std::uint16_t> IndexCodes(const std::vector<std::uint8_t>& indexBytes);
@@ -117,7 +117,7 @@ struct LibrarySummary {
   std::vector<std::uint32_t> edge[4];
 };
 // Describes library `library` (0-based) of `file`, which holds it whole.
-LibrarySummary SummarizeLibrary(const std::vector<std::uint8_t>& file, const LibrarySpec& spec,
+LibrarySummary SummarizeLibrary(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
                                 std::uint64_t library);
 
 // The record in 16 shades, one text line per pixel row: " .,:;-=+*xoXO#%@" from no ink to

@@ -29,7 +29,7 @@ void DrawLabel(Picture& p, int x0, int y0, int scale, std::uint32_t code) {
 
 }  // namespace
 
-SheetPlan PlanSheet(const LibrarySpec& spec, const Geometry& geometry, std::uint64_t count,
+SheetPlan PlanSheet(const LibraryShape& shape, const Geometry& geometry, std::uint64_t count,
                     int zoom) {
   SheetPlan plan;
   plan.tileWidth = geometry.imageWidth * zoom;
@@ -40,10 +40,10 @@ SheetPlan PlanSheet(const LibrarySpec& spec, const Geometry& geometry, std::uint
   // Two font pixels of margin either side of four digits (three pixels and a gap each).
   plan.labelWidth = (kCodeDigits * (kLabelDigitWidth + 1) - 1 + 4) * plan.labelScale;
   // A row of tiles is a row of the code page for the double-byte layouts.
-  const std::uint64_t perRow = spec.kind == InspectedLayout::kGb2312 ? 94
-                               : spec.kind == InspectedLayout::kGbk  ? 190
-                               : spec.kind == InspectedLayout::kBig5 ? 157
-                                                                     : 16;
+  const std::uint64_t perRow = shape.kind == InspectedLayout::kGb2312 ? 94
+                               : shape.kind == InspectedLayout::kGbk  ? 190
+                               : shape.kind == InspectedLayout::kBig5 ? 157
+                                                                      : 16;
   plan.columns = static_cast<int>(std::min<std::uint64_t>(perRow, count));
   const std::uint64_t rows = count == 0 ? 0 : (count + perRow - 1) / perRow;
   plan.rows = static_cast<int>(std::min<std::uint64_t>(rows, kMaxSheetSide + 1));
@@ -53,15 +53,15 @@ SheetPlan PlanSheet(const LibrarySpec& spec, const Geometry& geometry, std::uint
   return plan;
 }
 
-Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibrarySpec& spec,
+Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
                   std::uint64_t libraryStart, std::uint64_t first, std::uint64_t count, int zoom) {
-  const Geometry g = GeometryOf(spec);
-  const SheetPlan plan = PlanSheet(spec, g, count, zoom);
+  const Geometry g = GeometryOf(shape);
+  const SheetPlan plan = PlanSheet(shape, g, count, zoom);
   Picture p;
   p.width = static_cast<int>(plan.width);
   p.height = static_cast<int>(plan.height);
   p.pixels.assign(static_cast<std::size_t>(p.width) * p.height, kSheetBackground);
-  const std::vector<std::uint32_t> codes = LibraryCodes(spec);
+  const std::vector<std::uint32_t> codes = LibraryCodes(shape);
   for (int r = 0; r <= plan.rows; ++r) Fill(p, 0, r * (plan.rowPitch + 1), p.width, 1, kSheetGrid);
   for (int c = 0; c <= plan.columns; ++c)
     Fill(p, plan.labelWidth + c * (plan.tileWidth + 1), 0, 1, p.height, kSheetGrid);
@@ -77,7 +77,7 @@ Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibrarySpec& spec
                 codes[record]);
     }
     const DecodedRecord decoded =
-        DecodeRecord(file.data() + libraryStart + record * g.recordBytes, spec, g);
+        DecodeRecord(file.data() + libraryStart + record * g.recordBytes, shape, g);
     for (int y = 0; y < decoded.height; ++y)
       for (int x = 0; x < decoded.width; ++x) {
         const std::uint32_t v = decoded.Grey(x, y);

@@ -33,7 +33,7 @@ struct SheetPlan {
   std::int64_t width = 0;
   std::int64_t height = 0;
 };
-SheetPlan PlanSheet(const LibrarySpec& spec, const Geometry& geometry, std::uint64_t count,
+SheetPlan PlanSheet(const LibraryShape& shape, const Geometry& geometry, std::uint64_t count,
                     int zoom);
 
 // A picture: width × height 0x00BBGGRR pixels, row by row.
@@ -45,7 +45,7 @@ struct Picture {
 
 // Draws `count` records from record `first` of the library that starts at byte `libraryStart`
 // of `file` (which holds them). The plan must fit kMaxSheetSide.
-Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibrarySpec& spec,
+Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
                   std::uint64_t libraryStart, std::uint64_t first, std::uint64_t count, int zoom);
 
 }  // namespace tess::inspect

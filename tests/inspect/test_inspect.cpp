@@ -15,15 +15,15 @@ namespace {
 
 using namespace tess::inspect;
 
-LibrarySpec Spec(InspectedLayout kind, int w, int h, const char* format = "word16",
-                 const char* order = "", const char* scan = "") {
-  LibrarySpec spec;
-  spec.kind = kind;
-  spec.cellWidth = w;
-  spec.cellHeight = h;
+LibraryShape ShapeOf(InspectedLayout kind, int w, int h, const char* format = "word16",
+                     const char* order = "", const char* scan = "") {
+  LibraryShape shape;
+  shape.kind = kind;
+  shape.cellWidth = w;
+  shape.cellHeight = h;
   std::string error;
-  spec.pixels = *MakePixelLayout(format, order, scan, error);
-  return spec;
+  shape.pixels = *MakePixelLayout(format, order, scan, error);
+  return shape;
 }
 
 struct DecodeCase {
@@ -40,10 +40,10 @@ class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, ReadsThePixelsWhereTheLayoutPutsThem) {
   const DecodeCase& c = GetParam();
-  LibrarySpec spec = Spec(InspectedLayout::kUnicode, c.w, c.h, c.format, c.order, c.scan);
-  const Geometry g = GeometryOf(spec);
+  LibraryShape shape = ShapeOf(InspectedLayout::kUnicode, c.w, c.h, c.format, c.order, c.scan);
+  const Geometry g = GeometryOf(shape);
   ASSERT_EQ(g.recordBytes, c.bytes.size());
-  EXPECT_EQ(DecodeRecord(c.bytes.data(), spec, g).grey, c.grey);
+  EXPECT_EQ(DecodeRecord(c.bytes.data(), shape, g).grey, c.grey);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,14 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GeometryTest, RecordSizesRoundEachRowOrPageUp) {
-  EXPECT_EQ(GeometryOf(Spec(InspectedLayout::kUnicode, 13, 5, "mono")).recordBytes, 2u * 5);
-  EXPECT_EQ(GeometryOf(Spec(InspectedLayout::kUnicode, 13, 5, "gray2")).recordBytes, 4u * 5);
-  EXPECT_EQ(GeometryOf(Spec(InspectedLayout::kUnicode, 13, 17, "mono", "", "columns")).recordBytes,
-            13u * 3);
-  const Geometry gb = GeometryOf(Spec(InspectedLayout::kGb2312, 32, 32));
+  EXPECT_EQ(GeometryOf(ShapeOf(InspectedLayout::kUnicode, 13, 5, "mono")).recordBytes, 2u * 5);
+  EXPECT_EQ(GeometryOf(ShapeOf(InspectedLayout::kUnicode, 13, 5, "gray2")).recordBytes, 4u * 5);
+  EXPECT_EQ(
+      GeometryOf(ShapeOf(InspectedLayout::kUnicode, 13, 17, "mono", "", "columns")).recordBytes,
+      13u * 3);
+  const Geometry gb = GeometryOf(ShapeOf(InspectedLayout::kGb2312, 32, 32));
   EXPECT_EQ(gb.records, 8178u);
   EXPECT_EQ(gb.LibraryBytes(), 16748544u);
-  LibrarySpec ascii = Spec(InspectedLayout::kAscii, 10, 14);
+  LibraryShape ascii = ShapeOf(InspectedLayout::kAscii, 10, 14);
   ascii.quarterTurn = true;
   const Geometry turned = GeometryOf(ascii);
   EXPECT_EQ(turned.imageWidth, 14);
@@ -112,15 +113,15 @@ TEST(GeometryTest, RecordSizesRoundEachRowOrPageUp) {
 }
 
 TEST(CheckTest, OneFileCanFailSeveralChecks) {
-  LibrarySpec spec = Spec(InspectedLayout::kUnicode, 2, 1);
-  spec.start = 0x41;
-  spec.end = 0x42;
+  LibraryShape shape = ShapeOf(InspectedLayout::kUnicode, 2, 1);
+  shape.start = 0x41;
+  shape.end = 0x42;
   // Two libraries of two records (8 bytes each), a word that is no level in each, and 3 bytes
   // more: one whole record and a stray byte... of a third library.
   std::vector<std::uint8_t> file(8 * 2 + 5, 0);
   file[2] = 0x34;
   file[8 + 6] = 0x01;
-  const std::vector<Finding> findings = CheckLibraryFile(file, spec, {});
+  const std::vector<Finding> findings = CheckLibraryFile(file, shape, {});
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(findings[0].offset, 20u);
   EXPECT_NE(findings[0].text.find("1 stray byte at the end"), std::string::npos)
@@ -132,13 +133,13 @@ TEST(CheckTest, OneFileCanFailSeveralChecks) {
 }
 
 TEST(CheckTest, AnIndexMustBeAscendingAndMatchTheRecords) {
-  LibrarySpec spec = Spec(InspectedLayout::kChars, 1, 1, "gray8");
+  LibraryShape shape = ShapeOf(InspectedLayout::kChars, 1, 1, "gray8");
   CompanionFiles companions;
   companions.indexName = "M-Index.bin";
   companions.indexBytes = std::vector<std::uint8_t>{0x41, 0, 0x43, 0, 0x42, 0};
-  spec.index = IndexCodes(*companions.indexBytes);
+  shape.index = IndexCodes(*companions.indexBytes);
   std::vector<std::uint8_t> file(4, 0);  // 4 records where the index lists 3
-  const std::vector<Finding> findings = CheckLibraryFile(file, spec, companions);
+  const std::vector<Finding> findings = CheckLibraryFile(file, shape, companions);
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(findings[0].in, Finding::In::kIndex);
   EXPECT_EQ(findings[0].offset, 4u);
@@ -149,23 +150,23 @@ TEST(CheckTest, AnIndexMustBeAscendingAndMatchTheRecords) {
       << findings[1].text;
 
   companions.indexBytes = std::vector<std::uint8_t>{0x41, 0, 0x43};
-  spec.index = IndexCodes(*companions.indexBytes);
+  shape.index = IndexCodes(*companions.indexBytes);
   const std::vector<Finding> odd =
-      CheckLibraryFile(std::vector<std::uint8_t>(1, 0), spec, companions);
+      CheckLibraryFile(std::vector<std::uint8_t>(1, 0), shape, companions);
   ASSERT_EQ(odd.size(), 1u);
   EXPECT_EQ(odd[0].offset, 2u);
   EXPECT_NE(odd[0].text.find("odd size (3 bytes)"), std::string::npos);
 }
 
 TEST(SummaryTest, NamesBlankRecordsAndInkOnEachEdge) {
-  LibrarySpec spec = Spec(InspectedLayout::kUnicode, 3, 3, "gray8");
-  spec.start = 0x41;
-  spec.end = 0x44;
+  LibraryShape shape = ShapeOf(InspectedLayout::kUnicode, 3, 3, "gray8");
+  shape.start = 0x41;
+  shape.end = 0x44;
   std::vector<std::uint8_t> file(4 * 9, 0);
   file[9 + 4] = 9;     // B: the centre only
   file[18 + 0] = 9;    // C: top-left corner
   file[27 + 8] = 255;  // D: bottom-right corner
-  const LibrarySummary s = SummarizeLibrary(file, spec, 0);
+  const LibrarySummary s = SummarizeLibrary(file, shape, 0);
   EXPECT_EQ(s.blank, (std::vector<std::uint32_t>{0x41}));
   EXPECT_EQ(s.edge[0], (std::vector<std::uint32_t>{0x43}));
   EXPECT_EQ(s.edge[1], (std::vector<std::uint32_t>{0x44}));
@@ -176,13 +177,13 @@ TEST(SummaryTest, NamesBlankRecordsAndInkOnEachEdge) {
 // A sheet of three 3 x 6 records at zoom 1: label column 19 pixels wide (scale 1), then a grid
 // line, three tiles four pixels apart, a closing line; a grid line above and below the row.
 TEST(SheetTest, TilesGridAndLabelLandOnTheirPixels) {
-  LibrarySpec spec = Spec(InspectedLayout::kUnicode, 3, 6, "gray8");
-  spec.start = 0x0A41;
-  spec.end = 0x0A43;
+  LibraryShape shape = ShapeOf(InspectedLayout::kUnicode, 3, 6, "gray8");
+  shape.start = 0x0A41;
+  shape.end = 0x0A43;
   std::vector<std::uint8_t> file(3 * 18, 0);
   file[18 + 5 * 3 + 2] = 200;  // record 1, pixel (2, 5)
   file[36 + 0] = 255;          // record 2, pixel (0, 0)
-  const Picture p = DrawSheet(file, spec, 0, 0, 3, 1);
+  const Picture p = DrawSheet(file, shape, 0, 0, 3, 1);
   ASSERT_EQ(p.width, 19 + 1 + 3 * 4);
   ASSERT_EQ(p.height, 1 + 6 + 1);
   auto at = [&](int x, int y) { return p.pixels[static_cast<std::size_t>(y) * p.width + x]; };
@@ -213,12 +214,12 @@ TEST(SheetTest, TilesGridAndLabelLandOnTheirPixels) {
 }
 
 TEST(SheetTest, RowsHoldNinetyFourGb2312CodesOrSixteenOthers) {
-  const LibrarySpec gb = Spec(InspectedLayout::kGb2312, 32, 32);
+  const LibraryShape gb = ShapeOf(InspectedLayout::kGb2312, 32, 32);
   const SheetPlan plan = PlanSheet(gb, GeometryOf(gb), 8178, 2);
   EXPECT_EQ(plan.columns, 94);
   EXPECT_EQ(plan.rows, 87);
   EXPECT_LE(plan.width, kMaxSheetSide);
-  LibrarySpec uni = Spec(InspectedLayout::kUnicode, 32, 32);
+  LibraryShape uni = ShapeOf(InspectedLayout::kUnicode, 32, 32);
   const SheetPlan wide = PlanSheet(uni, GeometryOf(uni), 20902, 2);
   EXPECT_EQ(wide.columns, 16);
   EXPECT_GT(wide.height, kMaxSheetSide);
