@@ -71,18 +71,13 @@ void AddGeneratorCommands(CLI::App& app, CommonOptions& o) {
 
 namespace {
 
-// The codes `command` walks and the text each draws.
-Layout CommandLayout(const std::string& command, const GlyphSettings& s,
-                     const GenerationOptions& options) {
-  if (command == "ascii") return AsciiLayout();
-  if (command == "unicode" && !options.chars.empty()) return CharSetLayout(options.chars);
-  const int startRow = ParseCodeText(s.startCodeText).high;
-  const int endRow = ParseCodeText(s.endCodeText).high;
-  if (command == "gb2312") return Gb2312Layout(startRow, endRow);
-  if (command == "gbk") return GbkLayout(startRow, endRow);
-  if (command == "big5") return Big5Layout(startRow, endRow);
-  return UnicodeLayout(ParseCodeText(s.startCodeText).Value(),
-                       ParseCodeText(s.endCodeText).Value());
+// The library a command makes.
+LibraryKind KindOf(const std::string& command) {
+  if (command == "gb2312") return LibraryKind::kGb2312;
+  if (command == "gbk") return LibraryKind::kGbk;
+  if (command == "big5") return LibraryKind::kBig5;
+  if (command == "ascii") return LibraryKind::kAscii;
+  return LibraryKind::kUnicode;
 }
 
 // Finds the offsets for --fit over the range and makes the host draw with them.
@@ -90,7 +85,7 @@ void ApplyFit(CliHost& host, const std::string& command, CommonOptions& o,
               const GenerationOptions& options) {
   const GlyphSettings& s = host.Settings();
   const FitAdvice fit =
-      FitLayout(CommandLayout(command, s, options), host.Fonts(), host.Style(),
+      FitLayout(LibraryLayout(KindOf(command), host, options), host.Fonts(), host.Style(),
                 host.WorkingBitmap().Width(), host.WorkingBitmap().Height(), s.halfWidthAscii);
   if (fit.possible) {
     std::cout << "Fit: --x " << fit.x << " --y " << fit.y << " keeps every glyph whole\n";
@@ -147,14 +142,6 @@ bool WriteReport(CliHost& host, const std::string& command, const CommonOptions&
   }
   std::cout << "Report: " << o.report << '\n';
   return true;
-}
-
-LibraryKind KindOf(const std::string& command) {
-  if (command == "gb2312") return LibraryKind::kGb2312;
-  if (command == "gbk") return LibraryKind::kGbk;
-  if (command == "big5") return LibraryKind::kBig5;
-  if (command == "ascii") return LibraryKind::kAscii;
-  return LibraryKind::kUnicode;
 }
 
 }  // namespace

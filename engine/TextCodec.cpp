@@ -89,4 +89,15 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
+bool HasVisibleCharacter(std::u16string_view text) {
+  for (char16_t c : text) {
+    const bool invisible = c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x1680 ||
+                           (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+                           (c >= 0x205F && c <= 0x2064) || c == 0x3000 ||
+                           (c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF;
+    if (!invisible) return true;
+  }
+  return false;
+}
+
 }  // namespace tess

@@ -320,17 +320,13 @@ int RunRows(GeneratorHost& host, LibraryKind kind, const GenerationOptions& opti
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
 
-  // Only the high bytes count: a library always holds whole rows.
-  const int startRow = ParseCodeText(host.StartCodeText()).high;
-  const int endRow = ParseCodeText(host.EndCodeText()).high;
-  if (endRow < startRow) {
+  const Layout layout = LibraryLayout(kind, host, options);
+  if (layout.last < layout.first) {
     host.ShowMessage(kReversedCodesMessage);
     return kGeneratorReversedCodes;
   }
-
-  const Layout layout = kind == LibraryKind::kGbk    ? GbkLayout(startRow, endRow)
-                        : kind == LibraryKind::kBig5 ? Big5Layout(startRow, endRow)
-                                                     : Gb2312Layout(startRow, endRow);
+  const int startRow = static_cast<int>(layout.first);
+  const int endRow = static_cast<int>(layout.last);
   const std::uint64_t rowLength = layout.RowLength();
   // BIG5 has no row of full-width ASCII, so it has no width list.
   const bool hasAsciiRow = kind != LibraryKind::kBig5;
@@ -431,17 +427,10 @@ int RunUnicode(GeneratorHost& host, const GenerationOptions& options, Generation
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
 
-  Layout layout;
-  if (!options.chars.empty()) {
-    layout = CharSetLayout(options.chars);
-  } else {
-    const std::uint32_t start = ParseCodeText(host.StartCodeText()).Value();
-    const std::uint32_t end = ParseCodeText(host.EndCodeText()).Value();
-    if (end < start) {
-      host.ShowMessage(kReversedCodesMessage);
-      return kGeneratorReversedCodes;
-    }
-    layout = UnicodeLayout(start, end);
+  const Layout layout = LibraryLayout(LibraryKind::kUnicode, host, options);
+  if (layout.kind == LayoutKind::kUnicode && layout.last < layout.first) {
+    host.ShowMessage(kReversedCodesMessage);
+    return kGeneratorReversedCodes;
   }
   const std::uint64_t count = layout.Count();
   Generation generation(host, layout, w, h, options, outcome);
@@ -467,6 +456,23 @@ int RunUnicode(GeneratorHost& host, const GenerationOptions& options, Generation
 }
 
 }  // namespace
+
+Layout LibraryLayout(LibraryKind kind, GeneratorHost& host, const GenerationOptions& options) {
+  if (kind == LibraryKind::kAscii) return AsciiLayout();
+  if (kind == LibraryKind::kUnicode && !options.chars.empty()) return CharSetLayout(options.chars);
+  const CodeBytes start = ParseCodeText(host.StartCodeText());
+  const CodeBytes end = ParseCodeText(host.EndCodeText());
+  switch (kind) {
+    case LibraryKind::kGb2312:
+      return Gb2312Layout(start.high, end.high);
+    case LibraryKind::kGbk:
+      return GbkLayout(start.high, end.high);
+    case LibraryKind::kBig5:
+      return Big5Layout(start.high, end.high);
+    default:
+      return UnicodeLayout(start.Value(), end.Value());
+  }
+}
 
 GenerationOutcome Generate(LibraryKind kind, GeneratorHost& host,
                            const GenerationOptions& options) {

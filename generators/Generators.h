@@ -111,6 +111,13 @@ struct GenerationOutcome {
   std::vector<std::string> notWritten;  // files due beside the library that were not written
 };
 
+// The codes a generation of `kind` walks and the text each draws: the rows between the high
+// bytes of the host's start and end codes for the double-byte libraries (only the high bytes
+// count: a library always holds whole rows), the codes from start to end for a Unicode range
+// or the character set of `options`, the 95 printable characters for ASCII. Reversed codes
+// give a layout whose last lies below its first.
+Layout LibraryLayout(LibraryKind kind, GeneratorHost& host, const GenerationOptions& options);
+
 // Runs one generation of `kind` with `options`. Messages go through the host, as with the
 // functions below, which run it with the default options.
 GenerationOutcome Generate(LibraryKind kind, GeneratorHost& host, const GenerationOptions& options);

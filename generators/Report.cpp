@@ -35,17 +35,6 @@ int ClampToInt(std::int64_t v) {
 
 }  // namespace
 
-bool HasVisibleCharacter(std::u16string_view text) {
-  for (char16_t c : text) {
-    const bool invisible = c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x1680 ||
-                           (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
-                           (c >= 0x205F && c <= 0x2064) || c == 0x3000 ||
-                           (c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF;
-    if (!invisible) return true;
-  }
-  return false;
-}
-
 void RunReport::Add(std::uint32_t code, std::u16string text, TextFacts facts,
                     const std::uint8_t* record, std::size_t n, const FontRenderer& renderer) {
   for (const CharSource& c : facts.chars)

@@ -10,6 +10,7 @@
 
 #include "engine/FontRenderer.h"
 #include "engine/Glyph.h"
+#include "engine/TextCodec.h"
 #include "engine/TextFacts.h"
 #include "generators/Layout.h"
 
@@ -45,10 +46,6 @@ struct RunReport {
   void Add(std::uint32_t code, std::u16string text, TextFacts facts, const std::uint8_t* record,
            std::size_t n, const FontRenderer& renderer);
 };
-
-// True when `text` holds a character a reader would see: anything but spaces, controls,
-// format characters and lone surrogates.
-bool HasVisibleCharacter(std::u16string_view text);
 
 // The glyphs of one category.
 struct Category {

@@ -309,11 +309,7 @@ std::string CodeCharacter(InspectedLayout kind, std::uint32_t code) {
   } else {
     text = std::u16string(1, static_cast<char16_t>(code));
   }
-  if (text.empty()) return {};
-  const char16_t c = text.front();
-  const bool invisible = c <= 0x20 || (c >= 0x7F && c <= 0xA0) || (c >= 0xD800 && c <= 0xDFFF) ||
-                         c == 0x3000 || c == 0xFEFF || (c >= 0x2000 && c <= 0x200F);
-  return invisible ? std::string() : Utf16ToUtf8(text);
+  return HasVisibleCharacter(text) ? Utf16ToUtf8(text) : std::string();
 }
 
 const char* KindName(InspectedLayout kind) {

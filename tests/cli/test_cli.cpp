@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "tests/support/CliRun.h"
+#include "tests/support/ReadPng.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using tess::testing::Lines;
 using tess::testing::RunResult;
 using tess::testing::Slurp;
 
@@ -58,21 +60,7 @@ class CliTest : public ::testing::Test {
   std::string dir;
 };
 
-// Reads a PNG into 0x00BBGGRR pixels.
-bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint32_t>& pixels) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) return false;
-  w = static_cast<int>(image.width);
-  h = static_cast<int>(image.height);
-  pixels.resize(static_cast<std::size_t>(w) * h);
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = buffer[i * 3] | buffer[i * 3 + 1] << 8 | buffer[i * 3 + 2] << 16;
-  return true;
-}
+using tess::testing::ReadPng;
 
 TEST_F(CliTest, PreviewWritesThePictureAndItsRecord) {
   const RunResult r = Run({"preview", "--out", "p.png", "--record", "r.bin"});
@@ -485,18 +473,6 @@ std::string JsonField(const std::string& path, const std::string& expression) {
   }
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    const std::size_t end = text.find('\n', from);
-    lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
-    if (end == std::string::npos) break;
-    from = end + 1;
-  }
-  return lines;
 }
 
 }  // namespace

@@ -15,23 +15,18 @@
 #include <vector>
 
 #include "tests/support/CliRun.h"
+#include "tests/support/ReadPng.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using tess::testing::Lines;
 using tess::testing::RunResult;
 using tess::testing::Slurp;
 
 void Spill(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 bool Has(const std::string& text, const std::string& part) {
@@ -390,20 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ", list 355"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint32_t>& pixels) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) return false;
-  w = static_cast<int>(image.width);
-  h = static_cast<int>(image.height);
-  pixels.resize(static_cast<std::size_t>(w) * h);
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = buffer[i * 3] | buffer[i * 3 + 1] << 8 | buffer[i * 3 + 2] << 16;
-  return true;
-}
+using tess::testing::ReadPng;
 
 TEST_F(InspectCliTest, SheetIsWrittenRefusedOrReportedUnwritten) {
   Generate({"unicode", "--cell", "8x10", "--start", "0041", "--end", "0060", "--out", "Lib"});
