@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "engine/TextCodec.h"
 #include "inspect/Inspect.h"
 #include "inspect/Json.h"
 #include "inspect/Sheet.h"
@@ -184,7 +185,10 @@ void CheckShape(const LibraryShape& shape, const Geometry& g,
       FUZZ_CHECK(codes[i] > codes[i - 1], "codes not ascending at record %zu", i);
   for (std::size_t i = 0; i < codes.size() && i < kRecordsDecoded; ++i) {
     FUZZ_CHECK(CodeName(codes[i]).size() == 4, "code name of %X", codes[i]);
-    FUZZ_CHECK(CodeCharacter(shape.kind, codes[i]).size() <= 4, "character of %X", codes[i]);
+    // The text the code page gives (two characters where a lead byte below 0x80 is one),
+    // as valid UTF-8.
+    const std::string text = CodeCharacter(shape.kind, codes[i]);
+    FUZZ_CHECK(tess::Utf16ToUtf8(tess::Utf8ToUtf16(text)) == text, "character of %X", codes[i]);
   }
 }
 
