@@ -18,6 +18,15 @@ struct JsonValue {
   std::vector<JsonValue> items;                            // kArray
   std::vector<std::pair<std::string, JsonValue>> members;  // kObject, in document order
 
+  // Defined where JsonValue is complete: clang with libstdc++ refuses to define them inline
+  // while std::pair<std::string, JsonValue> is still incomplete.
+  JsonValue();
+  ~JsonValue();
+  JsonValue(const JsonValue&);
+  JsonValue(JsonValue&&) noexcept;
+  JsonValue& operator=(const JsonValue&);
+  JsonValue& operator=(JsonValue&&) noexcept;
+
   // The member named `key` of an object (the last one of that name), or nullptr.
   const JsonValue* Find(std::string_view key) const;
   bool IsString() const { return type == Type::kString; }

@@ -664,14 +664,18 @@ int main(void) {
 }
 
 // Every layout's header, in a format of its own, compiles as C99 and C++17 and finds a code;
-// the default GB2312 range in mono is 8178 records of 128 bytes.
+// the default GB2312 range in mono is 8178 records of 128 bytes. Some rows also read pixels of
+// a hand-set record through _pixel, or where an appended library starts.
 TEST_F(CliTest, HeadersOfEveryLayoutCompile) {
   struct Case {
     std::vector<std::string> args;
     const char* name;
-    const char* code;    // held by the library
-    const char* offset;  // its offset
-    std::uint64_t size;  // the library's size
+    const char* code;          // held by the library
+    const char* offset;        // its offset
+    std::uint64_t size;        // the library's size
+    std::string earlier = "";  // what the file holds before the run
+    // A C expression that must hold; it may write to r, a zeroed buffer of one record.
+    std::string check = "";
   };
   const Case cases[] = {
       {{"gb2312", "--format", "mono", "--height", "12", "--out", "M"},
@@ -679,17 +683,33 @@ TEST_F(CliTest, HeadersOfEveryLayoutCompile) {
        "0xB0A1u",
        "180480",
        1046784},
+      // Rows of 9 two-bit pixels padded to 3 bytes: pixel (8, 1) is the low bits of byte 5.
       {{"ascii", "--cell", "9x11", "--format", "gray2", "--bit-order", "lsb", "--out", "A"},
        "A",
        "0x41u",
        "1186",
-       97 + 95 * 33},
+       97 + 95 * 33,
+       "",
+       "(r[5] = 0x06u, A_pixel(r, 8u, 1u) == 2u && A_pixel(r, 8u, 0u) == 0u && "
+       "A_pixel(r, 2u, 1u) == 0u)"},
+      // Pages of 8 rows, one byte a column, the top pixel in bit 0: byte 10 + 3 holds (3, 8..15).
       {{"unicode", "--start", "0041", "--end", "005A", "--cell", "10x12", "--format", "mono",
         "--scan", "columns", "--out", "U"},
        "U",
        "0x42u",
        "20",
-       26 * 20},
+       26 * 20,
+       "",
+       "(r[13] = 0x08u, U_pixel(r, 3u, 11u) == 1u && U_pixel(r, 3u, 3u) == 0u && "
+       "U_pixel(r, 4u, 11u) == 0u && U_pixel(r, 3u, 12u) == 0u)"},
+      // Appended after 5 bytes: the library, its 97-byte header first, starts at byte 5.
+      {{"ascii", "--cell", "9x11", "--out", "P"},
+       "P",
+       "0x41u",
+       "6631",
+       5 + 97 + 95 * 198,
+       "12345",
+       "P_FILE_OFFSET == 5u && P_HEADER_BYTES == 97u"},
       {{"unicode", "--start", "0000", "--end", "0003", "--cell", "3x2", "--out", "W"},
        "W",
        "0x0u",
@@ -697,6 +717,7 @@ TEST_F(CliTest, HeadersOfEveryLayoutCompile) {
        4 * 12},
   };
   for (const Case& c : cases) {
+    if (!c.earlier.empty()) std::ofstream(dir + "/" + c.name + ".bin") << c.earlier;
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--c-header", std::string(c.name) + ".h"});
     const RunResult r = Run(args);
@@ -704,9 +725,10 @@ TEST_F(CliTest, HeadersOfEveryLayoutCompile) {
     EXPECT_EQ(fs::file_size(dir + "/" + c.name + ".bin"), c.size) << c.name;
     const std::string source = std::string(c.name) + ".c";
     std::ofstream(dir + "/" + source)
-        << "#include \"" << c.name << ".h\"\nint main(void) {\n  return " << c.name << "_offset("
-        << c.code << ") == " << c.offset << " && " << c.name
-        << "_offset(0x10000ul) == -1 ? 0 : 1;\n}\n";
+        << "#include \"" << c.name << ".h\"\nint main(void) {\n  static unsigned char r[" << c.name
+        << "_RECORD_BYTES];\n  (void)r;\n  return " << c.name << "_offset(" << c.code
+        << ") == " << c.offset << " && " << c.name << "_offset(0x10000ul) == -1 && "
+        << (c.check.empty() ? "1" : c.check) << " ? 0 : 1;\n}\n";
     ASSERT_EQ(CompileBothWays(dir, source, c.name), "") << c.name;
     EXPECT_EQ(std::system(("'" + dir + "/" + c.name + "'").c_str()), 0) << c.name;
   }

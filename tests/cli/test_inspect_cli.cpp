@@ -310,6 +310,7 @@ class InspectFaultTest : public InspectCliTest, public ::testing::WithParamInter
 
 TEST_P(InspectFaultTest, EachCheckFailsCleanly) {
   const FaultCase& c = GetParam();
+  Spill(dir + "/set.txt", "CAB");  // for the rows that write a character set
   std::vector<std::string> generate = c.generate;
   generate.insert(generate.end(), {"--out", "Lib"});
   Generate(generate);
@@ -325,11 +326,28 @@ TEST_P(InspectFaultTest, EachCheckFailsCleanly) {
   EXPECT_EQ(r.err, "");
 }
 
-// Replaces byte `at` of the library with `value`.
-void SetByte(const std::string& dir, std::size_t at, char value) {
-  std::string bytes = Slurp(dir + "/Lib.bin");
+// Replaces byte `at` of file `name` (the library unless named) with `value`.
+void SetByte(const std::string& dir, std::size_t at, char value,
+             const std::string& name = "Lib.bin") {
+  std::string bytes = Slurp(dir + "/" + name);
   bytes.at(at) = value;
-  Spill(dir + "/Lib.bin", bytes);
+  Spill(dir + "/" + name, bytes);
+}
+
+// Appends the first `n` bytes of the library to it: a partial copy of its first library.
+void AppendStart(const std::string& dir, std::size_t n) {
+  const std::string bytes = Slurp(dir + "/Lib.bin");
+  std::ofstream(dir + "/Lib.bin", std::ios::binary | std::ios::app) << bytes.substr(0, n);
+}
+
+// Makes the ASCII width list's entry for 'A' (code 0x41, entry 33) say 355 (99 modulo 256).
+void SpoilWidthOfA(const std::string& dir) {
+  std::string list = Slurp(dir + "/Lib-Addr.txt");
+  std::size_t at = 0;
+  for (int comma = 0; comma < 33; ++comma) at = list.find(',', at) + 1;
+  while (list[at] == '\r' || list[at] == '\n') ++at;
+  list.replace(at, list.find(',', at) - at, "355");
+  Spill(dir + "/Lib-Addr.txt", list);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -371,18 +389,44 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ascii_width_list",
                   {"ascii", "--cell", "10x12"},
                   {"--layout", "ascii", "--cell", "10x12"},
-                  [](const std::string& dir) {
-                    // The list's entry for 'A' (code 0x41, entry 33) says 99.
-                    std::string list = Slurp(dir + "/Lib-Addr.txt");
-                    std::size_t at = 0;
-                    for (int comma = 0; comma < 33; ++comma) at = list.find(',', at) + 1;
-                    while (list[at] == '\r' || list[at] == '\n') ++at;
-                    list.replace(at, list.find(',', at) - at, "355");  // 99 modulo 256
-                    Spill(dir + "/Lib-Addr.txt", list);
-                  },
+                  SpoilWidthOfA,
                   {"Fault at byte 35 of Lib.bin: the ASCII header of library 1 differs from "
                    "Lib-Addr.txt (modulo 256) at 1 entry: code 41 'A' header",
-                   ", list 355"}}),
+                   ", list 355"}},
+        // A partial library trails (header and one record): the list still goes with the
+        // last whole library, library 1.
+        FaultCase{"ascii_width_list_partial_after",
+                  {"ascii", "--cell", "10x12"},
+                  {"--layout", "ascii", "--cell", "10x12"},
+                  [](const std::string& dir) {
+                    SpoilWidthOfA(dir);
+                    AppendStart(dir, 97 + 240);
+                  },
+                  {"Fault at byte 35 of Lib.bin: the ASCII header of library 1 differs from "
+                   "Lib-Addr.txt",
+                   "the last library is incomplete: 1 of 95 records after 1 whole library"}},
+        // The stray byte follows a trailing library's 97-byte header and one 240-byte record.
+        FaultCase{"ascii_stray_byte",
+                  {"ascii", "--cell", "10x12"},
+                  {"--layout", "ascii", "--cell", "10x12"},
+                  [](const std::string& dir) { AppendStart(dir, 97 + 240 + 1); },
+                  {"Fault at byte 23,234 of Lib.bin: 1 stray byte at the end"}},
+        // 0x1231: the outer nibbles agree, a middle one does not.
+        FaultCase{"word_middle_nibble",
+                  {"unicode", "--cell", "8x10", "--start", "0041", "--end", "0043"},
+                  {"--layout", "unicode", "--cell", "8x10", "--start", "0041", "--end", "0043"},
+                  [](const std::string& dir) {
+                    SetByte(dir, 200, 0x31);
+                    SetByte(dir, 201, 0x12);
+                  },
+                  {"Fault at byte 200 of Lib.bin: 1 word is no 4-bit level",
+                   "at byte 200 (0xC8) 0x1231"}},
+        // A code listed twice is not ascending.
+        FaultCase{"index_repeated_code",
+                  {"unicode", "--cell", "8x10", "--chars", "set.txt"},
+                  {"--layout", "chars", "--cell", "8x10"},
+                  [](const std::string& dir) { SetByte(dir, 4, 'B', "Lib-Index.bin"); },
+                  {"Lib-Index.bin is not in ascending order: entry 2 (0042) follows 0042"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using tess::testing::ReadPng;

@@ -100,6 +100,10 @@ TEST_P(InkFactsTest, InkAndLossesMatchFreeTypesOwnGlyphBitmaps) {
               want.ink.Empty() ? 0 : std::max<std::int64_t>(0, want.ink.bottom - c.h));
     EXPECT_EQ(facts.lost[kEdgeLeft].span,
               want.ink.Empty() ? 0 : std::max<std::int64_t>(0, -want.ink.left));
+    EXPECT_EQ(facts.lost[kEdgeTop].span,
+              want.ink.Empty() ? 0 : std::max<std::int64_t>(0, -want.ink.top));
+    EXPECT_EQ(facts.lost[kEdgeRight].span,
+              want.ink.Empty() ? 0 : std::max<std::int64_t>(0, want.ink.right - c.w));
     EXPECT_EQ(
         facts.Cut(),
         want.lost[0].pixels + want.lost[1].pixels + want.lost[2].pixels + want.lost[3].pixels > 0);
@@ -156,6 +160,13 @@ TEST(TextFactsTest, UnderlineCountsAsInk) {
   EXPECT_FALSE(facts.ink.Empty());
   EXPECT_EQ(facts.ink.left, 0);
   EXPECT_GT(facts.lost[kEdgeBottom].pixels, 0);
+
+  // Drawn wholly beyond the right edge, the underline loses its whole area there.
+  const TextFacts beyond = RenderGlyph(cell, renderer, font, 0xFFFFFF, 0, 100, 0, u" ");
+  ASSERT_FALSE(beyond.ink.Empty());
+  EXPECT_GE(beyond.ink.left, 100);
+  EXPECT_EQ(beyond.lost[kEdgeRight].pixels, beyond.ink.Width() * beyond.ink.Height());
+  EXPECT_EQ(beyond.lost[kEdgeRight].span, beyond.ink.right - 40);
 }
 
 TEST(TextFactsTest, DrawCellReportsInTheDrawnFrameAndEdgesFollowTheTransform) {

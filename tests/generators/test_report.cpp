@@ -59,6 +59,16 @@ TEST(RunReportTest, CategoriesOfARealRun) {
   EXPECT_NE(FormatReportSummary(missing, FitOfReport(missing))
                 .find("2 glyphs hold a character no installed face has"),
             std::string::npos);
+
+  // A glyph of two characters from the same fallback face is one glyph of that face's list.
+  RunReport two;
+  TextFacts facts;
+  facts.chars = {{U'\u6C48', FaceUse::kFallback, 1}, {U'\u6C49', FaceUse::kFallback, 1}};
+  two.glyphs.push_back({0x6C48, u"\u6C48\u6C49", facts, false});
+  two.glyphs.push_back({0x6C49, u"\u6C49", facts, false});
+  summary = Summarise(two);
+  ASSERT_EQ(summary.fallback.size(), 1u);
+  EXPECT_EQ(summary.fallback.at(1).glyphs, (std::vector<std::size_t>{0, 1}));
 }
 
 // Text pushed out of the cell leaves blank records of visible characters; spaces and
@@ -174,7 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
         // and of their shared shifts none at all is the nearest.
         FitCase{"most_whole", {{0, 3, 5, 13}, {0, 0, 5, 4}, {0, 2, 5, 7}}, false, 1, -4, 1, 5, 13},
         // Too wide in x, whole in y: x keeps the given offset where it cuts no more.
-        FitCase{"too_wide", {{0, 0, 12, 5}, {0, 0, 4, 5}}, false, 1, -4, 1, 12, 5}),
+        FitCase{"too_wide", {{0, 0, 12, 5}, {0, 0, 4, 5}}, false, 1, -4, 1, 12, 5},
+        // A box exactly as wide as the cell is whole at one shift only (dx = -2), which wins
+        // over none though the 11-row box fits nowhere.
+        FitCase{"exactly_wide", {{2, 0, 12, 5}, {0, 0, 5, 11}}, false, -1, -4, 1, 12, 11},
+        // The same box alone: the union fits, at that one shift.
+        FitCase{"exactly_wide_alone", {{2, 3, 12, 5}}, true, -1, -4, 0, 10, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportJsonTest, EscapesAndFields) {

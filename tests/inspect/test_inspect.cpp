@@ -239,6 +239,10 @@ TEST(JsonTest, ReadsAReportsOptions) {
   EXPECT_EQ(json->Find("n")->text, "-1.5e3");
   EXPECT_TRUE(json->Find("ok")->boolean);
   EXPECT_EQ(json->Find("missing"), nullptr);
+  // A member named twice reads as the last.
+  const auto twice = ParseJson(R"({"cell": "8x8", "end": "0041", "cell": "9x11"})", error);
+  ASSERT_TRUE(twice) << error;
+  EXPECT_EQ(twice->Find("cell")->text, "9x11");
 
   for (const char* bad : {"", "{", "{\"a\" 1}", "[1,]", "\"\\x\"", "{} x", "nul"}) {
     EXPECT_FALSE(ParseJson(bad, error)) << bad;

@@ -350,7 +350,7 @@ std::vector<std::string> NamesBelow(const std::string& folder) {
 // symbolic link stays a link and its target gets the content, the mode, owner and group stay,
 // other hard links see the new content, and no temporary file is left behind.
 TEST_F(LibraryFilesTest, ReplacingKeepsTheNamedFileAsItIs) {
-  enum class Kind { kPlain, kSymlink, kHardLinked, kOtherOwner };
+  enum class Kind { kPlain, kSymlink, kHardLinked, kOtherOwner, kOtherGroup };
   const struct {
     const char* label;
     Kind kind;
@@ -367,12 +367,15 @@ TEST_F(LibraryFilesTest, ReplacingKeepsTheNamedFileAsItIs) {
       {"two hard links", Kind::kHardLinked, 0644, 3000},
       {"two hard links, shorter library", Kind::kHardLinked, 0600, 300},
       {"owned by another user and group", Kind::kOtherOwner, 0640, 3000},
+      {"setgid and sticky bits, mode 03644", Kind::kPlain, 03644, 3000},
+      // Only the group differs from the process's; setgid survives the change of group.
+      {"owned by another group only", Kind::kOtherGroup, 02640, 3000},
   };
   output_.replaceExisting = true;
   int index = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    if (c.kind == Kind::kOtherOwner && ::geteuid() != 0) {
+    if ((c.kind == Kind::kOtherOwner || c.kind == Kind::kOtherGroup) && ::geteuid() != 0) {
       std::cout << "[ NOTE ] \"" << c.label << "\" needs root to give a file away; left out\n";
       continue;
     }
@@ -391,6 +394,11 @@ TEST_F(LibraryFilesTest, ReplacingKeepsTheNamedFileAsItIs) {
     }
     if (c.kind == Kind::kOtherOwner) {
       ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    if (c.kind == Kind::kOtherGroup) {
+      ASSERT_NE(::getegid(), 65534u);
+      ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), 65534), 0);
+      ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);  // chown clears the setgid bit
     }
     const FileFacts before = FactsOf(target);
     const std::vector<std::string> namesBefore = NamesBelow(folder);
