@@ -243,7 +243,8 @@ std::string CNameFromPath(std::string_view path) {
   if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
   // An identifier cannot be empty or start with a digit: such a name gets a leading '_'.
   std::string id;
-  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) id = "_";
+  id.reserve(name.size() + 1);
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) id.push_back('_');
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
     id += (std::isalnum(u) && u < 0x80) || c == '_' ? c : '_';
