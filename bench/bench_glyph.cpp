@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "cli/CliHost.h"
+#include "cli/ReportSummary.h"
 #include "engine/Glyph.h"
+#include "engine/Pack.h"
 
 namespace {
 

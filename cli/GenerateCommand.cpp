@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/ReportSummary.h"
 #include "engine/Glyph.h"
 #include "engine/Sha256.h"
 #include "generators/Layout.h"

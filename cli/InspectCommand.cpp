@@ -63,12 +63,12 @@ bool ParseHexCode(const std::string& text, std::uint32_t& code) {
 }
 
 // "B0A1 啊" or "A1A1".
-std::string CodeWithCharacter(InspectedLayout kind, std::uint32_t code) {
+std::string CodeWithCharacter(LayoutKind kind, std::uint32_t code) {
   const std::string ch = CodeCharacter(kind, code);
   return CodeName(code) + (ch.empty() ? "" : " " + ch);
 }
 
-std::string CodeList(InspectedLayout kind, const std::vector<std::uint32_t>& codes) {
+std::string CodeList(LayoutKind kind, const std::vector<std::uint32_t>& codes) {
   std::string text;
   for (std::size_t i = 0; i < codes.size() && i < kCodesListed; ++i)
     text += (i ? ", " : ": ") + CodeWithCharacter(kind, codes[i]);
@@ -124,17 +124,17 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::string& error) {
 // The library shape the options describe; false with a message for options that cannot be used.
 bool BuildShape(const InspectOptions& o, LibraryShape& shape, std::string& error) {
   if (o.layout == "gb2312") {
-    shape.kind = InspectedLayout::kGb2312;
+    shape.kind = LayoutKind::kGb2312;
   } else if (o.layout == "ascii") {
-    shape.kind = InspectedLayout::kAscii;
+    shape.kind = LayoutKind::kAscii;
   } else if (o.layout == "unicode") {
-    shape.kind = InspectedLayout::kUnicode;
+    shape.kind = LayoutKind::kUnicode;
   } else if (o.layout == "chars") {
-    shape.kind = InspectedLayout::kChars;
+    shape.kind = LayoutKind::kChars;
   } else if (o.layout == "gbk") {
-    shape.kind = InspectedLayout::kGbk;
+    shape.kind = LayoutKind::kGbk;
   } else if (o.layout == "big5") {
-    shape.kind = InspectedLayout::kBig5;
+    shape.kind = LayoutKind::kBig5;
   } else {
     error = "unknown layout '" + o.layout + "' (gb2312, gbk, big5, ascii, unicode or chars)";
     return false;
@@ -167,11 +167,11 @@ void PrintDescription(const InspectOptions& o, const LibraryShape& shape, const 
                       std::uint64_t fileBytes) {
   std::cout << "Layout: " << KindName(shape.kind);
   const std::vector<std::uint32_t> codes = LibraryCodes(shape);
-  if (shape.kind == InspectedLayout::kGb2312 || shape.kind == InspectedLayout::kGbk ||
-      shape.kind == InspectedLayout::kBig5) {
+  if (shape.kind == LayoutKind::kGb2312 || shape.kind == LayoutKind::kGbk ||
+      shape.kind == LayoutKind::kBig5) {
     std::cout << ", rows " << CodeName(shape.start).substr(0, 2) << " to "
               << CodeName(shape.end).substr(0, 2);
-  } else if (shape.kind == InspectedLayout::kChars) {
+  } else if (shape.kind == LayoutKind::kChars) {
     std::cout << " of " << o.index;
   }
   if (!codes.empty())
@@ -307,8 +307,9 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
   if (o.file.empty()) return unusable("inspect needs a library file (or --from REPORT.json)");
   // GBK and BIG5 libraries start from their own commands' default rows unless told otherwise.
   if (o.from.empty() && (o.layout == "gbk" || o.layout == "big5")) {
-    if (app.count("--start") == 0) o.start = o.layout == "gbk" ? "8140" : "A140";
-    if (app.count("--end") == 0) o.end = o.layout == "gbk" ? "FEFE" : "F9FE";
+    const CodeSpan rows = DefaultCodes(o.layout == "gbk" ? LayoutKind::kGbk : LayoutKind::kBig5);
+    if (app.count("--start") == 0) o.start = CodeName(rows.start);
+    if (app.count("--end") == 0) o.end = CodeName(rows.end);
   }
   LibraryShape shape;
   if (!BuildShape(o, shape, error)) return unusable(error);
@@ -316,7 +317,7 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
   std::vector<std::uint8_t> file;
   if (!ReadWholeFile(o.file, file, error)) return unusable(error);
   CompanionFiles companions;
-  if (shape.kind == InspectedLayout::kChars) {
+  if (shape.kind == LayoutKind::kChars) {
     if (o.index.empty()) o.index = CompanionName(o.file, "-Index.bin");
     std::vector<std::uint8_t> index;
     if (!ReadWholeFile(o.index, index, error))
@@ -325,7 +326,7 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
     companions.indexBytes = std::move(index);
     companions.indexName = o.index;
   }
-  if (shape.kind == InspectedLayout::kAscii) {
+  if (shape.kind == LayoutKind::kAscii) {
     companions.widthListName = CompanionName(o.file, "-Addr.txt");
     std::vector<std::uint8_t> list;
     if (ReadWholeFile(companions.widthListName, list, error))
@@ -333,7 +334,7 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
   }
   const Geometry g = GeometryOf(shape);
   if (g.records == 0)
-    return unusable(shape.kind == InspectedLayout::kChars
+    return unusable(shape.kind == LayoutKind::kChars
                         ? o.index + " lists no codes"
                         : "the end code lies below the start code");
 

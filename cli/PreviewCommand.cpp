@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/ReportSummary.h"
 #include "engine/Glyph.h"
 #include "output/PngFile.h"
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "engine/Glyph.h"
+#include "engine/Pack.h"
 
 namespace tess {
 

@@ -7,10 +7,6 @@ namespace tess {
 
 namespace {
 
-std::uint64_t Clamp0(int v) {
-  return v < 0 ? 0 : static_cast<std::uint64_t>(v);
-}
-
 // The grey value of a transformed pixel: its low byte (all three channels are equal).
 inline unsigned Grey(ColorValue c) {
   return c & 0xFF;
@@ -127,24 +123,15 @@ const SubBytePacker<1> kMono;
 
 }  // namespace
 
-std::uint64_t RecordGeometry::RowBytes(int w) const {
-  return (Clamp0(w) * static_cast<std::uint64_t>(bits) + 7) / 8;
-}
-
-std::uint64_t RecordGeometry::RecordBytes(int w, int h) const {
-  if (scan == Scan::kColumns) return Clamp0(w) * ((Clamp0(h) + 7) / 8);
-  return RowBytes(w) * Clamp0(h);
-}
-
 const std::vector<FormatEntry>& PixelFormats() {
-  static const std::vector<FormatEntry> formats = {
-      {"word16", 16, false, false, "16-bit words, 4-bit grey in each nibble (the default)",
-       &kWord16},
-      {"gray8", 8, false, false, "one byte per pixel, its grey value 0-255", &kGray8},
-      {"gray4", 4, true, false, "4 bits per pixel, the top 4 bits of the grey value", &kGray4},
-      {"gray2", 2, true, false, "2 bits per pixel, the top 2 bits of the grey value", &kGray2},
-      {"mono", 1, true, true, "1 bit per pixel, set from --threshold on", &kMono},
-  };
+  // One packer for each row of the format table, in its order.
+  static const std::vector<FormatEntry> formats = [] {
+    const GlyphPacker* const packers[] = {&kWord16, &kGray8, &kGray4, &kGray2, &kMono};
+    std::vector<FormatEntry> entries;
+    for (std::size_t i = 0; i < FormatTable().size(); ++i)
+      entries.push_back({FormatTable()[i], packers[i]});
+    return entries;
+  }();
   return formats;
 }
 
@@ -155,12 +142,7 @@ const FormatEntry* FindPixelFormat(std::string_view name) {
 }
 
 std::string PixelFormatNames(std::string_view separator) {
-  std::string names;
-  for (const FormatEntry& f : PixelFormats()) {
-    if (!names.empty()) names += separator;
-    names += f.name;
-  }
-  return names;
+  return FormatNames(separator);
 }
 
 std::vector<std::uint8_t> RecordFormat::PackToVector(const WorkBitmap& cell) const {
@@ -173,42 +155,17 @@ std::vector<std::uint8_t> RecordFormat::PackToVector(const WorkBitmap& cell) con
 std::optional<RecordFormat> MakeRecordFormat(std::string_view name,
                                              std::optional<BitOrder> bitOrder, Scan scan,
                                              int threshold, std::string& error) {
-  const FormatEntry* entry = FindPixelFormat(name);
-  if (entry == nullptr) {
-    error =
-        "unknown pixel format '" + std::string(name) + "' (choose " + PixelFormatNames(", ") + ")";
-    return std::nullopt;
-  }
-  if (scan == Scan::kColumns && !entry->columnsScan) {
-    error = "--scan columns packs 1-bit pixels only; use it with --format mono, not " +
-            std::string(entry->name);
-    return std::nullopt;
-  }
-  if (bitOrder == BitOrder::kLsbFirst && !entry->bitOrderApplies) {
-    error = "--bit-order lsb needs several pixels to a byte (gray4, gray2, mono); " +
-            std::string(entry->name) + " has none";
-    return std::nullopt;
-  }
+  const std::optional<FormatChoice> choice = ChooseFormat(name, bitOrder, scan, error);
+  if (!choice) return std::nullopt;
   if (threshold < 1 || threshold > 15) {
     error = "--threshold " + std::to_string(threshold) + " is out of range (1 to 15)";
     return std::nullopt;
   }
   RecordFormat format;
-  format.entry = entry;
-  format.geometry.bits = entry->bits;
-  format.geometry.scan = scan;
-  format.geometry.bitOrder =
-      bitOrder.value_or(scan == Scan::kColumns ? BitOrder::kLsbFirst : BitOrder::kMsbFirst);
+  format.entry = FindPixelFormat(choice->facts->name);
+  format.geometry = choice->geometry;
   format.threshold = threshold;
   return format;
-}
-
-const char* BitOrderName(BitOrder order) {
-  return order == BitOrder::kMsbFirst ? "msb" : "lsb";
-}
-
-const char* ScanName(Scan scan) {
-  return scan == Scan::kRows ? "rows" : "columns";
 }
 
 }  // namespace tess

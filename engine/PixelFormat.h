@@ -1,5 +1,5 @@
-// Pixel formats of a glyph record: the record geometry (bits per pixel, bit order, scan, bytes
-// for a W x H image) and one packer per format, looked up by name.
+// The packers of the pixel formats: one per format, beside its facts (engine/FormatTable.h:
+// names, bits per pixel, the record geometry), looked up by name.
 //
 // Every packer reads the transformed cell, whose pixels are grey (red, green and blue equal):
 // the grey value v (0..255) is the pixel's low byte.
@@ -18,32 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Glyph.h"
+#include "engine/FormatTable.h"
+#include "engine/Pack.h"
 #include "engine/WorkBitmap.h"
 
 namespace tess {
-
-// Where the first pixel of a byte goes: its most or its least significant bits.
-enum class BitOrder { kMsbFirst, kLsbFirst };
-// Rows: row by row from the top, each row from the left, every row starting on a byte.
-// Columns: pages of 8 rows from the top, columns left to right inside a page, one byte per
-// column of a page.
-enum class Scan { kRows, kColumns };
-
-// The shape of the records of one format.
-struct RecordGeometry {
-  int bits = 16;  // bits per pixel: 16, 8, 4, 2 or 1
-  BitOrder bitOrder = BitOrder::kMsbFirst;
-  Scan scan = Scan::kRows;
-
-  // Bytes of one row with rows scan: ceil(w * bits / 8).
-  std::uint64_t RowBytes(int w) const;
-  // Bytes of one record of a w-wide, h-high image: RowBytes(w) * h with rows scan,
-  // w * ceil(h / 8) with columns scan. Negative sizes count as 0.
-  std::uint64_t RecordBytes(int w, int h) const;
-  // True when a w x h image and its h x w quarter turn need records of the same size.
-  bool ShapeFree(int w, int h) const { return RecordBytes(w, h) == RecordBytes(h, w); }
-};
 
 // One packer: turns a transformed cell into its record.
 class GlyphPacker {
@@ -56,21 +35,16 @@ class GlyphPacker {
                     std::uint8_t* out, const RowCallback& afterRow) const = 0;
 };
 
-// A format in the list of formats.
-struct FormatEntry {
-  const char* name;         // "word16", "gray8", "gray4", "gray2", "mono"
-  int bits;                 // bits per pixel
-  bool bitOrderApplies;     // several pixels share a byte
-  bool columnsScan;         // packs with Scan::kColumns as well as kRows
-  const char* description;  // one line for the help
+// A format in the list of formats: its facts and its packer.
+struct FormatEntry : FormatFacts {
   const GlyphPacker* packer;
 };
 
-// Every format, the default (word16) first.
+// Every format, in the order of FormatTable(): the default (word16) first.
 const std::vector<FormatEntry>& PixelFormats();
 // The format named `name`, or nullptr.
 const FormatEntry* FindPixelFormat(std::string_view name);
-// "word16|gray8|gray4|gray2|mono".
+// "word16|gray8|gray4|gray2|mono": FormatNames(separator).
 std::string PixelFormatNames(std::string_view separator);
 
 // Default mono threshold: a pixel at 8/15 ink or more is set.
@@ -93,17 +67,10 @@ struct RecordFormat {
   std::vector<std::uint8_t> PackToVector(const WorkBitmap& cell) const;
 };
 
-// Builds a format from its name and options. bitOrder unset takes the scan's natural order:
-// the first pixel in the most significant bits for rows, the top pixel in bit 0 (least
-// significant) for columns. Returns nothing, with one line in `error`, for an unknown name, a
-// bit order given to a format with one pixel per byte or more, columns with a format other
-// than mono, or a threshold outside 1..15.
+// Builds a format from its name and options, checked as ChooseFormat checks them. Returns
+// nothing, with one line in `error`, for what ChooseFormat refuses or a threshold outside 1..15.
 std::optional<RecordFormat> MakeRecordFormat(std::string_view name,
                                              std::optional<BitOrder> bitOrder, Scan scan,
                                              int threshold, std::string& error);
-
-// "msb" / "lsb", "rows" / "columns".
-const char* BitOrderName(BitOrder order);
-const char* ScanName(Scan scan);
 
 }  // namespace tess

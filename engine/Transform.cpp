@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Glyph.h"
+#include "engine/Transform.h"
 
 namespace tess {
 

@@ -203,7 +203,7 @@ std::string MakeCHeader(const CHeaderInput& in) {
     macro("ROW_BYTES", Unsigned(g.RowBytes(in.imageWidth)), "bytes of one row of a record");
   macro("RECORD_BYTES", Unsigned(in.recordBytes), "bytes of one record");
   macro("HEADER_BYTES", Unsigned(in.headerBytes), "bytes before the first record");
-  macro("LAYOUT", "\"" + std::string(layout.Name()) + "\"", "");
+  macro("LAYOUT", std::string("\"") + layout.Name() + "\"", "");
   const char* kindFlag = "LAYOUT_UNICODE_RANGE";
   if (layout.kind == LayoutKind::kGb2312) kindFlag = "LAYOUT_GB2312";
   if (layout.kind == LayoutKind::kGbk) kindFlag = "LAYOUT_GBK";
@@ -223,7 +223,9 @@ std::string MakeCHeader(const CHeaderInput& in) {
     h += "static const unsigned short " + p + "_index[" + std::to_string(count) + "] = {";
     for (std::size_t i = 0; i < layout.codes.size(); ++i) {
       if (i % 12 == 0) h += "\n ";
-      h += " " + Hex(layout.codes[i], 4) + "u,";
+      h += ' ';
+      h += Hex(layout.codes[i], 4);
+      h += "u,";
     }
     h += "\n};\n\n";
   }
@@ -239,12 +241,14 @@ std::string CNameFromPath(std::string_view path) {
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.find('.');
   if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  // An identifier cannot be empty or start with a digit: such a name gets a leading '_'.
   std::string id;
+  id.reserve(name.size() + 1);
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) id.push_back('_');
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
     id += (std::isalnum(u) && u < 0x80) || c == '_' ? c : '_';
   }
-  if (id.empty() || std::isdigit(static_cast<unsigned char>(id[0]))) id.insert(0, "_");
   return id;
 }
 

@@ -1,11 +1,11 @@
 // Double-byte codes are decoded through glibc's iconv: GB2312 and GBK with code page 936,
 // BIG5 with glibc's BIG5 table.
+#include "generators/CodePage.h"
+
 #include <errno.h>
 #include <iconv.h>
 
 #include <array>
-
-#include "generators/Generators.h"
 
 namespace tess {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Glyph.h"
+#include "engine/Pack.h"
 #include "engine/Sha256.h"
 #include "generators/CHeader.h"
 #include "generators/CharSet.h"

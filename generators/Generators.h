@@ -10,6 +10,7 @@
 #include "engine/GlyphSettings.h"
 #include "engine/PixelFormat.h"
 #include "engine/WorkBitmap.h"
+#include "generators/Layout.h"
 #include "generators/Report.h"
 #include "output/LibraryFiles.h"
 
@@ -63,19 +64,6 @@ enum GeneratorResult : int {
 
 // The message shown when the end code lies below the start code.
 inline constexpr const char* kReversedCodesMessage = "Error for start code > end code. And stop.";
-
-// The text drawn for GB2312 code (high, low), decoded with code page 936; empty when high is
-// 0 or the code does not decode.
-std::u16string Gb2312CodeToText(std::uint8_t high, std::uint8_t low);
-// The text drawn for GBK code (lead, trail), decoded with code page 936; empty when the code
-// does not decode.
-std::u16string GbkCodeToText(std::uint8_t lead, std::uint8_t trail);
-// The text drawn for BIG5 code (lead, trail), decoded with glibc's BIG5 table; empty when the
-// code does not decode.
-std::u16string Big5CodeToText(std::uint8_t lead, std::uint8_t trail);
-
-// The libraries: the window builds the first three; GBK and BIG5 are the command line's.
-enum class LibraryKind { kGb2312, kAscii, kUnicode, kGbk, kBig5 };
 
 // The settings of one generation beyond the host's: built once by the front end at the
 // generation's start. The defaults write today's libraries.

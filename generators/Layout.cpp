@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "generators/Generators.h"
+#include "generators/CodePage.h"
 
 namespace tess {
 
@@ -13,7 +13,18 @@ constexpr std::uint32_t kAsciiRow = 0xA3;  // the full-width forms of printable 
 constexpr std::uint32_t kLowTrails = 0x7F - 0x40;
 }  // namespace
 
-std::uint32_t Layout::RowLength() const {
+CodeSpan DefaultCodes(LayoutKind kind) {
+  switch (kind) {
+    case LayoutKind::kGbk:
+      return {0x8140, 0xFEFE};
+    case LayoutKind::kBig5:
+      return {0xA140, 0xF9FE};
+    default:
+      return {};
+  }
+}
+
+std::uint32_t RowLength(LayoutKind kind) {
   switch (kind) {
     case LayoutKind::kGb2312:
       return 94;  // cells A1 .. FE
@@ -24,6 +35,10 @@ std::uint32_t Layout::RowLength() const {
     default:
       return 0;
   }
+}
+
+std::uint32_t Layout::RowLength() const {
+  return tess::RowLength(kind);
 }
 
 std::uint64_t Layout::Count() const {
@@ -79,8 +94,11 @@ std::int64_t Layout::RecordOf(std::uint32_t code) const {
 }
 
 std::u16string Layout::Text(std::uint64_t i, bool halfWidthAscii) const {
-  const std::uint32_t code = Code(i);
-  if (RowLength() == 0) return std::u16string(1, static_cast<char16_t>(code));
+  return CodeText(kind, Code(i), halfWidthAscii);
+}
+
+std::u16string CodeText(LayoutKind kind, std::uint32_t code, bool halfWidthAscii) {
+  if (RowLength(kind) == 0) return std::u16string(1, static_cast<char16_t>(code));
   const auto row = static_cast<std::uint8_t>(code >> 8);
   const auto cell = static_cast<std::uint8_t>(code);
   if (kind == LayoutKind::kBig5) return Big5CodeToText(row, cell);

@@ -11,6 +11,25 @@ namespace tess {
 // kChars: the code units of a character set, in ascending order.
 enum class LayoutKind { kGb2312, kAscii, kUnicode, kGbk, kBig5, kChars };
 
+// The libraries a command writes: the window builds the first three; GBK and BIG5 are the
+// command line's. A Unicode library of a character set walks a kChars layout.
+enum class LibraryKind { kGb2312, kAscii, kUnicode, kGbk, kBig5 };
+
+// The codes the GBK and BIG5 commands cover when no start or end code is given (the high
+// bytes are the first and last rows): GBK 8140 to FEFE, BIG5 A140 to F9FE; {0, 0} otherwise.
+struct CodeSpan {
+  std::uint16_t start = 0;
+  std::uint16_t end = 0;
+};
+CodeSpan DefaultCodes(LayoutKind kind);
+
+// Records per row of a double-byte layout: 94 (GB2312), 190 (GBK), 157 (BIG5); 0 otherwise.
+std::uint32_t RowLength(LayoutKind kind);
+// The text `code` (as Layout::Code gives it) draws in a layout of `kind`: the decoded
+// double-byte code, otherwise the code unit itself. halfWidthAscii: row A3 of GB2312 and GBK
+// (A3A1 to A3FE) is drawn from plain ASCII.
+std::u16string CodeText(LayoutKind kind, std::uint32_t code, bool halfWidthAscii);
+
 struct Layout {
   LayoutKind kind = LayoutKind::kGb2312;
   std::uint32_t first = 0xA1;   // double-byte layouts: first row (lead byte); others: first code
@@ -24,7 +43,7 @@ struct Layout {
   std::uint32_t Code(std::uint64_t i) const;
   // The record that holds `code`, or -1 when the layout does not hold it.
   std::int64_t RecordOf(std::uint32_t code) const;
-  // Records per row: 94 (GB2312), 190 (GBK), 157 (BIG5); 0 for layouts without rows.
+  // Records per row: RowLength(kind).
   std::uint32_t RowLength() const;
   // The text record i draws. halfWidthAscii: row A3 of GB2312 and GBK (its codes A3A1 to
   // A3FE) is drawn from plain ASCII.

@@ -1,6 +1,6 @@
-// What a generation drew: every glyph's facts, the categories a user needs to hear about
-// (glyphs cut at an edge, drawn from a fallback face, missing from every face, blank), and
-// the offsets that would keep every glyph whole.
+// What a generation drew: every glyph's facts and the categories a user needs to hear about
+// (glyphs cut at an edge, drawn from a fallback face, missing from every face, blank). The
+// offsets that would keep every glyph whole are in generators/Fit.h.
 #pragma once
 
 #include <cstdint>
@@ -64,39 +64,7 @@ struct ReportSummary {
 
 ReportSummary Summarise(const RunReport& report);
 
-// Offsets for a range of glyphs, from each glyph's ink box.
-struct FitAdvice {
-  bool possible = true;  // some offsets keep every glyph whole
-  int x = 0;             // the offsets advised
-  int y = 0;
-  std::size_t cut = 0;   // glyphs those offsets still cut (0 when possible)
-  bool changed = false;  // the advised offsets differ from the offsets given
-  // The smallest cell that holds every glyph whole, and the offsets that do it there.
-  std::int64_t cellWidth = 0;
-  std::int64_t cellHeight = 0;
-  int cellX = 0;
-  int cellY = 0;
-};
-
-// The fit for glyphs whose ink boxes `boxes` were found at offsets (x, y) in a w x h cell:
-// the offsets nearest to (x, y) that keep every glyph inside the cell; when none can, the
-// offsets that cut the fewest glyphs (nearest to (x, y) among those). Empty boxes (glyphs
-// without ink) fit anywhere.
-FitAdvice ComputeFit(const std::vector<InkBox>& boxes, int w, int h, int x, int y);
-// Draws every glyph of `layout` into a w x h cell with `style` (its offsets included) as a
-// generation draws them, without transforming or packing, and returns the fit for them.
-// Needs no host and writes nothing. Throws FontError and CellAllocationError as drawing does.
-FitAdvice FitLayout(const Layout& layout, FontRenderer& renderer, const CellStyle& style, int w,
-                    int h, bool halfWidthAscii);
-// ComputeFit over the glyphs of a report.
-FitAdvice FitOfReport(const RunReport& report);
-
 // "B0A1 啊" for a glyph: its code in hex (at least four digits) and its text in UTF-8.
 std::string GlyphLabel(const GlyphEntry& glyph);
-
-// The short report for a terminal: one line per category that is not empty, each with its
-// count, worst loss and the first few glyphs, then the fit advice as options to paste.
-// Empty when the library is whole.
-std::string FormatReportSummary(const RunReport& report, const FitAdvice& fit);
 
 }  // namespace tess

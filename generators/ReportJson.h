@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "generators/Fit.h"
 #include "generators/Report.h"
 
 namespace tess {

@@ -4,18 +4,14 @@
 #include <cctype>
 #include <cstdio>
 
+#include "engine/FormatTable.h"
 #include "engine/TextCodec.h"
-#include "generators/Generators.h"  // Gb2312CodeToText (tessarine_layout: no drawing, no packing)
 
 namespace tess::inspect {
 
 namespace {
 
 constexpr std::uint64_t kAsciiHeaderBytes = 97;  // W, H and 95 widths
-constexpr std::uint64_t kAsciiRecords = 95;      // codes 0x20 .. 0x7E
-constexpr std::uint64_t kGb2312RowCells = 94;    // low bytes 0xA1 .. 0xFE
-constexpr std::uint64_t kGbkRowCells = 190;      // trail bytes 0x40 .. 0x7E, 0x80 .. 0xFE
-constexpr std::uint64_t kBig5RowCells = 157;     // trail bytes 0x40 .. 0x7E, 0xA1 .. 0xFE
 constexpr std::size_t kFirstOffsetsNamed = 3;    // offsets a finding names before "..."
 
 std::string Hex(std::uint64_t value, int digits) {
@@ -67,7 +63,7 @@ void CheckSize(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
   const std::string before = "after " + Plural(whole, "whole library", "whole libraries") + " of " +
                              Grouped(library) + " bytes";
   std::string indexNote;
-  if (shape.kind == InspectedLayout::kChars)
+  if (shape.kind == LayoutKind::kChars)
     indexNote =
         " (libraries of the " + Grouped(g.records) + " records " + companions.indexName + " lists)";
   if (rest < g.headerBytes) {
@@ -109,7 +105,7 @@ void CheckAsciiHeaders(const std::vector<std::uint8_t>& file, const LibraryShape
   // The width list is rewritten by every run, so it goes with the last whole library.
   if (!companions.widthList || file.size() < library) return;
   const std::vector<std::uint64_t> list = ListNumbers(*companions.widthList);
-  if (list.size() != kAsciiRecords) {
+  if (list.size() != AsciiLayout().Count()) {
     findings.push_back({0,
                         companions.widthListName + " holds " + std::to_string(list.size()) +
                             " numbers, not the 95 of an ASCII width list",
@@ -194,42 +190,23 @@ void CheckIndex(const CompanionFiles& companions, std::vector<Finding>& findings
 
 std::optional<PixelLayout> MakePixelLayout(std::string_view name, std::string_view bitOrder,
                                            std::string_view scan, std::string& error) {
-  static const std::pair<const char*, int> kFormats[] = {
-      {"word16", 16}, {"gray8", 8}, {"gray4", 4}, {"gray2", 2}, {"mono", 1}};
+  std::optional<BitOrder> order;
+  Scan scanning = Scan::kRows;
+  if (!ParseBitOrder(bitOrder, order, error) || !ParseScan(scan, scanning, error))
+    return std::nullopt;
+  const std::optional<FormatChoice> choice = ChooseFormat(name, order, scanning, error);
+  if (!choice) return std::nullopt;
   PixelLayout layout;
-  const auto* found = std::find_if(std::begin(kFormats), std::end(kFormats),
-                                   [&](const auto& f) { return name == f.first; });
-  if (found == std::end(kFormats)) {
-    error = "unknown format '" + std::string(name) + "' (word16, gray8, gray4, gray2 or mono)";
-    return std::nullopt;
-  }
-  layout.format = found->first;
-  layout.bits = found->second;
-  if (scan == "columns") {
-    if (layout.bits != 1) {
-      error = "--scan columns goes with --format mono only, not " + layout.format;
-      return std::nullopt;
-    }
-    layout.columns = true;
-  } else if (!scan.empty() && scan != "rows") {
-    error = "unknown scan '" + std::string(scan) + "' (rows or columns)";
-    return std::nullopt;
-  }
-  if (bitOrder.empty()) {
-    layout.lsbFirst = layout.columns;  // the top pixel in bit 0
-  } else if (bitOrder == "lsb" || bitOrder == "msb") {
-    // With a byte or more per pixel there is nothing to order; the option is moot there.
-    layout.lsbFirst = layout.bits < 8 && bitOrder == "lsb";
-  } else {
-    error = "unknown bit order '" + std::string(bitOrder) + "' (msb or lsb)";
-    return std::nullopt;
-  }
+  layout.format = choice->facts->name;
+  layout.bits = choice->facts->bits;
+  layout.lsbFirst = choice->geometry.bitOrder == BitOrder::kLsbFirst;
+  layout.columns = choice->geometry.scan == Scan::kColumns;
   return layout;
 }
 
 Geometry GeometryOf(const LibraryShape& shape) {
   Geometry g;
-  const bool turned = shape.kind == InspectedLayout::kAscii && shape.quarterTurn;
+  const bool turned = shape.kind == LayoutKind::kAscii && shape.quarterTurn;
   g.imageWidth = std::max(0, turned ? shape.cellHeight : shape.cellWidth);
   g.imageHeight = std::max(0, turned ? shape.cellWidth : shape.cellHeight);
   const auto w = static_cast<std::uint64_t>(g.imageWidth);
@@ -240,93 +217,48 @@ Geometry GeometryOf(const LibraryShape& shape) {
     g.rowBytes = (w * static_cast<std::uint64_t>(shape.pixels.bits) + 7) / 8;
     g.recordBytes = g.rowBytes * h;
   }
-  switch (shape.kind) {
-    case InspectedLayout::kGb2312:
-    case InspectedLayout::kGbk:
-    case InspectedLayout::kBig5: {
-      const int first = shape.start >> 8;
-      const int last = shape.end >> 8;
-      const std::uint64_t cells = shape.kind == InspectedLayout::kGbk    ? kGbkRowCells
-                                  : shape.kind == InspectedLayout::kBig5 ? kBig5RowCells
-                                                                         : kGb2312RowCells;
-      g.records = last < first ? 0 : static_cast<std::uint64_t>(last - first + 1) * cells;
-      break;
-    }
-    case InspectedLayout::kAscii:
-      g.headerBytes = kAsciiHeaderBytes;
-      g.records = kAsciiRecords;
-      break;
-    case InspectedLayout::kUnicode:
-      g.records = shape.end < shape.start ? 0 : std::uint64_t{shape.end} - shape.start + 1;
-      break;
-    case InspectedLayout::kChars:
-      g.records = shape.index.size();
-      break;
-  }
+  if (shape.kind == LayoutKind::kAscii) g.headerBytes = kAsciiHeaderBytes;
+  g.records = LayoutOf(shape).Count();
   return g;
 }
 
-std::vector<std::uint32_t> LibraryCodes(const LibraryShape& shape) {
-  std::vector<std::uint32_t> codes;
+Layout LayoutOf(const LibraryShape& shape) {
+  const int firstRow = shape.start >> 8;
+  const int lastRow = shape.end >> 8;
   switch (shape.kind) {
-    case InspectedLayout::kGb2312:
-      for (std::uint32_t row = shape.start >> 8; row <= std::uint32_t{shape.end} >> 8; ++row)
-        for (std::uint32_t cell = 0xA1; cell <= 0xFE; ++cell) codes.push_back(row << 8 | cell);
-      break;
-    case InspectedLayout::kGbk:
-    case InspectedLayout::kBig5: {
-      // Each row: trail bytes 40..7E, then 80..FE (GBK) or A1..FE (BIG5).
-      const std::uint32_t second = shape.kind == InspectedLayout::kGbk ? 0x80 : 0xA1;
-      for (std::uint32_t row = shape.start >> 8; row <= std::uint32_t{shape.end} >> 8; ++row) {
-        for (std::uint32_t t = 0x40; t <= 0x7E; ++t) codes.push_back(row << 8 | t);
-        for (std::uint32_t t = second; t <= 0xFE; ++t) codes.push_back(row << 8 | t);
-      }
-      break;
-    }
-    case InspectedLayout::kAscii:
-      for (std::uint32_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
-      break;
-    case InspectedLayout::kUnicode:
-      for (std::uint32_t c = shape.start; c <= shape.end; ++c) codes.push_back(c);
-      break;
-    case InspectedLayout::kChars:
-      codes.assign(shape.index.begin(), shape.index.end());
-      break;
+    case LayoutKind::kGb2312:
+      return Gb2312Layout(firstRow, lastRow);
+    case LayoutKind::kGbk:
+      return GbkLayout(firstRow, lastRow);
+    case LayoutKind::kBig5:
+      return Big5Layout(firstRow, lastRow);
+    case LayoutKind::kAscii:
+      return AsciiLayout();
+    case LayoutKind::kChars:
+      // The index as it stands, even out of order: the checks name an index that is not
+      // ascending, and its records still go with its entries one by one.
+      return CharSetLayout(std::vector<char16_t>(shape.index.begin(), shape.index.end()));
+    default:
+      return UnicodeLayout(shape.start, shape.end);
   }
+}
+
+std::vector<std::uint32_t> LibraryCodes(const LibraryShape& shape) {
+  const Layout layout = LayoutOf(shape);
+  std::vector<std::uint32_t> codes(static_cast<std::size_t>(layout.Count()));
+  for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = layout.Code(i);
   return codes;
 }
 
-std::string CodeCharacter(InspectedLayout kind, std::uint32_t code) {
-  std::u16string text;
-  const auto lead = static_cast<std::uint8_t>(code >> 8);
-  const auto trail = static_cast<std::uint8_t>(code);
-  if (kind == InspectedLayout::kGb2312) {
-    text = Gb2312CodeToText(lead, trail);
-  } else if (kind == InspectedLayout::kGbk) {
-    text = GbkCodeToText(lead, trail);
-  } else if (kind == InspectedLayout::kBig5) {
-    text = Big5CodeToText(lead, trail);
-  } else {
-    text = std::u16string(1, static_cast<char16_t>(code));
-  }
+std::string CodeCharacter(LayoutKind kind, std::uint32_t code) {
+  const std::u16string text = CodeText(kind, code, false);
   return HasVisibleCharacter(text) ? Utf16ToUtf8(text) : std::string();
 }
 
-const char* KindName(InspectedLayout kind) {
-  switch (kind) {
-    case InspectedLayout::kGb2312:
-      return "GB2312";
-    case InspectedLayout::kAscii:
-      return "ASCII";
-    case InspectedLayout::kUnicode:
-      return "Unicode";
-    case InspectedLayout::kGbk:
-      return "GBK";
-    case InspectedLayout::kBig5:
-      return "BIG5";
-    default:
-      return "character set";
-  }
+const char* KindName(LayoutKind kind) {
+  // Inside a sentence ("this character set library"), so in lower case.
+  if (kind == LayoutKind::kChars) return "character set";
+  return Layout{kind, 0, 0, {}}.Name();
 }
 
 std::string CodeName(std::uint32_t code) {
@@ -334,9 +266,15 @@ std::string CodeName(std::uint32_t code) {
 }
 
 std::string Grouped(std::uint64_t value) {
-  std::string digits = std::to_string(value);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-  return digits;
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  grouped.reserve(digits.size() + digits.size() / 3);
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    // A comma before every group of three digits counted from the right.
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 bool DecodedRecord::Blank() const {
@@ -390,7 +328,7 @@ std::vector<Finding> CheckLibraryFile(const std::vector<std::uint8_t>& file,
   const Geometry g = GeometryOf(shape);
   if (g.recordBytes == 0 || g.records == 0) return findings;
   CheckSize(file, shape, g, companions, findings);
-  if (shape.kind == InspectedLayout::kAscii)
+  if (shape.kind == LayoutKind::kAscii)
     CheckAsciiHeaders(file, shape, g, companions, findings);
   if (shape.pixels.bits == 16) CheckWords(file, g, findings);
   return findings;

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tess::inspect {
+#include "generators/Layout.h"
 
-enum class InspectedLayout { kGb2312, kAscii, kUnicode, kChars, kGbk, kBig5 };
+namespace tess::inspect {
 
 // How the pixels of one record are stored.
 struct PixelLayout {
@@ -23,16 +23,17 @@ struct PixelLayout {
 };
 
 // Builds the pixel layout of format `name` with an optional bit order ("msb", "lsb") and scan
-// ("rows", "columns"). Without a bit order, rows put the first pixel in the most significant
-// bits and columns the top pixel in bit 0. Returns nothing, with one line in `error`, for an
-// unknown name or a bit order or scan the format does not have.
+// ("rows", "columns"), read and checked by the format table the generators use
+// (engine/FormatTable.h, with its messages). Without a bit order, rows put the first pixel in
+// the most significant bits and columns the top pixel in bit 0. Returns nothing, with one line
+// in `error`, for an unknown name or a bit order or scan the format does not take.
 std::optional<PixelLayout> MakePixelLayout(std::string_view name, std::string_view bitOrder,
                                            std::string_view scan, std::string& error);
 
 // Everything that says how a library file is laid out: the options of the command that wrote
 // it.
 struct LibraryShape {
-  InspectedLayout kind = InspectedLayout::kGb2312;
+  LayoutKind kind = LayoutKind::kGb2312;
   int cellWidth = 32;  // W of --cell
   int cellHeight = 32;
   std::uint16_t start = 0xA1A0;  // GB2312: only the high byte counts; Unicode: first unit
@@ -54,14 +55,19 @@ struct Geometry {
 };
 Geometry GeometryOf(const LibraryShape& shape);
 
-// The codes of the records, in record order: GB2312 high byte << 8 | low byte, otherwise the
-// character's code unit.
+// The generators' layout of the shape's codes: the rows of the start and end codes' high bytes
+// (double-byte kinds), the codes start .. end (Unicode), the 95 printable ASCII characters, or
+// the index's code units in the index's order (kChars).
+Layout LayoutOf(const LibraryShape& shape);
+// The codes of the records, in record order (LayoutOf(shape).Code(i)): double-byte lead byte
+// << 8 | trail byte, otherwise the character's code unit.
 std::vector<std::uint32_t> LibraryCodes(const LibraryShape& shape);
 // The character a code stands for, as UTF-8; empty when it has no visible character (a space,
-// a control code, a lone surrogate, a GB2312 code that code page 936 leaves empty).
-std::string CodeCharacter(InspectedLayout kind, std::uint32_t code);
-// "GB2312", "ASCII", "Unicode" or "character set".
-const char* KindName(InspectedLayout kind);
+// a control code, a lone surrogate, a double-byte code its code page leaves empty). Row A3 is
+// named by its full-width characters.
+std::string CodeCharacter(LayoutKind kind, std::uint32_t code);
+// "GB2312", "ASCII", "Unicode", "GBK", "BIG5" or "character set".
+const char* KindName(LayoutKind kind);
 // The four-digit upper-case hex form of a code ("B0A1").
 std::string CodeName(std::uint32_t code);
 // 16748544 -> "16,748,544".

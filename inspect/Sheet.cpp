@@ -40,10 +40,8 @@ SheetPlan PlanSheet(const LibraryShape& shape, const Geometry& geometry, std::ui
   // Two font pixels of margin either side of four digits (three pixels and a gap each).
   plan.labelWidth = (kCodeDigits * (kLabelDigitWidth + 1) - 1 + 4) * plan.labelScale;
   // A row of tiles is a row of the code page for the double-byte layouts.
-  const std::uint64_t perRow = shape.kind == InspectedLayout::kGb2312 ? 94
-                               : shape.kind == InspectedLayout::kGbk  ? 190
-                               : shape.kind == InspectedLayout::kBig5 ? 157
-                                                                      : 16;
+  const std::uint32_t codePageRow = RowLength(shape.kind);
+  const std::uint64_t perRow = codePageRow != 0 ? codePageRow : 16;
   plan.columns = static_cast<int>(std::min<std::uint64_t>(perRow, count));
   const std::uint64_t rows = count == 0 ? 0 : (count + perRow - 1) / perRow;
   plan.rows = static_cast<int>(std::min<std::uint64_t>(rows, kMaxSheetSide + 1));

@@ -28,7 +28,7 @@ struct SheetPlan {
   int rowPitch = 0;    // tileHeight, or the label's height when that is taller
   int labelScale = 1;
   int labelWidth = 0;
-  int columns = 0;  // tiles a row: 94 for GB2312, 16 otherwise (fewer when there are fewer)
+  int columns = 0;  // tiles a row: a code-page row (RowLength), 16 otherwise (or fewer records)
   int rows = 0;
   std::int64_t width = 0;
   std::int64_t height = 0;

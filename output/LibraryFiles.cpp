@@ -3,9 +3,11 @@
 // Both files are opened through OpenLocked (output/FileIO.h) and held under an exclusive flock
 // and a whole-file record lock for the whole time they are written, so a file another program
 // holds locked either way is refused rather than mixed with. Every write is retried for the
-// bytes still missing and flushed with fsync before success is reported. When a write fails,
-// nothing half-written is left behind: the library file goes back to the length it had before,
-// and a file this call created is removed.
+// bytes still missing and flushed with fsync before success is reported. A replaced library
+// and every width list go through ReplaceLockedContent, which keeps the name's links, mode,
+// owner and group. When a write fails, nothing half-written is left behind: the library file
+// goes back to the length it had before (the width list is left empty), and a file this call
+// created is removed.
 
 #include "output/LibraryFiles.h"
 
@@ -217,27 +219,28 @@ int LibraryOutput::WriteWidthList(const std::string& text) {
     host_.ShowMessage("The file might not be accessibl.");
     return kWidthListOpenFailed;
   }
-  const int fd = file->fd.get();
 
-  // The list replaces the earlier content. The earlier list is dropped first (it belongs to an
-  // earlier library); a failed write then leaves an empty file, never a list cut short.
-  int error = TruncateFile(fd, 0);
+  // The list replaces the earlier content as every replaced file does (ReplaceLockedContent):
+  // the name keeps its links, mode, owner and group.
+  std::string replaceError;
+  const int error =
+      ReplaceLockedContent(path, *file, reinterpret_cast<const std::uint8_t*>(text.data()),
+                           text.size(), replaceError);
   if (error == 0) {
-    error = WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  }
-  if (error == 0) error = SyncFile(fd);
-
-  if (error == 0) {
-    if (file->created) SyncParentFolder(path);
     lastWidthListPath_ = path;
     return kWidthListWritten;
   }
 
+  // The earlier list belongs to an earlier library: after a failed write the file is left
+  // empty, never holding a list that does not go with the library just written.
+  const int fd = file->fd.get();
   std::string message =
       "Cannot write the width list file '" + path + "': " + ErrorText(error) + ".";
-  if (file->created && RemoveIfSameFile(path, fd)) {
-    message += " The file was not created.";
+  struct stat facts;
+  if (::fstat(fd, &facts) == 0 && facts.st_nlink == 0) {
+    message += " The file was not created.";  // a file this call created is taken away
   } else if (TruncateFile(fd, 0) == 0) {
+    SyncFile(fd);
     message += " The file is left empty.";
   }
   host_.ShowMessage(message);

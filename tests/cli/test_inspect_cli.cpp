@@ -509,9 +509,9 @@ TEST_F(InspectCliTest, UnusableInputExitsThree) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
       {{"inspect", "Missing.bin"}, "cannot read 'Missing.bin'"},
       {{"inspect", "Lib.bin", "--cell", "8"}, "--cell takes WxH"},
-      {{"inspect", "Lib.bin", "--format", "gray3"}, "unknown format 'gray3'"},
+      {{"inspect", "Lib.bin", "--format", "gray3"}, "unknown pixel format 'gray3'"},
       {{"inspect", "Lib.bin", "--format", "gray4", "--scan", "columns"},
-       "--scan columns goes with --format mono only"},
+       "--scan columns packs 1-bit pixels only"},
       {{"inspect", "Lib.bin", "--layout", "unicode", "--cell", "8x10", "--start", "0041", "--end",
         "0043", "--code", "0044"},
        "code 0044 is not in this Unicode library"},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Glyph.h"
+#include "engine/Pack.h"
 
 namespace tess {
 namespace {

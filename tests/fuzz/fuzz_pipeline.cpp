@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "engine/Glyph.h"
+#include "engine/Pack.h"
+#include "engine/Transform.h"
 #include "engine/WorkBitmap.h"
 
 namespace {

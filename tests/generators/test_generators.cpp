@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "FakeHost.h"
+#include "generators/CodePage.h"
 
 namespace tess {
 namespace {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "generators/Fit.h"
 #include "generators/Layout.h"
 #include "generators/Report.h"
 #include "generators/ReportJson.h"
@@ -56,9 +57,6 @@ TEST(RunReportTest, CategoriesOfARealRun) {
   summary = Summarise(missing);
   EXPECT_EQ(Codes(missing, summary.missing), (std::set<std::uint32_t>{0xE000, 0xE001}));
   EXPECT_TRUE(summary.fallback.empty());
-  EXPECT_NE(FormatReportSummary(missing, FitOfReport(missing))
-                .find("2 glyphs hold a character no installed face has"),
-            std::string::npos);
 
   // A glyph of two characters from the same fallback face is one glyph of that face's list.
   RunReport two;
@@ -134,13 +132,6 @@ TEST(RunReportTest, GlyphsCutAtTheBottomAndTheFitThatKeepsThemWhole) {
   RunReport again;
   ASSERT_EQ(MakeUnicodeLibrary(host, &again), kGeneratorDone);
   EXPECT_TRUE(Summarise(again).Clean());
-  EXPECT_EQ(FormatReportSummary(again, FitOfReport(again)), "");
-
-  const std::string text = FormatReportSummary(report, fit);
-  EXPECT_NE(text.find("glyphs lose ink beyond the bottom edge of the cell"), std::string::npos);
-  EXPECT_NE(text.find("Fit: --x 1 --y " + std::to_string(fit.y) + " keeps every glyph whole"),
-            std::string::npos)
-      << text;
 }
 
 struct FitCase {

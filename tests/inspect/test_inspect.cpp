@@ -14,8 +14,9 @@
 namespace {
 
 using namespace tess::inspect;
+using tess::LayoutKind;
 
-LibraryShape ShapeOf(InspectedLayout kind, int w, int h, const char* format = "word16",
+LibraryShape ShapeOf(LayoutKind kind, int w, int h, const char* format = "word16",
                      const char* order = "", const char* scan = "") {
   LibraryShape shape;
   shape.kind = kind;
@@ -40,7 +41,7 @@ class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, ReadsThePixelsWhereTheLayoutPutsThem) {
   const DecodeCase& c = GetParam();
-  LibraryShape shape = ShapeOf(InspectedLayout::kUnicode, c.w, c.h, c.format, c.order, c.scan);
+  LibraryShape shape = ShapeOf(LayoutKind::kUnicode, c.w, c.h, c.format, c.order, c.scan);
   const Geometry g = GeometryOf(shape);
   ASSERT_EQ(g.recordBytes, c.bytes.size());
   EXPECT_EQ(DecodeRecord(c.bytes.data(), shape, g).grey, c.grey);
@@ -96,15 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GeometryTest, RecordSizesRoundEachRowOrPageUp) {
-  EXPECT_EQ(GeometryOf(ShapeOf(InspectedLayout::kUnicode, 13, 5, "mono")).recordBytes, 2u * 5);
-  EXPECT_EQ(GeometryOf(ShapeOf(InspectedLayout::kUnicode, 13, 5, "gray2")).recordBytes, 4u * 5);
+  EXPECT_EQ(GeometryOf(ShapeOf(LayoutKind::kUnicode, 13, 5, "mono")).recordBytes, 2u * 5);
+  EXPECT_EQ(GeometryOf(ShapeOf(LayoutKind::kUnicode, 13, 5, "gray2")).recordBytes, 4u * 5);
   EXPECT_EQ(
-      GeometryOf(ShapeOf(InspectedLayout::kUnicode, 13, 17, "mono", "", "columns")).recordBytes,
+      GeometryOf(ShapeOf(LayoutKind::kUnicode, 13, 17, "mono", "", "columns")).recordBytes,
       13u * 3);
-  const Geometry gb = GeometryOf(ShapeOf(InspectedLayout::kGb2312, 32, 32));
+  const Geometry gb = GeometryOf(ShapeOf(LayoutKind::kGb2312, 32, 32));
   EXPECT_EQ(gb.records, 8178u);
   EXPECT_EQ(gb.LibraryBytes(), 16748544u);
-  LibraryShape ascii = ShapeOf(InspectedLayout::kAscii, 10, 14);
+  LibraryShape ascii = ShapeOf(LayoutKind::kAscii, 10, 14);
   ascii.quarterTurn = true;
   const Geometry turned = GeometryOf(ascii);
   EXPECT_EQ(turned.imageWidth, 14);
@@ -112,8 +113,74 @@ TEST(GeometryTest, RecordSizesRoundEachRowOrPageUp) {
   EXPECT_EQ(turned.LibraryBytes(), 97u + 95 * 280);
 }
 
+// The inspector walks a library's codes through the generators' layouts: the rows of the start
+// and end codes' high bytes, the code-page trail bytes of each row, and an index as it stands.
+TEST(LayoutOfTest, CodesFollowTheGeneratorsLayouts) {
+  LibraryShape gbk = ShapeOf(LayoutKind::kGbk, 8, 8);
+  gbk.start = 0x8140;
+  gbk.end = 0x82FE;
+  const std::vector<std::uint32_t> codes = LibraryCodes(gbk);
+  ASSERT_EQ(codes.size(), 2u * 190);
+  EXPECT_EQ(codes[62], 0x817Eu);  // the last of trail bytes 40 .. 7E
+  EXPECT_EQ(codes[63], 0x8180u);  // then 80 .. FE
+  EXPECT_EQ(codes[190], 0x8240u);
+  EXPECT_EQ(GeometryOf(gbk).records, 380u);
+
+  LibraryShape big5 = ShapeOf(LayoutKind::kBig5, 8, 8);
+  big5.start = 0xA140;
+  big5.end = 0xA1FE;
+  EXPECT_EQ(LibraryCodes(big5)[63], 0xA1A1u);  // trail bytes 7F .. A0 are no codes
+
+  LibraryShape chars = ShapeOf(LayoutKind::kChars, 8, 8);
+  chars.index = {0x43, 0x41};  // out of order: kept as the index lists it
+  EXPECT_EQ(LibraryCodes(chars), (std::vector<std::uint32_t>{0x43, 0x41}));
+
+  LibraryShape reversed = ShapeOf(LayoutKind::kUnicode, 8, 8);
+  reversed.start = 0x42;
+  reversed.end = 0x41;
+  EXPECT_TRUE(LibraryCodes(reversed).empty());
+  EXPECT_EQ(GeometryOf(reversed).records, 0u);
+
+  // Row A3 is named by its full-width characters, whatever the generators drew there.
+  EXPECT_EQ(CodeCharacter(LayoutKind::kGb2312, 0xA3C1), "\xEF\xBC\xA1");  // U+FF21
+  EXPECT_EQ(CodeCharacter(LayoutKind::kUnicode, 0x20), "");
+  EXPECT_STREQ(KindName(LayoutKind::kChars), "character set");
+  EXPECT_STREQ(KindName(LayoutKind::kBig5), "BIG5");
+}
+
+// Format names and options are read and refused as the generators read them.
+TEST(PixelLayoutTest, TakesTheGeneratorsFormatChecks) {
+  struct Case {
+    const char* format;
+    const char* order;
+    const char* scan;
+    const char* message;  // part of the error
+  };
+  const Case refused[] = {
+      {"gray3", "", "", "unknown pixel format 'gray3' (choose word16, gray8, gray4, gray2, mono)"},
+      {"gray4", "", "columns", "--scan columns packs 1-bit pixels only"},
+      {"gray8", "lsb", "", "--bit-order lsb needs several pixels to a byte"},
+      {"mono", "first", "", "unknown bit order 'first' (msb or lsb)"},
+      {"mono", "", "pages", "unknown scan 'pages' (rows or columns)"},
+  };
+  for (const Case& c : refused) {
+    std::string error;
+    EXPECT_FALSE(MakePixelLayout(c.format, c.order, c.scan, error)) << c.format;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  std::string error;
+  const auto columns = MakePixelLayout("mono", "", "columns", error);
+  ASSERT_TRUE(columns);
+  EXPECT_TRUE(columns->columns);
+  EXPECT_TRUE(columns->lsbFirst);  // the top pixel in bit 0
+  const auto word16 = MakePixelLayout("word16", "msb", "rows", error);
+  ASSERT_TRUE(word16);
+  EXPECT_EQ(word16->bits, 16);
+  EXPECT_FALSE(word16->lsbFirst);
+}
+
 TEST(CheckTest, OneFileCanFailSeveralChecks) {
-  LibraryShape shape = ShapeOf(InspectedLayout::kUnicode, 2, 1);
+  LibraryShape shape = ShapeOf(LayoutKind::kUnicode, 2, 1);
   shape.start = 0x41;
   shape.end = 0x42;
   // Two libraries of two records (8 bytes each), a word that is no level in each, and 3 bytes
@@ -133,7 +200,7 @@ TEST(CheckTest, OneFileCanFailSeveralChecks) {
 }
 
 TEST(CheckTest, AnIndexMustBeAscendingAndMatchTheRecords) {
-  LibraryShape shape = ShapeOf(InspectedLayout::kChars, 1, 1, "gray8");
+  LibraryShape shape = ShapeOf(LayoutKind::kChars, 1, 1, "gray8");
   CompanionFiles companions;
   companions.indexName = "M-Index.bin";
   companions.indexBytes = std::vector<std::uint8_t>{0x41, 0, 0x43, 0, 0x42, 0};
@@ -159,7 +226,7 @@ TEST(CheckTest, AnIndexMustBeAscendingAndMatchTheRecords) {
 }
 
 TEST(SummaryTest, NamesBlankRecordsAndInkOnEachEdge) {
-  LibraryShape shape = ShapeOf(InspectedLayout::kUnicode, 3, 3, "gray8");
+  LibraryShape shape = ShapeOf(LayoutKind::kUnicode, 3, 3, "gray8");
   shape.start = 0x41;
   shape.end = 0x44;
   std::vector<std::uint8_t> file(4 * 9, 0);
@@ -177,7 +244,7 @@ TEST(SummaryTest, NamesBlankRecordsAndInkOnEachEdge) {
 // A sheet of three 3 x 6 records at zoom 1: label column 19 pixels wide (scale 1), then a grid
 // line, three tiles four pixels apart, a closing line; a grid line above and below the row.
 TEST(SheetTest, TilesGridAndLabelLandOnTheirPixels) {
-  LibraryShape shape = ShapeOf(InspectedLayout::kUnicode, 3, 6, "gray8");
+  LibraryShape shape = ShapeOf(LayoutKind::kUnicode, 3, 6, "gray8");
   shape.start = 0x0A41;
   shape.end = 0x0A43;
   std::vector<std::uint8_t> file(3 * 18, 0);
@@ -214,12 +281,12 @@ TEST(SheetTest, TilesGridAndLabelLandOnTheirPixels) {
 }
 
 TEST(SheetTest, RowsHoldNinetyFourGb2312CodesOrSixteenOthers) {
-  const LibraryShape gb = ShapeOf(InspectedLayout::kGb2312, 32, 32);
+  const LibraryShape gb = ShapeOf(LayoutKind::kGb2312, 32, 32);
   const SheetPlan plan = PlanSheet(gb, GeometryOf(gb), 8178, 2);
   EXPECT_EQ(plan.columns, 94);
   EXPECT_EQ(plan.rows, 87);
   EXPECT_LE(plan.width, kMaxSheetSide);
-  LibraryShape uni = ShapeOf(InspectedLayout::kUnicode, 32, 32);
+  LibraryShape uni = ShapeOf(LayoutKind::kUnicode, 32, 32);
   const SheetPlan wide = PlanSheet(uni, GeometryOf(uni), 20902, 2);
   EXPECT_EQ(wide.columns, 16);
   EXPECT_GT(wide.height, kMaxSheetSide);

@@ -465,6 +465,60 @@ TEST_F(LibraryFilesTest, ShorterWidthListReplacesALongerOne) {
   EXPECT_EQ(ReadFile(PathOf("Font_-Addr.txt")), "{32,};");
 }
 
+// The width list is replaced as a replaced library is: the name the user gave keeps its mode,
+// a symbolic link stays a link whose target gets the list, and other hard links see it too.
+TEST_F(LibraryFilesTest, WidthListKeepsTheNamedFileAsItIs) {
+  enum class Kind { kPlain, kSymlink, kHardLinked };
+  const struct {
+    const char* label;
+    Kind kind;
+    mode_t mode;
+  } cases[] = {
+      {"mode 0640", Kind::kPlain, 0640},
+      {"symbolic link to a 0600 list in another folder", Kind::kSymlink, 0600},
+      {"two hard links", Kind::kHardLinked, 0644},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string folder = PathOf("list" + std::to_string(index++));
+    ASSERT_TRUE(fs::create_directories(folder + "/elsewhere"));
+    const std::string named = folder + "/Font_-Addr.txt";
+    const std::string target =
+        c.kind == Kind::kSymlink ? folder + "/elsewhere/real-Addr.txt" : named;
+    WriteFile(target, std::string(600, '9'));
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    if (c.kind == Kind::kSymlink) {
+      ASSERT_EQ(::symlink("elsewhere/real-Addr.txt", named.c_str()), 0);
+    }
+    if (c.kind == Kind::kHardLinked) {
+      ASSERT_EQ(::link(named.c_str(), (folder + "/elsewhere/other.txt").c_str()), 0);
+    }
+    const FileFacts before = FactsOf(target);
+    const std::vector<std::string> namesBefore = NamesBelow(folder);
+
+    host_.messages.clear();
+    output_.FLibraryPath = folder + "/Font_.bin";
+    EXPECT_EQ(output_.SaveWidthList("{32,};"), kWidthListWritten);
+    EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
+
+    EXPECT_EQ(ReadFile(target), "{32,};");
+    const FileFacts after = FactsOf(target);
+    EXPECT_EQ(after.mode, c.mode) << std::oct << "mode " << after.mode;
+    EXPECT_EQ(after.uid, before.uid);
+    EXPECT_EQ(after.gid, before.gid);
+    EXPECT_EQ(after.links, before.links);
+    if (c.kind == Kind::kSymlink) {
+      EXPECT_TRUE(fs::is_symlink(named)) << "the link stays a link";
+      EXPECT_EQ(fs::read_symlink(named), "elsewhere/real-Addr.txt");
+    }
+    if (c.kind == Kind::kHardLinked) {
+      EXPECT_EQ(ReadFile(folder + "/elsewhere/other.txt"), "{32,};");
+    }
+    EXPECT_EQ(NamesBelow(folder), namesBefore) << "no file added or taken away";
+  }
+}
+
 TEST_F(LibraryFilesTest, WidthListWithoutALibraryName) {
   EXPECT_EQ(output_.SaveWidthList("{0,};"), kWidthListNoLibrary);
   EXPECT_EQ(host_.messages, std::vector<std::string>{"The file does not exist."});

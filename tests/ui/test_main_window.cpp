@@ -26,6 +26,7 @@
 
 #include "FakeDialogs.h"
 #include "engine/Glyph.h"
+#include "engine/Pack.h"
 #include "engine/TextCodec.h"
 #include "ui/Unit1.h"
 
