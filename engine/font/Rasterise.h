@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -21,9 +22,44 @@ struct FactsSink {
   // Adds one row of coverage: values cov[0 .. count-1] for columns x .. x+count-1 of row y,
   // whose first and last non-zero values stand at first and last.
   void AddRow(const unsigned char* cov, std::int64_t x, std::int64_t y, std::int64_t count,
-              std::int64_t first, std::int64_t last);
+              std::int64_t first, std::int64_t last) {
+    InkBox& ink = facts->ink;
+    if (ink.Empty()) {
+      ink = {x + first, y, x + last + 1, y + 1};
+    } else {
+      // Rows arrive top to bottom within a band, so only the sides and the bottom move often.
+      if (x + first < ink.left) ink.left = x + first;
+      if (x + last + 1 > ink.right) ink.right = x + last + 1;
+      if (y < ink.top) ink.top = y;
+      if (y + 1 > ink.bottom) ink.bottom = y + 1;
+    }
+    auto lit = [&](std::int64_t from, std::int64_t to) {
+      std::int64_t n = 0;
+      for (std::int64_t i = std::max(from, first); i < std::min(to, last + 1); ++i)
+        n += cov[i] != 0;
+      return n;
+    };
+    const std::int64_t leftEnd = std::clamp<std::int64_t>(-x, 0, count);
+    const std::int64_t rightStart = std::clamp<std::int64_t>(width - x, 0, count);
+    if (first < leftEnd) facts->lost[kEdgeLeft].pixels += lit(0, leftEnd);
+    if (last >= rightStart) facts->lost[kEdgeRight].pixels += lit(rightStart, count);
+    if (y < 0 || y >= height) facts->lost[y < 0 ? kEdgeTop : kEdgeBottom].pixels += lit(0, count);
+  }
+
   // Adds a solid rectangle of columns [left, right) and rows [top, bottom).
-  void AddRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+  void AddRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    if (right <= left || bottom <= top) return;
+    facts->ink.Add({left, top, right, bottom});
+    const std::int64_t w = right - left;
+    const std::int64_t h = bottom - top;
+    facts->lost[kEdgeTop].pixels +=
+        std::max<std::int64_t>(0, std::min<std::int64_t>(bottom, 0) - top) * w;
+    facts->lost[kEdgeBottom].pixels +=
+        std::max<std::int64_t>(0, bottom - std::max(top, height)) * w;
+    facts->lost[kEdgeLeft].pixels +=
+        std::max<std::int64_t>(0, std::min<std::int64_t>(right, 0) - left) * h;
+    facts->lost[kEdgeRight].pixels += std::max<std::int64_t>(0, right - std::max(left, width)) * h;
+  }
 };
 
 // Rasterises outlines in bands into a coverage buffer it reuses from glyph to glyph, and
