@@ -1,0 +1,204 @@
+// Draws glyph images and solid lines into a bitmap, clipped to it, counting ink and edge cuts.
+#include "engine/font/Rasterise.h"
+
+#include FT_MODULE_H
+#include FT_OUTLINE_H
+#include FT_RENDER_H
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/font/FixedPoint.h"
+
+namespace tess::font {
+
+namespace {
+
+// Largest coverage buffer, in pixels, that one glyph is rasterised into at a time.
+constexpr std::int64_t kBandPixels = std::int64_t{1} << 20;
+// Largest glyph, in pixels of its control box, that is rasterised whole (a 4096 x 4096
+// glyph); a larger one is rasterised only where it meets the bitmap.
+constexpr std::int64_t kWholeGlyphPixels = std::int64_t{1} << 24;
+
+// Blends a glyph the face holds as a bitmap (embedded strikes), its top-left at (x, y), and
+// adds all of its lit pixels to `sink`.
+void BlendBitmap(const FT_Bitmap& glyph, std::int64_t x, std::int64_t y, const Paint& t,
+                 FactsSink& sink) {
+  std::vector<unsigned char> row(glyph.width);
+  for (std::int64_t j = 0; j < std::int64_t{glyph.rows}; ++j) {
+    // A negative pitch means the rows are stored bottom row first.
+    const std::int64_t stored = glyph.pitch >= 0 ? j : std::int64_t{glyph.rows} - 1 - j;
+    const unsigned char* src = glyph.buffer + stored * std::abs(glyph.pitch);
+    std::int64_t first = -1;
+    std::int64_t last = -1;
+    for (std::int64_t i = 0; i < std::int64_t{glyph.width}; ++i) {
+      unsigned coverage = 0;
+      switch (glyph.pixel_mode) {
+        case FT_PIXEL_MODE_MONO:
+          coverage = (src[i >> 3] >> (7 - (i & 7)) & 1) ? 255 : 0;
+          break;
+        case FT_PIXEL_MODE_GRAY:
+          coverage = glyph.num_grays > 1 ? src[i] * 255u / (glyph.num_grays - 1u) : src[i];
+          break;
+        case FT_PIXEL_MODE_BGRA:
+          coverage = src[i * 4 + 3];
+          break;
+        default:
+          return;
+      }
+      row[static_cast<std::size_t>(i)] = static_cast<unsigned char>(std::min(coverage, 255u));
+      if (coverage != 0) {
+        if (first < 0) first = i;
+        last = i;
+        BlendRun(t, x + i, y + j, 1, std::min(coverage, 255u));
+      }
+    }
+    if (first >= 0) sink.AddRow(row.data(), x, y + j, glyph.width, first, last);
+  }
+}
+
+}  // namespace
+
+Rasteriser::Rasteriser(FT_Library library) : library_(library) {
+  // Outlines are rendered through FT_Outline_Render, which uses the current renderer: make
+  // that the anti-aliasing one.
+  if (FT_Module smooth = FT_Get_Module(library_, "smooth"))
+    FT_Set_Renderer(library_, reinterpret_cast<FT_Renderer>(smooth), 0, nullptr);
+}
+
+std::int64_t Rasteriser::DrawGlyph(const Paint& paint, FactsSink& sink, FT_GlyphSlot slot,
+                                   std::int64_t penX, std::int64_t baseline) {
+  const std::int64_t advance = RoundDiv(slot->advance.x, 64);
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    DrawOutline(paint, sink, slot->outline, penX, baseline);
+  } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+    BlendBitmap(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, paint, sink);
+  }
+  return advance;
+}
+
+// Rasterises rows top .. bottom-1 and columns x0 .. x0+columns-1 (bitmap coordinates) of
+// an outline whose origin stands at (penX, baseline), in bands of at most bandRows rows,
+// and calls row(y, coverage) for each row. `moved` is how far the outline has been moved
+// from where it was loaded (26.6 units); calls on one outline share it, so that each moves
+// it only by the difference.
+template <typename Row>
+void Rasteriser::Raster(FT_Outline& outline, FT_Vector& moved, std::int64_t penX,
+                        std::int64_t baseline, std::int64_t x0, std::int64_t columns,
+                        std::int64_t top, std::int64_t bottom, std::int64_t bandRows, Row row) {
+  if (columns <= 0 || top >= bottom) return;
+  if (coverage_.size() < static_cast<std::size_t>(bandRows * columns))
+    coverage_.resize(static_cast<std::size_t>(bandRows * columns));
+  // Raster column 0 is bitmap column x0. The raster counts rows upwards from the bottom of
+  // its target, so a band ending at bitmap row `end` needs the baseline at raster row
+  // end - baseline. Every shift is bounded by the glyph's own extent.
+  const FT_Pos dx = static_cast<FT_Pos>((penX - x0) * 64);
+  for (std::int64_t from = top; from < bottom; from += bandRows) {
+    const std::int64_t end = std::min(from + bandRows, bottom);
+    const FT_Pos dy = static_cast<FT_Pos>((end - baseline) * 64);
+    FT_Outline_Translate(&outline, dx - moved.x, dy - moved.y);
+    moved = {dx, dy};
+    const std::size_t bytes = static_cast<std::size_t>((end - from) * columns);
+    std::fill_n(coverage_.data(), bytes, static_cast<unsigned char>(0));
+    FT_Bitmap target{};
+    target.rows = static_cast<unsigned>(end - from);
+    target.width = static_cast<unsigned>(columns);
+    target.pitch = static_cast<int>(columns);
+    target.buffer = coverage_.data();
+    target.num_grays = 256;
+    target.pixel_mode = FT_PIXEL_MODE_GRAY;
+    FT_Raster_Params params{};
+    params.target = &target;
+    params.flags = FT_RASTER_FLAG_AA;
+    if (FT_Outline_Render(library_, &outline, &params) != 0) break;
+    for (std::int64_t y = from; y < end; ++y) row(y, coverage_.data() + (y - from) * columns);
+  }
+}
+
+// Rasterises an outline (origin at (penX, baseline)), blends the part inside the bitmap
+// and adds every lit pixel to `sink`, those outside included, so that what the edges cut
+// off is counted exactly. The part inside the bitmap is rasterised into a window clipped
+// to it (so its coverage does not depend on how much of the glyph lies outside); the parts
+// beyond an edge only when the glyph reaches there, and only to be counted. Tall windows
+// are done in bands so that the buffer stays small. A glyph larger than kWholeGlyphPixels
+// is rasterised only where it meets the bitmap, and its ink outside is taken from its
+// control box (an upper bound).
+void Rasteriser::DrawOutline(const Paint& paint, FactsSink& sink, FT_Outline& outline,
+                             std::int64_t penX, std::int64_t baseline) {
+  WorkBitmap& bmp = *paint.bitmap;
+  FT_BBox box;
+  FT_Outline_Get_CBox(&outline, &box);
+  const std::int64_t gx0 = penX + FloorPixels(box.xMin);
+  const std::int64_t gx1 = penX + CeilPixels(box.xMax);
+  const std::int64_t gy0 = baseline - CeilPixels(box.yMax);
+  const std::int64_t gy1 = baseline - FloorPixels(box.yMin);
+  if (gx0 >= gx1 || gy0 >= gy1) return;
+  const bool whole = (gx1 - gx0) * (gy1 - gy0) <= kWholeGlyphPixels;
+  if (!whole) sink.AddRect(gx0, gy0, gx1, gy1);
+  // The part of the glyph's box inside the bitmap.
+  const std::int64_t x0 = std::max<std::int64_t>(gx0, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(gx1, bmp.Width());
+  const std::int64_t y0 = std::max<std::int64_t>(gy0, 0);
+  const std::int64_t y1 = std::min<std::int64_t>(gy1, bmp.Height());
+  FT_Vector moved{0, 0};  // the outline is the glyph slot's, loaded anew for every glyph
+
+  // Counts the lit pixels of one row of a window whose first column is `left`.
+  auto counter = [&](std::int64_t left, std::int64_t columns) {
+    return [&sink, left, columns](std::int64_t y, const unsigned char* cov) {
+      std::int64_t first = 0;
+      while (first < columns && cov[first] == 0) ++first;
+      if (first == columns) return;
+      std::int64_t last = columns - 1;
+      while (cov[last] == 0) --last;
+      sink.AddRow(cov, left, y, columns, first, last);
+    };
+  };
+  auto bands = [](std::int64_t columns, std::int64_t rows) {
+    return std::clamp<std::int64_t>(kBandPixels / columns, 1, rows);
+  };
+  if (x0 < x1 && y0 < y1) {
+    const std::int64_t columns = x1 - x0;
+    auto count = counter(x0, columns);
+    Raster(outline, moved, penX, baseline, x0, columns, y0, y1, bands(columns, y1 - y0),
+           [&](std::int64_t y, const unsigned char* cov) {
+             if (whole) count(y, cov);
+             BlendCoverageRow(bmp.Row(static_cast<int>(y)) + x0, cov,
+                              static_cast<std::size_t>(columns), paint);
+           });
+  }
+  if (!whole) return;
+  // Above and below the bitmap across the glyph's width; beside it, in the bitmap's rows.
+  const std::int64_t width = gx1 - gx0;
+  if (gy0 < y0) {
+    const std::int64_t end = std::min(y0, gy1);
+    Raster(outline, moved, penX, baseline, gx0, width, gy0, end, bands(width, end - gy0),
+           counter(gx0, width));
+  }
+  if (gy1 > y1) {
+    const std::int64_t from = std::max(y1, gy0);
+    Raster(outline, moved, penX, baseline, gx0, width, from, gy1, bands(width, gy1 - from),
+           counter(gx0, width));
+  }
+  if (y0 < y1 && gx0 < x0) {
+    const std::int64_t columns = std::min(x0, gx1) - gx0;
+    Raster(outline, moved, penX, baseline, gx0, columns, y0, y1, bands(columns, y1 - y0),
+           counter(gx0, columns));
+  }
+  if (y0 < y1 && gx1 > x1) {
+    const std::int64_t from = std::max(x1, gx0);
+    Raster(outline, moved, penX, baseline, from, gx1 - from, y0, y1, bands(gx1 - from, y1 - y0),
+           counter(from, gx1 - from));
+  }
+}
+
+void Rasteriser::DrawLine(const Paint& paint, FactsSink& sink, std::int64_t left,
+                          std::int64_t right, std::int64_t top, int thickness) {
+  if (right <= left) return;
+  sink.AddRect(left, top, right, top + thickness);
+  const std::int64_t height = paint.bitmap->Height();
+  for (std::int64_t y = std::max<std::int64_t>(top, 0);
+       y < std::min<std::int64_t>(top + thickness, height); ++y)
+    BlendRun(paint, left, y, right - left, 255);
+}
+
+}  // namespace tess::font

@@ -1,0 +1,93 @@
+// Draws glyph images and solid lines into a bitmap, clipped to it, counting ink and edge cuts.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/TextFacts.h"
+#include "engine/font/Blend.h"
+
+namespace tess::font {
+
+// Collects the ink box and the losses of one text while it is drawn.
+struct FactsSink {
+  TextFacts* facts;
+  std::int64_t width;  // the bitmap's size
+  std::int64_t height;
+
+  // Adds one row of coverage: values cov[0 .. count-1] for columns x .. x+count-1 of row y,
+  // whose first and last non-zero values stand at first and last.
+  void AddRow(const unsigned char* cov, std::int64_t x, std::int64_t y, std::int64_t count,
+              std::int64_t first, std::int64_t last) {
+    InkBox& ink = facts->ink;
+    if (ink.Empty()) {
+      ink = {x + first, y, x + last + 1, y + 1};
+    } else {
+      // Rows arrive top to bottom within a band, so only the sides and the bottom move often.
+      if (x + first < ink.left) ink.left = x + first;
+      if (x + last + 1 > ink.right) ink.right = x + last + 1;
+      if (y < ink.top) ink.top = y;
+      if (y + 1 > ink.bottom) ink.bottom = y + 1;
+    }
+    auto lit = [&](std::int64_t from, std::int64_t to) {
+      std::int64_t n = 0;
+      for (std::int64_t i = std::max(from, first); i < std::min(to, last + 1); ++i)
+        n += cov[i] != 0;
+      return n;
+    };
+    const std::int64_t leftEnd = std::clamp<std::int64_t>(-x, 0, count);
+    const std::int64_t rightStart = std::clamp<std::int64_t>(width - x, 0, count);
+    if (first < leftEnd) facts->lost[kEdgeLeft].pixels += lit(0, leftEnd);
+    if (last >= rightStart) facts->lost[kEdgeRight].pixels += lit(rightStart, count);
+    if (y < 0 || y >= height) facts->lost[y < 0 ? kEdgeTop : kEdgeBottom].pixels += lit(0, count);
+  }
+
+  // Adds a solid rectangle of columns [left, right) and rows [top, bottom).
+  void AddRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    if (right <= left || bottom <= top) return;
+    facts->ink.Add({left, top, right, bottom});
+    const std::int64_t w = right - left;
+    const std::int64_t h = bottom - top;
+    facts->lost[kEdgeTop].pixels +=
+        std::max<std::int64_t>(0, std::min<std::int64_t>(bottom, 0) - top) * w;
+    facts->lost[kEdgeBottom].pixels +=
+        std::max<std::int64_t>(0, bottom - std::max(top, height)) * w;
+    facts->lost[kEdgeLeft].pixels +=
+        std::max<std::int64_t>(0, std::min<std::int64_t>(right, 0) - left) * h;
+    facts->lost[kEdgeRight].pixels += std::max<std::int64_t>(0, right - std::max(left, width)) * h;
+  }
+};
+
+// Rasterises outlines in bands into a coverage buffer it reuses from glyph to glyph, and
+// blends them and the glyphs faces hold as bitmaps. Nothing outside the bitmap is computed,
+// read or written for blending, however far off the text is placed.
+class Rasteriser {
+ public:
+  // Makes FreeType's anti-aliasing renderer the one `library` renders outlines with.
+  explicit Rasteriser(FT_Library library);
+
+  // Draws the glyph loaded in `slot` with its origin at (penX, baseline) in bitmap pixels (y
+  // downwards) and adds all of its ink to `sink`; returns its advance in whole pixels.
+  std::int64_t DrawGlyph(const Paint& paint, FactsSink& sink, FT_GlyphSlot slot, std::int64_t penX,
+                         std::int64_t baseline);
+  // Fills columns [left, right) of rows top .. top+thickness-1 and adds them to `sink`.
+  void DrawLine(const Paint& paint, FactsSink& sink, std::int64_t left, std::int64_t right,
+                std::int64_t top, int thickness);
+
+ private:
+  template <typename Row>
+  void Raster(FT_Outline& outline, FT_Vector& moved, std::int64_t penX, std::int64_t baseline,
+              std::int64_t x0, std::int64_t columns, std::int64_t top, std::int64_t bottom,
+              std::int64_t bandRows, Row row);
+  void DrawOutline(const Paint& paint, FactsSink& sink, FT_Outline& outline, std::int64_t penX,
+                   std::int64_t baseline);
+
+  FT_Library library_;
+  std::vector<unsigned char> coverage_;  // glyph coverage, reused from glyph to glyph
+};
+
+}  // namespace tess::font
