@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/Hex.h"
 #include "engine/TextCodec.h"
 
 namespace tess {
@@ -193,9 +194,7 @@ FitAdvice FitOfReport(const RunReport& report) {
 }
 
 std::string GlyphLabel(const GlyphEntry& glyph) {
-  char code[16];
-  std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(glyph.code));
-  std::string label = code;
+  std::string label = Hex(glyph.code, 4);
   if (HasVisibleCharacter(glyph.text)) label += " " + Utf16ToUtf8(glyph.text);
   return label;
 }
