@@ -17,7 +17,8 @@ using JsonValue = nlohmann::ordered_json;
 inline constexpr int kMaxJsonDepth = 200;
 
 // Parses one JSON document (RFC 8259; surrounding white space allowed). Returns nothing, with
-// "not JSON at byte N: why" in `error` (N counted from 0, the byte where reading stopped), for
+// "not JSON at byte N: why" in `error` (N from 0: the last byte read, or the text's length
+// when it ends too soon), for
 // text that is not JSON (strings must be UTF-8) or nests deeper than kMaxJsonDepth.
 std::optional<JsonValue> ParseJson(std::string_view text, std::string& error);
 
