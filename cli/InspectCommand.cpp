@@ -86,9 +86,8 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::string& error) {
   }
   const auto command = json->find(report_keys::kCommand);
   const auto options = json->find(report_keys::kOptions);
-  if (!json->is_object() || command == json->end() || !command->is_array() ||
-      command->size() < 2 || !(*command)[1].is_string() || options == json->end() ||
-      !options->is_object()) {
+  if (!json->is_object() || command == json->end() || !command->is_array() || command->size() < 2 ||
+      !(*command)[1].is_string() || options == json->end() || !options->is_object()) {
     error = "'" + o.from + "' is not a run report: it has no \"command\" and \"options\"";
     return false;
   }

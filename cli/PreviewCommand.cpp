@@ -17,7 +17,7 @@ namespace {
 // Sixteen shades from blank to full ink, one per pixel-word level.
 void PrintCell(const WorkBitmap& cell) {
   std::cout << ShadeText(cell.Width(), cell.Height(),
-                        [&](int x, int y) { return cell.Pixel(x, y) & 0xFF; });
+                         [&](int x, int y) { return cell.Pixel(x, y) & 0xFF; });
 }
 
 }  // namespace

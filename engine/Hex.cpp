@@ -7,8 +7,7 @@ void AppendHex(std::string& out, std::uint64_t value, int minDigits, HexCase let
   int count = 1;
   while (count < 16 && (value >> (4 * count)) != 0) ++count;
   if (count < minDigits) count = minDigits;
-  for (int k = count - 1; k >= 0; --k)
-    out += k >= 16 ? '0' : digits[(value >> (4 * k)) & 0xF];
+  for (int k = count - 1; k >= 0; --k) out += k >= 16 ? '0' : digits[(value >> (4 * k)) & 0xF];
 }
 
 std::string Hex(std::uint64_t value, int minDigits) {

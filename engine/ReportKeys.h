@@ -5,20 +5,20 @@
 namespace tess::report_keys {
 
 // The document's members, in the order the report writes them.
-inline constexpr char kProgram[] = "program";     // the program's name
-inline constexpr char kVersion[] = "version";     // its version
-inline constexpr char kFreetype[] = "freetype";   // FreeType's version
-inline constexpr char kCommand[] = "command";     // the command line, a list of arguments
-inline constexpr char kOptions[] = "options";     // the settings by option name
-inline constexpr char kLayout[] = "layout";       // the library's layout name
-inline constexpr char kCell[] = "cell";           // {width, height} of the drawn cell, pixels
-inline constexpr char kOffsets[] = "offsets";     // {x, y} the glyphs were drawn at
-inline constexpr char kLibrary[] = "library";     // {file, bytes, sha256}
-inline constexpr char kFaces[] = "faces";         // the faces that drew
-inline constexpr char kInk[] = "ink";             // a box, or null
-inline constexpr char kSummary[] = "summary";     // {cut, fallback, missing, blank}
-inline constexpr char kFit[] = "fit";             // the offsets that keep the glyphs whole
-inline constexpr char kGlyphs[] = "glyphs";       // one entry per record
+inline constexpr char kProgram[] = "program";    // the program's name
+inline constexpr char kVersion[] = "version";    // its version
+inline constexpr char kFreetype[] = "freetype";  // FreeType's version
+inline constexpr char kCommand[] = "command";    // the command line, a list of arguments
+inline constexpr char kOptions[] = "options";    // the settings by option name
+inline constexpr char kLayout[] = "layout";      // the library's layout name
+inline constexpr char kCell[] = "cell";          // {width, height} of the drawn cell, pixels
+inline constexpr char kOffsets[] = "offsets";    // {x, y} the glyphs were drawn at
+inline constexpr char kLibrary[] = "library";    // {file, bytes, sha256}
+inline constexpr char kFaces[] = "faces";        // the faces that drew
+inline constexpr char kInk[] = "ink";            // a box, or null
+inline constexpr char kSummary[] = "summary";    // {cut, fallback, missing, blank}
+inline constexpr char kFit[] = "fit";            // the offsets that keep the glyphs whole
+inline constexpr char kGlyphs[] = "glyphs";      // one entry per record
 
 // Members inside them.
 inline constexpr char kWidth[] = "width";

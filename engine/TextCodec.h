@@ -22,11 +22,11 @@ enum class Utf8Fault {
 
 // One step of decoding: a character, or the fault that stops it.
 struct Utf8Char {
-  char32_t code = 0;             // the character (U+0000..U+10FFFF, no surrogate) when valid
-  std::size_t length = 0;        // bytes the character takes; 0 when not valid
+  char32_t code = 0;       // the character (U+0000..U+10FFFF, no surrogate) when valid
+  std::size_t length = 0;  // bytes the character takes; 0 when not valid
   Utf8Fault fault = Utf8Fault::kNone;
-  std::size_t faultAt = 0;       // byte offset in the text of the byte at fault (the lead byte
-                                 // for kBadLead and kTruncated)
+  std::size_t faultAt = 0;  // byte offset in the text of the byte at fault (the lead byte
+                            // for kBadLead and kTruncated)
   bool Valid() const { return length > 0; }
 };
 

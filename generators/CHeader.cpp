@@ -10,7 +10,9 @@ namespace tess {
 namespace {
 
 // A hex constant as the header writes it: "0x" and at least `digits` digits.
-std::string CHex(std::uint64_t value, int digits) { return "0x" + Hex(value, digits); }
+std::string CHex(std::uint64_t value, int digits) {
+  return "0x" + Hex(value, digits);
+}
 
 // An unsigned constant: "u" while it fits 16 bits (an int on every C target), "ul" up to 32
 // bits, "ull" beyond.
@@ -176,8 +178,7 @@ std::string MakeCHeader(const CHeaderInput& in) {
        " glyphs, codes " + CHex(first, 4) + " to " + CHex(last, 4) + ".\n";
   h += " * Records of " + std::to_string(in.imageWidth) + " x " + std::to_string(in.imageHeight) +
        " pixels, format " + CCommentText(in.format.Name()) + " (" + std::to_string(g.bits) +
-       " bits per pixel, " +
-       BitOrderName(g.bitOrder) + " first, " + ScanName(g.scan) + "), " +
+       " bits per pixel, " + BitOrderName(g.bitOrder) + " first, " + ScanName(g.scan) + "), " +
        std::to_string(in.recordBytes) + " bytes each.\n";
   h += " * " + p + "_offset(code) counts from the library's start; the library starts at byte\n";
   h += " * " + p + "_FILE_OFFSET of its file. Written by tessarine-cli; docs/library-format.md\n";

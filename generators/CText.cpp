@@ -22,9 +22,9 @@ std::string CCommentText(std::string_view text) {
     const auto c = static_cast<unsigned char>(valid[i]);
     const char last = out.empty() ? '\0' : out.back();
     const bool control = c < 0x20 || c == 0x7F;
-    const bool closes = c == '/' && last == '*';   // "*/" ends the comment
-    const bool opens = c == '*' && last == '/';    // "/*" inside a comment draws a warning
-    const bool trigraph = c == '?' && last == '?'; // "??x" may be a trigraph
+    const bool closes = c == '/' && last == '*';    // "*/" ends the comment
+    const bool opens = c == '*' && last == '/';     // "/*" inside a comment draws a warning
+    const bool trigraph = c == '?' && last == '?';  // "??x" may be a trigraph
     const bool splice = c == '\\' && i + 1 == valid.size();
     if (control || closes || opens || trigraph || splice) {
       AppendEscapedByte(out, c);

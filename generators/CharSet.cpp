@@ -18,8 +18,7 @@ std::string FaultText(std::string_view bytes, std::size_t at, const Utf8Char& c)
     case Utf8Fault::kTruncated:
       return "the text ends inside a character";
     case Utf8Fault::kSurrogate:
-      return "bytes ED " + Hex(byte(c.faultAt), 2) +
-             " encode a surrogate, which UTF-8 cannot hold";
+      return "bytes ED " + Hex(byte(c.faultAt), 2) + " encode a surrogate, which UTF-8 cannot hold";
     default:
       return "byte 0x" + Hex(byte(c.faultAt), 2) +
              " does not continue the character that starts with 0x" + Hex(byte(at), 2);

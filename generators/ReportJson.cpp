@@ -25,8 +25,12 @@ std::string JsonString(std::string_view text) {
       continue;
     }
     const char e = quoted[++i];
-    const int control = e == 'b' ? 0x08 : e == 't' ? 0x09 : e == 'n' ? 0x0A : e == 'f' ? 0x0C
-                      : e == 'r' ? 0x0D : -1;
+    const int control = e == 'b'   ? 0x08
+                        : e == 't' ? 0x09
+                        : e == 'n' ? 0x0A
+                        : e == 'f' ? 0x0C
+                        : e == 'r' ? 0x0D
+                                   : -1;
     if (control < 0) {
       out += '\\';
       out += e;
@@ -216,7 +220,8 @@ std::string ReportToJson(const RunReport& report, const FitAdvice& fit,
 
   const ReportSummary summary = Summarise(report);
   Json cut;
-  for (int e = 0; e < kEdgeCount; ++e) cut[EdgeName(e)] = CategoryJson(report, summary.cut[e], true);
+  for (int e = 0; e < kEdgeCount; ++e)
+    cut[EdgeName(e)] = CategoryJson(report, summary.cut[e], true);
   Json fallback = Json::array();
   for (const auto& [face, c] : summary.fallback) {
     Json f;

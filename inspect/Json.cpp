@@ -40,9 +40,8 @@ std::string Why(const std::string& what) {
   }
   if (const std::size_t read = why.find("; last read: "); read != std::string::npos) {
     const std::size_t expected = why.rfind("; expected ");
-    why = why.substr(0, read) + (expected > read && expected != std::string::npos
-                                     ? why.substr(expected)
-                                     : std::string());
+    why = why.substr(0, read) +
+          (expected > read && expected != std::string::npos ? why.substr(expected) : std::string());
   }
   return why;
 }

@@ -2,11 +2,10 @@
 // refused with the byte offset where reading stopped.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace tess::inspect {
 

@@ -13,7 +13,7 @@ namespace {
 struct DecodeCase {
   const char* what;
   std::string bytes;
-  char32_t code;     // when valid
+  char32_t code;  // when valid
   std::size_t length;
   Utf8Fault fault;
   std::size_t faultAt;

@@ -28,15 +28,21 @@ const Injection kInjections[] = {
     {"backslash", "q\\"},
     {"quote", "q\" ; int injected = 1; static const char *r = \""},
     {"newline", "q\n#define injected 1\n"},
-    {"trigraph_backslash", "q*?" "?/\n/ int injected = 1; /*"},
-    {"trigraph_in_literal", "q?" "?/\" ; int injected = 1; static const char *r = \""},
+    {"trigraph_backslash",
+     "q*?"
+     "?/\n/ int injected = 1; /*"},
+    {"trigraph_in_literal",
+     "q?"
+     "?/\" ; int injected = 1; static const char *r = \""},
     {"control_and_nul", std::string("q\x01\x7F\0x", 5)},
     {"not_utf8", "q\xE6\xB1 \xC0\xAF"},
     {"line_splice_at_end", "q*\\"},
     {"opens_a_comment", "q/* nested"},
 };
 
-void PrintTo(const Injection& injection, std::ostream* os) { *os << injection.name; }
+void PrintTo(const Injection& injection, std::ostream* os) {
+  *os << injection.name;
+}
 
 // The bytes of `text` as a C array initialiser: "{0x71, 0x2A, 0}".
 std::string ByteList(const std::string& text) {
@@ -105,11 +111,14 @@ TEST(CTextPlainTest, PlainTextsStandAsTheyAre) {
   EXPECT_EQ(CCommentText("out/Font 16.bin"), "out/Font 16.bin");
   EXPECT_EQ(CCommentText("/home/\xE5\xAD\x97/a*b.bin"), "/home/\xE5\xAD\x97/a*b.bin");
   EXPECT_EQ(CCommentText("a*/b"), "a*\\x2Fb");
-  EXPECT_EQ(CCommentText("a?" "?/"), "a?\\x3F/");
+  EXPECT_EQ(CCommentText("a?"
+                         "?/"),
+            "a?\\x3F/");
   EXPECT_EQ(CCommentText("a\\"), "a\\x5C");
   EXPECT_EQ(CCommentText("a\nb"), "a\\x0Ab");
   EXPECT_EQ(CStringLiteral("GB2312"), "\"GB2312\"");
-  EXPECT_EQ(CStringLiteral("a\"b\\c?" "?/\n\xE5\xAD\x97"),
+  EXPECT_EQ(CStringLiteral("a\"b\\c?"
+                           "?/\n\xE5\xAD\x97"),
             "\"a\\\"b\\\\c?\\?/\\012\\345\\255\\227\"");
 }
 

@@ -253,8 +253,8 @@ TEST(JsonTest, ReadsAReportsOptions) {
 // A member named twice reads as the last, wherever it is read from.
 TEST(JsonTest, ARepeatedMemberReadsAsTheLast) {
   std::string error;
-  const auto json = ParseJson(R"({"options": {"cell": "8x8", "cell": "9x11"}, "a": 1, "a": 2})",
-                              error);
+  const auto json =
+      ParseJson(R"({"options": {"cell": "8x8", "cell": "9x11"}, "a": 1, "a": 2})", error);
   ASSERT_TRUE(json) << error;
   EXPECT_EQ(*JsonStringMember((*json)["options"], "cell"), "9x11");
   EXPECT_EQ((*json)["a"].get<int>(), 2);
@@ -265,8 +265,8 @@ TEST(JsonTest, NestingLimit) {
   std::string error;
   const int levels = kMaxJsonDepth + 1;  // the document's own level 0 .. kMaxJsonDepth
   EXPECT_TRUE(ParseJson(std::string(levels, '[') + std::string(levels, ']'), error)) << error;
-  const std::string deep = " {\"a\": \"[[\", \"b\": " + std::string(levels, '[') +
-                           std::string(levels + 1, ']') + "}";
+  const std::string deep =
+      " {\"a\": \"[[\", \"b\": " + std::string(levels, '[') + std::string(levels + 1, ']') + "}";
   EXPECT_FALSE(ParseJson(deep, error));
   const std::size_t opener = deep.find('[', deep.find("\"b\"")) + levels - 1;
   EXPECT_NE(error.find("not JSON at byte " + std::to_string(opener) + ": nested too deeply"),

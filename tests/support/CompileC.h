@@ -15,8 +15,8 @@ inline std::string CompileBothWays(const std::string& dir, const std::string& so
   std::string messages;
   const std::string c = "cd '" + dir + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic " +
                         extraFlags + " -o '" + binary + ".c99' '" + source + "' 2>&1";
-  const std::string cpp = "cd '" + dir + "' && c++ -std=c++17 -Wall -Wextra -Werror " +
-                          extraFlags + " -x c++ -o '" + binary + "' '" + source + "' 2>&1";
+  const std::string cpp = "cd '" + dir + "' && c++ -std=c++17 -Wall -Wextra -Werror " + extraFlags +
+                          " -x c++ -o '" + binary + "' '" + source + "' 2>&1";
   for (const std::string& command : {c, cpp}) {
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return "cannot run: " + command;
