@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Hex.h"
+#include "engine/TextCodec.h"
+
 namespace tess::cli {
 
 namespace {
@@ -157,21 +160,11 @@ std::string Roff(std::string_view text) {
     } else if (c < 0x80) {
       out += static_cast<char>(c);
     } else {
-      // UTF-8: a lead byte and its continuation bytes. A malformed byte shows as U+FFFD.
-      int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-      std::uint32_t code = extra < 0 ? 0xFFFD : c & (0x3F >> extra);
-      for (int k = 0; k < extra; ++k) {
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if ((next & 0xC0) != 0x80) {
-          code = 0xFFFD;
-          break;
-        }
-        code = code << 6 | (next & 0x3F);
-        ++i;
-      }
-      char escape[16];
-      std::snprintf(escape, sizeof escape, "\\[u%04X]", static_cast<unsigned>(code));
-      out += escape;
+      // A character beyond ASCII; the help is our own UTF-8, but a byte that starts no
+      // character still gives a page: it shows as U+FFFD.
+      const Utf8Char decoded = DecodeUtf8(text, i);
+      out += "\\[u" + Hex(decoded.Valid() ? decoded.code : 0xFFFD, 4) + "]";
+      if (decoded.Valid()) i += decoded.length - 1;
     }
   }
   return out;

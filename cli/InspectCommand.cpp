@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "engine/CompanionFile.h"
 #include "engine/GlyphSettings.h"
+#include "engine/Hex.h"
+#include "engine/ReportKeys.h"
 #include "inspect/Inspect.h"
 #include "inspect/Json.h"
 #include "inspect/Sheet.h"
@@ -39,16 +42,6 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     return false;
   }
   return true;
-}
-
-// The file beside `library` whose name replaces everything from the first ".bin" of the
-// library's file name with `suffix` (or appends it when the name holds no ".bin"), as the
-// writers name their width lists and index files.
-std::string CompanionName(const std::string& library, const std::string& suffix) {
-  const std::size_t slash = library.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t bin = library.find(".bin", nameStart);
-  return (bin == std::string::npos ? library : library.substr(0, bin)) + suffix;
 }
 
 // Strict hex code of 1 to 4 digits; false for anything else.
@@ -91,20 +84,20 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::string& error) {
     error = "'" + o.from + "' is " + error;
     return false;
   }
-  const JsonValue* command = json->Find("command");
-  const JsonValue* options = json->Find("options");
-  if (!command || command->type != JsonValue::Type::kArray || command->items.size() < 2 ||
-      !command->items[1].IsString() || !options || options->type != JsonValue::Type::kObject) {
+  const auto command = json->find(report_keys::kCommand);
+  const auto options = json->find(report_keys::kOptions);
+  if (!json->is_object() || command == json->end() || !command->is_array() || command->size() < 2 ||
+      !(*command)[1].is_string() || options == json->end() || !options->is_object()) {
     error = "'" + o.from + "' is not a run report: it has no \"command\" and \"options\"";
     return false;
   }
   auto take = [&](const char* option, const char* key, std::string& into) {
     if (app.count(option) > 0) return;
-    if (const JsonValue* value = options->Find(key); value && value->IsString()) into = value->text;
+    if (const std::string* value = JsonStringMember(*options, key)) into = *value;
   };
   if (app.count("--layout") == 0) {
-    o.layout = command->items[1].text;
-    if (options->Find("chars")) o.layout = "chars";
+    o.layout = (*command)[1].get<std::string>();
+    if (options->contains("chars")) o.layout = "chars";
   }
   take("--cell", "cell", o.cell);
   take("--start", "start", o.start);
@@ -114,9 +107,10 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::string& error) {
   take("--bit-order", "bit-order", o.bitOrder);
   take("--scan", "scan", o.scan);
   if (o.file.empty()) {
-    const JsonValue* library = json->Find("library");
-    const JsonValue* file = library ? library->Find("file") : nullptr;
-    if (file && file->IsString()) o.file = file->text;
+    const auto library = json->find(report_keys::kLibrary);
+    if (library != json->end()) {
+      if (const std::string* file = JsonStringMember(*library, report_keys::kFile)) o.file = *file;
+    }
   }
   return true;
 }
@@ -222,16 +216,14 @@ bool PrintCode(const InspectOptions& o, const LibraryShape& shape, const Geometr
   }
   const std::uint64_t at = library * g.LibraryBytes() + g.headerBytes + record * g.recordBytes;
   std::cout << "Code " << CodeWithCharacter(shape.kind, code) << ": record " << Grouped(record)
-            << " of library " << library + 1 << ", byte " << Grouped(at) << " (0x" << std::hex
-            << std::uppercase << at << std::dec << "), " << Grouped(g.recordBytes) << " bytes\n";
+            << " of library " << library + 1 << ", byte " << Grouped(at) << " (0x" << Hex(at, 1)
+            << "), " << Grouped(g.recordBytes) << " bytes\n";
   std::cout << DrawRecordText(DecodeRecord(file.data() + at, shape, g));
   if (o.hex) {
     // One line per pixel row (per page of 8 rows with columns scan).
     const std::uint64_t line = shape.pixels.columns ? g.imageWidth : g.rowBytes;
-    static const char kDigits[] = "0123456789ABCDEF";
     for (std::uint64_t i = 0; i < g.recordBytes; ++i) {
-      const std::uint8_t b = file[at + i];
-      std::cout << kDigits[b >> 4] << kDigits[b & 0xF]
+      std::cout << Hex(file[at + i], 2)
                 << ((i + 1) % line == 0 || i + 1 == g.recordBytes ? '\n' : ' ');
     }
   }
@@ -318,7 +310,7 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
   if (!ReadWholeFile(o.file, file, error)) return unusable(error);
   CompanionFiles companions;
   if (shape.kind == LayoutKind::kChars) {
-    if (o.index.empty()) o.index = CompanionName(o.file, "-Index.bin");
+    if (o.index.empty()) o.index = CompanionFileName(o.file, kIndexSuffix);
     std::vector<std::uint8_t> index;
     if (!ReadWholeFile(o.index, index, error))
       return unusable("a chars library is read with its index file: " + error);
@@ -327,7 +319,7 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
     companions.indexName = o.index;
   }
   if (shape.kind == LayoutKind::kAscii) {
-    companions.widthListName = CompanionName(o.file, "-Addr.txt");
+    companions.widthListName = CompanionFileName(o.file, kWidthListSuffix);
     std::vector<std::uint8_t> list;
     if (ReadWholeFile(companions.widthListName, list, error))
       companions.widthList = std::string(list.begin(), list.end());

@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/ReportSummary.h"
 #include "engine/Glyph.h"
+#include "engine/Shades.h"
 #include "output/PngFile.h"
 
 namespace tess::cli {
@@ -16,12 +17,8 @@ namespace {
 
 // Sixteen shades from blank to full ink, one per pixel-word level.
 void PrintCell(const WorkBitmap& cell) {
-  static const char kShades[] = " .,:;-=+*xoXO#%@";
-  for (int y = 0; y < cell.Height(); ++y) {
-    std::string line;
-    for (int x = 0; x < cell.Width(); ++x) line += kShades[(cell.Pixel(x, y) & 0xFF) >> 4];
-    std::cout << line << '\n';
-  }
+  std::cout << ShadeText(cell.Width(), cell.Height(),
+                         [&](int x, int y) { return cell.Pixel(x, y) & 0xFF; });
 }
 
 }  // namespace

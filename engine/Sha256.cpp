@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Hex.h"
+
 namespace tess {
 
 namespace {
@@ -97,10 +99,8 @@ std::string Sha256::HexDigest() {
   std::uint8_t tail[8];
   for (int i = 0; i < 8; ++i) tail[i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
   Update(tail, 8);
-  static const char kHex[] = "0123456789abcdef";
   std::string hex;
-  for (std::uint32_t word : state_)
-    for (int shift = 28; shift >= 0; shift -= 4) hex += kHex[word >> shift & 0xF];
+  for (std::uint32_t word : state_) AppendHex(hex, word, 8, HexCase::kLower);
   return hex;
 }
 

@@ -16,6 +16,74 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
+}  // namespace
+
+Utf8Char DecodeUtf8(std::string_view bytes, std::size_t at) {
+  Utf8Char c;
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+  const unsigned lead = b(0);
+  std::size_t length = 0;
+  // The allowed range of the second byte, as Unicode's table of well-formed sequences has it.
+  unsigned low = 0x80;
+  unsigned high = 0xBF;
+  Utf8Fault outOfRange = Utf8Fault::kBadContinuation;
+  if (lead < 0x80) {
+    c.code = lead;
+    c.length = 1;
+    return c;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    c.code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    c.code = lead & 0x0F;
+    if (lead == 0xE0) {
+      low = 0xA0;
+      outOfRange = Utf8Fault::kOverlong;
+    }
+    if (lead == 0xED) {
+      high = 0x9F;
+      outOfRange = Utf8Fault::kSurrogate;
+    }
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    c.code = lead & 0x07;
+    if (lead == 0xF0) {
+      low = 0x90;
+      outOfRange = Utf8Fault::kOverlong;
+    }
+    if (lead == 0xF4) {
+      high = 0x8F;
+      outOfRange = Utf8Fault::kBeyondUnicode;
+    }
+  } else {
+    c.fault = Utf8Fault::kBadLead;
+    c.faultAt = at;
+    return c;
+  }
+  if (at + length > bytes.size()) {
+    c.fault = Utf8Fault::kTruncated;
+    c.faultAt = at;
+    return c;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned next = b(i);
+    const unsigned lo = i == 1 ? low : 0x80;
+    const unsigned hi = i == 1 ? high : 0xBF;
+    if (next < lo || next > hi) {
+      // A continuation byte outside the second byte's narrower range names why.
+      const bool continuation = next >= 0x80 && next <= 0xBF;
+      c.fault = i == 1 && continuation ? outOfRange : Utf8Fault::kBadContinuation;
+      c.faultAt = at + i;
+      c.code = 0;
+      return c;
+    }
+    c.code = c.code << 6 | (next & 0x3F);
+  }
+  c.length = length;
+  return c;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -34,40 +102,44 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace
+std::size_t FirstInvalidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, i);
+    if (!c.Valid()) return i;
+    i += c.length;
+  }
+  return std::string_view::npos;
+}
+
+std::string ValidUtf8(std::string_view text) {
+  std::size_t bad = FirstInvalidUtf8(text);
+  if (bad == std::string_view::npos) return std::string(text);
+  std::string out(text.substr(0, bad));
+  for (std::size_t i = bad; i < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, i);
+    if (c.Valid()) {
+      out.append(text.substr(i, c.length));
+      i += c.length;
+    } else {
+      AppendUtf8(out, kReplacement);
+      ++i;
+    }
+  }
+  return out;
+}
 
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      length = 1, cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, cp = lead & 0x07, minimum = 0x10000;
-    }
-    bool valid = length > 0 && i + length <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      cp = cp << 6 | (next & 0x3F);
-    }
-    if (valid && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-    if (!valid) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, i);
+    if (!c.Valid()) {
       out.push_back(static_cast<char16_t>(kReplacement));
       ++i;
       continue;
     }
-    AppendUtf16(out, cp);
-    i += static_cast<std::size_t>(length);
+    AppendUtf16(out, c.code);
+    i += c.length;
   }
   return out;
 }

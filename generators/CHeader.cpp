@@ -1,16 +1,17 @@
 #include "generators/CHeader.h"
 
 #include <cctype>
-#include <cstdio>
+
+#include "engine/Hex.h"
+#include "generators/CText.h"
 
 namespace tess {
 
 namespace {
 
-std::string Hex(std::uint64_t value, int digits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
-  return text;
+// A hex constant as the header writes it: "0x" and at least `digits` digits.
+std::string CHex(std::uint64_t value, int digits) {
+  return "0x" + Hex(value, digits);
 }
 
 // An unsigned constant: "u" while it fits 16 bits (an int on every C target), "ul" up to 32
@@ -44,13 +45,13 @@ void AppendOffsetFunction(std::string& h, const CHeaderInput& in) {
     case LayoutKind::kGbk:
     case LayoutKind::kBig5: {
       // Rows of RowLength() records, one row per lead byte.
-      const std::string first = Hex(layout.first, 2) + "u";
+      const std::string first = CHex(layout.first, 2) + "u";
       h += "  unsigned long row = code >> 8;\n";
       h += "  unsigned long trail = code & 0xFFu;\n";
       h += "  unsigned long k;\n";
       h += "  if (code > 0xFFFFu || ";
       if (layout.first > 0) h += "row < " + first + " || ";
-      h += "row > " + Hex(layout.last, 2) + "u) return -1;\n";
+      h += "row > " + CHex(layout.last, 2) + "u) return -1;\n";
       if (layout.kind == LayoutKind::kGb2312) {
         h += "  if (trail < 0xA1u || trail > 0xFEu) return -1;\n";
         h += "  k = trail - 0xA1u;\n";
@@ -78,10 +79,10 @@ void AppendOffsetFunction(std::string& h, const CHeaderInput& in) {
            "_RECORD_BYTES;\n";
       break;
     case LayoutKind::kUnicode: {
-      const std::string first = Hex(layout.first, 4) + "u";
+      const std::string first = CHex(layout.first, 4) + "u";
       h += "  if (";
       if (layout.first > 0) h += "code < " + first + " || ";
-      h += "code > " + Hex(layout.last, 4) + "u) return -1;\n";
+      h += "code > " + CHex(layout.last, 4) + "u) return -1;\n";
       h += "  return (long)(code - " + first + ") * (long)" + p + "_RECORD_BYTES;\n";
       break;
     }
@@ -139,13 +140,12 @@ void AppendData(std::string& h, const CHeaderInput& in) {
   const std::uint64_t n = in.libraryBytes;
   h += "/* The library's bytes, as in the library file from " + p + "_FILE_OFFSET on. */\n";
   h += "static const unsigned char " + p + "_data[" + std::to_string(n ? n : 1) + "] = {";
-  static const char kDigits[] = "0123456789ABCDEF";
   h.reserve(h.size() + n * 6 + 256);
   for (std::uint64_t i = 0; i < n; ++i) {
     if (i % 16 == 0) h += "\n ";
-    const std::uint8_t b = in.data[i];
-    const char item[] = {' ', '0', 'x', kDigits[b >> 4], kDigits[b & 0xF], ','};
-    h.append(item, sizeof item);
+    h += " 0x";
+    AppendHex(h, in.data[i], 2);
+    h += ',';
   }
   if (n == 0) h += "0";
   h += "\n};\n\n";
@@ -171,13 +171,14 @@ std::string MakeCHeader(const CHeaderInput& in) {
   const std::string guard = Upper(p) + "_TESSARINE_H";
 
   std::string h;
-  h += "/* " + p + ": the bitmap font library " + in.libraryFile + ", described for C.\n";
+  h += "/* " + p + ": the bitmap font library " + CCommentText(in.libraryFile) +
+       ", described for C.\n";
   h += " *\n";
   h += " * Layout " + std::string(layout.Name()) + ": " + std::to_string(count) +
-       " glyphs, codes " + Hex(first, 4) + " to " + Hex(last, 4) + ".\n";
+       " glyphs, codes " + CHex(first, 4) + " to " + CHex(last, 4) + ".\n";
   h += " * Records of " + std::to_string(in.imageWidth) + " x " + std::to_string(in.imageHeight) +
-       " pixels, format " + in.format.Name() + " (" + std::to_string(g.bits) + " bits per pixel, " +
-       BitOrderName(g.bitOrder) + " first, " + ScanName(g.scan) + "), " +
+       " pixels, format " + CCommentText(in.format.Name()) + " (" + std::to_string(g.bits) +
+       " bits per pixel, " + BitOrderName(g.bitOrder) + " first, " + ScanName(g.scan) + "), " +
        std::to_string(in.recordBytes) + " bytes each.\n";
   h += " * " + p + "_offset(code) counts from the library's start; the library starts at byte\n";
   h += " * " + p + "_FILE_OFFSET of its file. Written by tessarine-cli; docs/library-format.md\n";
@@ -187,7 +188,7 @@ std::string MakeCHeader(const CHeaderInput& in) {
   auto macro = [&h, &p](const std::string& name, const std::string& value,
                         const std::string& comment) {
     h += "#define " + p + "_" + name + " " + value;
-    if (!comment.empty()) h += " /* " + comment + " */";
+    if (!comment.empty()) h += " /* " + CCommentText(comment) + " */";
     h += "\n";
   };
   macro("CELL_WIDTH", Unsigned(static_cast<std::uint64_t>(in.imageWidth)),
@@ -203,7 +204,7 @@ std::string MakeCHeader(const CHeaderInput& in) {
     macro("ROW_BYTES", Unsigned(g.RowBytes(in.imageWidth)), "bytes of one row of a record");
   macro("RECORD_BYTES", Unsigned(in.recordBytes), "bytes of one record");
   macro("HEADER_BYTES", Unsigned(in.headerBytes), "bytes before the first record");
-  macro("LAYOUT", std::string("\"") + layout.Name() + "\"", "");
+  macro("LAYOUT", CStringLiteral(layout.Name()), "");
   const char* kindFlag = "LAYOUT_UNICODE_RANGE";
   if (layout.kind == LayoutKind::kGb2312) kindFlag = "LAYOUT_GB2312";
   if (layout.kind == LayoutKind::kGbk) kindFlag = "LAYOUT_GBK";
@@ -211,8 +212,8 @@ std::string MakeCHeader(const CHeaderInput& in) {
   if (layout.kind == LayoutKind::kAscii) kindFlag = "LAYOUT_ASCII";
   if (layout.kind == LayoutKind::kChars) kindFlag = "LAYOUT_CHAR_SET";
   macro(kindFlag, "1", "");
-  macro("FIRST_CODE", Hex(first, 4) + "u", "");
-  macro("LAST_CODE", Hex(last, 4) + "u", "");
+  macro("FIRST_CODE", CHex(first, 4) + "u", "");
+  macro("LAST_CODE", CHex(last, 4) + "u", "");
   macro("GLYPH_COUNT", Unsigned(count), "");
   macro("LIBRARY_BYTES", Unsigned(in.libraryBytes), "");
   macro("FILE_OFFSET", Unsigned(in.libraryStart), "where the library starts in its file");
@@ -224,7 +225,7 @@ std::string MakeCHeader(const CHeaderInput& in) {
     for (std::size_t i = 0; i < layout.codes.size(); ++i) {
       if (i % 12 == 0) h += "\n ";
       h += ' ';
-      h += Hex(layout.codes[i], 4);
+      h += CHex(layout.codes[i], 4);
       h += "u,";
     }
     h += "\n};\n\n";

@@ -1,67 +1,28 @@
 #include "generators/CharSet.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "engine/Hex.h"
+#include "engine/TextCodec.h"
 
 namespace tess {
 
 namespace {
 
-std::string Hex(std::uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
-  return text;
-}
-
-// Decodes one UTF-8 character at bytes[at]; returns its length, or 0 when the bytes there are
-// not UTF-8, with the reason in `why`.
-std::size_t DecodeOne(std::string_view bytes, std::size_t at, std::uint32_t& code,
-                      std::string& why) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-  const unsigned lead = b(0);
-  std::size_t length = 0;
-  unsigned low = 0x80;  // allowed range of the second byte
-  unsigned high = 0xBF;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // shorter forms are overlong
-    if (lead == 0xED) high = 0x9F;  // ED A0..BF would be a surrogate
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  } else {
-    why = "byte 0x" + Hex(lead, 2) + " cannot start a character";
-    return 0;
+// Why the bytes at `at` are not a character, in the words of a character-set file's error.
+std::string FaultText(std::string_view bytes, std::size_t at, const Utf8Char& c) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  switch (c.fault) {
+    case Utf8Fault::kBadLead:
+      return "byte 0x" + Hex(byte(at), 2) + " cannot start a character";
+    case Utf8Fault::kTruncated:
+      return "the text ends inside a character";
+    case Utf8Fault::kSurrogate:
+      return "bytes ED " + Hex(byte(c.faultAt), 2) + " encode a surrogate, which UTF-8 cannot hold";
+    default:
+      return "byte 0x" + Hex(byte(c.faultAt), 2) +
+             " does not continue the character that starts with 0x" + Hex(byte(at), 2);
   }
-  if (at + length > bytes.size()) {
-    why = "the text ends inside a character";
-    return 0;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned c = b(i);
-    const unsigned lo = i == 1 ? low : 0x80;
-    const unsigned hi = i == 1 ? high : 0xBF;
-    if (c < lo || c > hi) {
-      if (i == 1 && lead == 0xED && c >= 0xA0 && c <= 0xBF) {
-        why = "bytes ED " + Hex(c, 2) + " encode a surrogate, which UTF-8 cannot hold";
-      } else {
-        why = "byte 0x" + Hex(c, 2) + " does not continue the character that starts with 0x" +
-              Hex(lead, 2);
-      }
-      return 0;
-    }
-    code = code << 6 | (c & 0x3F);
-  }
-  return length;
 }
 
 }  // namespace
@@ -72,14 +33,14 @@ std::optional<std::vector<char16_t>> ParseCharSet(std::string_view bytes, std::s
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") at = 3;  // byte-order mark
   std::size_t line = 1;
   while (at < bytes.size()) {
-    std::uint32_t code = 0;
-    std::string why;
-    const std::size_t length = DecodeOne(bytes, at, code, why);
-    if (length == 0) {
+    const Utf8Char c = DecodeUtf8(bytes, at);
+    if (!c.Valid()) {
       error = "not UTF-8 at byte offset " + std::to_string(at) + " (line " + std::to_string(line) +
-              "): " + why;
+              "): " + FaultText(bytes, at, c);
       return std::nullopt;
     }
+    const std::uint32_t code = c.code;
+    const std::size_t length = c.length;
     if (code > 0xFFFF) {
       error = "U+" + Hex(code, 4) + " (" + std::string(bytes.substr(at, length)) + ") on line " +
               std::to_string(line) + " is beyond U+FFFF; a library holds 16-bit code units only";

@@ -1,9 +1,9 @@
 #include "generators/Report.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
+#include "engine/Hex.h"
 #include "engine/TextCodec.h"
 
 namespace tess {
@@ -66,9 +66,7 @@ ReportSummary Summarise(const RunReport& report) {
 }
 
 std::string GlyphLabel(const GlyphEntry& glyph) {
-  char code[16];
-  std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(glyph.code));
-  std::string label = code;
+  std::string label = Hex(glyph.code, 4);
   if (HasVisibleCharacter(glyph.text)) {
     label += ' ';
     label += Utf16ToUtf8(glyph.text);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generators/Fit.h"
@@ -22,11 +23,13 @@ struct ReportContext {
   std::map<std::string, std::string> options;  // the settings of the run, by option name
 };
 
-// The report as a JSON document (UTF-8, one glyph a line).
+// The report as a JSON document (UTF-8, one glyph a line), its member names those of
+// engine/ReportKeys.h.
 std::string ReportToJson(const RunReport& report, const FitAdvice& fit,
                          const ReportContext& context);
 
-// `text` as a JSON string literal, quotes included.
+// `text` as a JSON string literal, quotes included: '"' and '\' escaped, control characters
+// as \u00xx, and each byte that does not start a UTF-8 character as U+FFFD.
 std::string JsonString(std::string_view text);
 
 }  // namespace tess

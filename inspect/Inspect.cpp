@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "engine/FormatTable.h"
+#include "engine/Hex.h"
+#include "engine/Shades.h"
 #include "engine/TextCodec.h"
 
 namespace tess::inspect {
@@ -13,12 +14,6 @@ namespace {
 
 constexpr std::uint64_t kAsciiHeaderBytes = 97;  // W, H and 95 widths
 constexpr std::size_t kFirstOffsetsNamed = 3;    // offsets a finding names before "..."
-
-std::string Hex(std::uint64_t value, int digits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
-  return text;
-}
 
 // "16,748,544 (0xFF9000)": a byte offset as the findings name it.
 std::string OffsetName(std::uint64_t offset) {
@@ -364,13 +359,7 @@ LibrarySummary SummarizeLibrary(const std::vector<std::uint8_t>& file, const Lib
 }
 
 std::string DrawRecordText(const DecodedRecord& record) {
-  static const char kShades[] = " .,:;-=+*xoXO#%@";
-  std::string text;
-  for (int y = 0; y < record.height; ++y) {
-    for (int x = 0; x < record.width; ++x) text += kShades[record.Grey(x, y) >> 4];
-    text += '\n';
-  }
-  return text;
+  return ShadeText(record.width, record.height, [&](int x, int y) { return record.Grey(x, y); });
 }
 
 }  // namespace tess::inspect

@@ -1,39 +1,28 @@
-// A small JSON reader: enough to take a run report's options back (objects, arrays, strings
-// with every escape, numbers, true, false, null).
+// Reading a JSON document (a run report) strictly, with nlohmann-json: what is not JSON is
+// refused with the byte offset where reading stopped.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace tess::inspect {
 
-struct JsonValue {
-  enum class Type { kNull, kBool, kNumber, kString, kArray, kObject };
-  Type type = Type::kNull;
-  bool boolean = false;
-  std::string text;  // kString: the decoded string (UTF-8); kNumber: the number as written
-  std::vector<JsonValue> items;                            // kArray
-  std::vector<std::pair<std::string, JsonValue>> members;  // kObject, in document order
+// Objects keep their members in document order; a member named twice reads as the last.
+using JsonValue = nlohmann::ordered_json;
 
-  // Defined where JsonValue is complete: clang with libstdc++ refuses to define them inline
-  // while std::pair<std::string, JsonValue> is still incomplete.
-  JsonValue();
-  ~JsonValue();
-  JsonValue(const JsonValue&);
-  JsonValue(JsonValue&&) noexcept;
-  JsonValue& operator=(const JsonValue&);
-  JsonValue& operator=(JsonValue&&) noexcept;
+// Deepest nesting of arrays and objects ParseJson takes (the document itself is level 0).
+inline constexpr int kMaxJsonDepth = 200;
 
-  // The member named `key` of an object (the last one of that name), or nullptr.
-  const JsonValue* Find(std::string_view key) const;
-  bool IsString() const { return type == Type::kString; }
-};
-
-// Parses one JSON document (surrounding white space allowed). Returns nothing, with a message
-// naming the byte offset in `error`, for text that is not JSON or nests deeper than 200 levels.
+// Parses one JSON document (RFC 8259; surrounding white space allowed). Returns nothing, with
+// "not JSON at byte N: why" in `error` (N from 0: the last byte read, or the text's length
+// when it ends too soon), for
+// text that is not JSON (strings must be UTF-8) or nests deeper than kMaxJsonDepth.
 std::optional<JsonValue> ParseJson(std::string_view text, std::string& error);
+
+// The member `key` of object `value` when it is a string, or nullptr (no object, no such
+// member, or not a string).
+const std::string* JsonStringMember(const JsonValue& value, std::string_view key);
 
 }  // namespace tess::inspect

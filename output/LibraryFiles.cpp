@@ -28,18 +28,15 @@
 #include <thread>
 #include <utility>
 
+#include "engine/CompanionFile.h"
 #include "output/FileIO.h"
 
 namespace tess {
 
 namespace {
 
-constexpr std::string_view kBinPart = ".bin";
-
 // Library buffers from this size on are mapped rather than taken from the heap.
 constexpr std::uint64_t kMapThreshold = std::uint64_t{4} << 20;
-constexpr std::string_view kWidthListSuffix = "-Addr.txt";
-constexpr std::string_view kIndexSuffix = "-Index.bin";
 
 }  // namespace
 
@@ -81,24 +78,9 @@ void LibraryBuffer::Release() {
 
 std::string LibraryFileName(std::string_view dialogName) {
   std::string name(dialogName);
-  if (name.find(kBinPart) == std::string::npos) name += kBinPart;
+  if (name.find(kLibraryFilePart) == std::string::npos) name += kLibraryFilePart;
   return name;
 }
-
-namespace {
-
-// The library's path with everything from the first ".bin" of its file name replaced by
-// `suffix`, or with `suffix` appended.
-std::string CompanionFileName(std::string_view libraryPath, std::string_view suffix) {
-  const std::size_t slash = libraryPath.rfind('/');
-  const std::size_t fileStart = slash == std::string_view::npos ? 0 : slash + 1;
-  const std::size_t bin = libraryPath.find(kBinPart, fileStart);
-  std::string name(libraryPath.substr(0, bin));  // npos keeps the whole path
-  name += suffix;
-  return name;
-}
-
-}  // namespace
 
 std::string WidthListFileName(std::string_view libraryPath) {
   return CompanionFileName(libraryPath, kWidthListSuffix);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/CliRun.h"
+#include "tests/support/CompileC.h"
 #include "tests/support/ReadPng.h"
 
 namespace {
@@ -567,31 +568,7 @@ TEST_F(CliTest, UnwritableReportExitsFour) {
   EXPECT_EQ(Slurp(dir + "/F.bin").size(), 2u * 2048);
 }
 
-namespace {
-
-// Compiles `source` with the system's C compiler as C99 and C++ compiler as C++17, warnings
-// as errors, into `binary` (built from the C++ run); returns the compilers' messages, empty
-// when both compiled.
-std::string CompileBothWays(const std::string& dir, const std::string& source,
-                            const std::string& binary) {
-  std::string messages;
-  const std::string c = "cd '" + dir + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o '" +
-                        binary + ".c99' '" + source + "' 2>&1";
-  const std::string cpp = "cd '" + dir + "' && c++ -std=c++17 -Wall -Wextra -Werror -x c++ -o '" +
-                          binary + "' '" + source + "' 2>&1";
-  for (const std::string& command : {c, cpp}) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "cannot run: " + command;
-    std::array<char, 4096> buffer;
-    std::string output;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-      output.append(buffer.data(), n);
-    if (pclose(pipe) != 0) messages += command + "\n" + output;
-  }
-  return messages;
-}
-
-}  // namespace
+using tess::testing::CompileBothWays;
 
 // The C programmer's view: a header with --c-array finds two characters of a character set,
 // and their records are the preview's records of the same characters in the same format.

@@ -32,73 +32,6 @@ bool Has(const std::string& text, const char* part) {
 
 // --- JSON -------------------------------------------------------------------------------
 
-// Writes a parsed value back as JSON: strings escape only '"', '\\' and control bytes,
-// numbers keep the text they were read from.
-void WriteJson(const JsonValue& v, std::string& out) {
-  auto string = [&out](const std::string& s) {
-    out += '"';
-    for (char c : s) {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += c;
-      } else if (static_cast<unsigned char>(c) < 0x20) {
-        static const char kHex[] = "0123456789abcdef";
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
-      } else {
-        out += c;
-      }
-    }
-    out += '"';
-  };
-  switch (v.type) {
-    case JsonValue::Type::kNull:
-      out += "null";
-      break;
-    case JsonValue::Type::kBool:
-      out += v.boolean ? "true" : "false";
-      break;
-    case JsonValue::Type::kNumber:
-      out += v.text;
-      break;
-    case JsonValue::Type::kString:
-      string(v.text);
-      break;
-    case JsonValue::Type::kArray:
-      out += '[';
-      for (std::size_t i = 0; i < v.items.size(); ++i) {
-        if (i) out += ',';
-        WriteJson(v.items[i], out);
-      }
-      out += ']';
-      break;
-    case JsonValue::Type::kObject:
-      out += '{';
-      for (std::size_t i = 0; i < v.members.size(); ++i) {
-        if (i) out += ',';
-        string(v.members[i].first);
-        out += ':';
-        WriteJson(v.members[i].second, out);
-      }
-      out += '}';
-      break;
-  }
-}
-
-bool SameJson(const JsonValue& a, const JsonValue& b) {
-  if (a.type != b.type || a.boolean != b.boolean || a.text != b.text ||
-      a.items.size() != b.items.size() || a.members.size() != b.members.size())
-    return false;
-  for (std::size_t i = 0; i < a.items.size(); ++i)
-    if (!SameJson(a.items[i], b.items[i])) return false;
-  for (std::size_t i = 0; i < a.members.size(); ++i)
-    if (a.members[i].first != b.members[i].first ||
-        !SameJson(a.members[i].second, b.members[i].second))
-      return false;
-  return true;
-}
-
 void CheckJson(std::string_view text) {
   std::string error;
   const auto value = ParseJson(text, error);
@@ -109,17 +42,16 @@ void CheckJson(std::string_view text) {
     FUZZ_CHECK(at <= text.size(), "error at byte %zu of %zu", at, text.size());
     return;
   }
-  // Written back and read again, the document is the same; Find gives the last member.
-  std::string again;
-  WriteJson(*value, again);
+  // Written back and read again, the document is the same; a string member reads as itself.
+  const std::string again = value->dump();
   const auto reread = ParseJson(again, error);
-  FUZZ_CHECK(reread && SameJson(*value, *reread), "round trip of %s: %s", again.c_str(),
-             error.c_str());
-  for (const auto& [name, member] : value->members) {
-    const JsonValue* last = nullptr;
-    for (const auto& [other, v] : value->members)
-      if (other == name) last = &v;
-    FUZZ_CHECK(value->Find(name) == last, "Find(\"%s\") is not the last such member", name.c_str());
+  FUZZ_CHECK(reread && *value == *reread, "round trip of %s: %s", again.c_str(), error.c_str());
+  if (value->is_object()) {
+    for (const auto& [name, member] : value->items()) {
+      const std::string* read = JsonStringMember(*value, name);
+      FUZZ_CHECK((read != nullptr) == member.is_string(), "member \"%s\"", name.c_str());
+      if (read) FUZZ_CHECK(*read == member.get<std::string>(), "member \"%s\"", name.c_str());
+    }
   }
 }
 
@@ -165,7 +97,7 @@ bool IsLevelWord(unsigned word) {
 
 void CheckShape(const LibraryShape& shape, const Geometry& g,
                 const std::vector<std::uint32_t>& codes) {
-  const bool turned = shape.kind == InspectedLayout::kAscii && shape.quarterTurn;
+  const bool turned = shape.kind == tess::LayoutKind::kAscii && shape.quarterTurn;
   FUZZ_CHECK(g.imageWidth == (turned ? shape.cellHeight : shape.cellWidth), "image width %d",
              g.imageWidth);
   FUZZ_CHECK(g.imageHeight == (turned ? shape.cellWidth : shape.cellHeight), "image height %d",
@@ -176,11 +108,11 @@ void CheckShape(const LibraryShape& shape, const Geometry& g,
   FUZZ_CHECK(g.recordBytes == expected, "record bytes %llu, not %llu",
              static_cast<unsigned long long>(g.recordBytes),
              static_cast<unsigned long long>(expected));
-  FUZZ_CHECK(g.headerBytes == (shape.kind == InspectedLayout::kAscii ? 97u : 0u), "header %llu",
+  FUZZ_CHECK(g.headerBytes == (shape.kind == tess::LayoutKind::kAscii ? 97u : 0u), "header %llu",
              static_cast<unsigned long long>(g.headerBytes));
   FUZZ_CHECK(codes.size() == g.records, "%zu codes for %llu records", codes.size(),
              static_cast<unsigned long long>(g.records));
-  if (shape.kind != InspectedLayout::kChars)
+  if (shape.kind != tess::LayoutKind::kChars)
     for (std::size_t i = 1; i < codes.size(); ++i)
       FUZZ_CHECK(codes[i] > codes[i - 1], "codes not ascending at record %zu", i);
   for (std::size_t i = 0; i < codes.size() && i < kRecordsDecoded; ++i) {
@@ -237,7 +169,7 @@ void CheckFindings(const std::vector<std::uint8_t>& file, const LibraryShape& sh
 
   // Each library (a partial one too) whose first two bytes are not W and H modulo 256.
   int badHeaders = 0;
-  if (shape.kind == InspectedLayout::kAscii)
+  if (shape.kind == tess::LayoutKind::kAscii)
     for (std::uint64_t at = 0; at + 2 <= file.size(); at += library)
       badHeaders +=
           file[at] != (shape.cellWidth & 0xFF) || file[at + 1] != (shape.cellHeight & 0xFF);
@@ -305,7 +237,7 @@ void CheckRecords(const std::vector<std::uint8_t>& file, const LibraryShape& sha
     for (const auto& edge : s.edge)
       for (std::uint32_t code : edge)
         FUZZ_CHECK(!std::binary_search(blank.begin(), blank.end(), code) ||
-                       shape.kind == InspectedLayout::kChars,
+                       shape.kind == tess::LayoutKind::kChars,
                    "blank code %X on an edge", code);
   }
 
@@ -329,9 +261,9 @@ void CheckRecords(const std::vector<std::uint8_t>& file, const LibraryShape& sha
 }
 
 void CheckLibrary(Reader in) {
-  static const InspectedLayout kLayouts[] = {InspectedLayout::kGb2312,  InspectedLayout::kGbk,
-                                             InspectedLayout::kBig5,    InspectedLayout::kAscii,
-                                             InspectedLayout::kUnicode, InspectedLayout::kChars};
+  static const tess::LayoutKind kLayouts[] = {tess::LayoutKind::kGb2312,  tess::LayoutKind::kGbk,
+                                             tess::LayoutKind::kBig5,    tess::LayoutKind::kAscii,
+                                             tess::LayoutKind::kUnicode, tess::LayoutKind::kChars};
   static const char* const kFormats[] = {"word16", "gray8", "gray4", "gray2", "mono"};
   static const int kBits[] = {16, 8, 4, 2, 1};
   static const char* const kOrders[] = {"", "msb", "lsb"};
@@ -361,9 +293,9 @@ void CheckLibrary(Reader in) {
   const bool withList = flags & 2;
   shape.start = static_cast<std::uint16_t>(in.Byte() << 8 | in.Byte());
   const int span = static_cast<std::int8_t>(in.Byte());
-  const bool doubleByte = shape.kind == InspectedLayout::kGb2312 ||
-                          shape.kind == InspectedLayout::kGbk ||
-                          shape.kind == InspectedLayout::kBig5;
+  const bool doubleByte = shape.kind == tess::LayoutKind::kGb2312 ||
+                          shape.kind == tess::LayoutKind::kGbk ||
+                          shape.kind == tess::LayoutKind::kBig5;
   const int end = shape.start + (doubleByte ? (span % 4) * 256 + 0xFF : span);
   shape.end = static_cast<std::uint16_t>(std::clamp(end, 0, 0xFFFF));
 
@@ -371,7 +303,7 @@ void CheckLibrary(Reader in) {
   companions.indexName = "F-Index.bin";
   companions.widthListName = "F-Addr.txt";
   const std::vector<std::uint8_t> indexBytes = in.Bytes(in.Byte());
-  if (shape.kind == InspectedLayout::kChars) {
+  if (shape.kind == tess::LayoutKind::kChars) {
     companions.indexBytes = indexBytes;
     shape.index = IndexCodes(indexBytes);
   }

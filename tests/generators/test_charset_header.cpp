@@ -38,6 +38,8 @@ TEST(ParseCharSetTest, Table) {
       {"overlong four bytes", "x\xF0\x8F\xBF\xBF", u"", "byte offset 1"},
       {"cut short", "ab\xE4\xBF", u"", "ends inside a character"},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"", "byte offset 0"},
+      {"four-byte overlong", "ab\xF0\x8F\xBF\xBF", u"", "byte offset 2"},
+      {"U+007F dropped like the other controls", "a\x7Fz", u"az", ""},
       {"empty file", "", u"", "holds no characters"},
       {"only line ends and a BOM", "\xEF\xBB\xBF\r\n\r\n", u"", "holds no characters"},
   };

@@ -299,17 +299,19 @@ TEST(JsonTest, ReadsAReportsOptions) {
       "text": "\u554A\ud83d\ude00\n"}, "n": -1.5e3, "ok": true, "none": null, "list": []})",
       error);
   ASSERT_TRUE(json) << error;
-  EXPECT_EQ(json->Find("command")->items[1].text, "unicode");
-  const JsonValue* options = json->Find("options");
-  EXPECT_EQ(options->Find("cell")->text, "9x11");
-  EXPECT_EQ(options->Find("text")->text, "\xE5\x95\x8A\xF0\x9F\x98\x80\n");
-  EXPECT_EQ(json->Find("n")->text, "-1.5e3");
-  EXPECT_TRUE(json->Find("ok")->boolean);
-  EXPECT_EQ(json->Find("missing"), nullptr);
+  EXPECT_EQ((*json)["command"][1], "unicode");
+  const JsonValue& options = (*json)["options"];
+  EXPECT_EQ(*JsonStringMember(options, "cell"), "9x11");
+  EXPECT_EQ(*JsonStringMember(options, "text"), "\xE5\x95\x8A\xF0\x9F\x98\x80\n");
+  EXPECT_EQ((*json)["n"].get<double>(), -1.5e3);
+  EXPECT_TRUE((*json)["ok"].get<bool>());
+  EXPECT_FALSE(json->contains("missing"));
+  EXPECT_EQ(JsonStringMember(*json, "missing"), nullptr);
+  EXPECT_EQ(JsonStringMember(*json, "n"), nullptr);  // not a string
   // A member named twice reads as the last.
   const auto twice = ParseJson(R"({"cell": "8x8", "end": "0041", "cell": "9x11"})", error);
   ASSERT_TRUE(twice) << error;
-  EXPECT_EQ(twice->Find("cell")->text, "9x11");
+  EXPECT_EQ(*JsonStringMember(*twice, "cell"), "9x11");
 
   for (const char* bad : {"", "{", "{\"a\" 1}", "[1,]", "\"\\x\"", "{} x", "nul"}) {
     EXPECT_FALSE(ParseJson(bad, error)) << bad;
@@ -317,6 +319,84 @@ TEST(JsonTest, ReadsAReportsOptions) {
   }
   EXPECT_FALSE(ParseJson(std::string(1000, '['), error));
   EXPECT_NE(error.find("nested too deeply"), std::string::npos);
+}
+
+// A member named twice reads as the last, wherever it is read from.
+TEST(JsonTest, ARepeatedMemberReadsAsTheLast) {
+  std::string error;
+  const auto json =
+      ParseJson(R"({"options": {"cell": "8x8", "cell": "9x11"}, "a": 1, "a": 2})", error);
+  ASSERT_TRUE(json) << error;
+  EXPECT_EQ(*JsonStringMember((*json)["options"], "cell"), "9x11");
+  EXPECT_EQ((*json)["a"].get<int>(), 2);
+}
+
+// Nesting up to the limit reads; one level more is refused at the bracket that opens it.
+TEST(JsonTest, NestingLimit) {
+  std::string error;
+  const int levels = kMaxJsonDepth + 1;  // the document's own level 0 .. kMaxJsonDepth
+  EXPECT_TRUE(ParseJson(std::string(levels, '[') + std::string(levels, ']'), error)) << error;
+  const std::string deep =
+      " {\"a\": \"[[\", \"b\": " + std::string(levels, '[') + std::string(levels + 1, ']') + "}";
+  EXPECT_FALSE(ParseJson(deep, error));
+  const std::size_t opener = deep.find('[', deep.find("\"b\"")) + levels - 1;
+  EXPECT_NE(error.find("not JSON at byte " + std::to_string(opener) + ": nested too deeply"),
+            std::string::npos)
+      << error;
+}
+
+// What is not JSON, each refused with the offset of the byte where reading stopped.
+TEST(JsonTest, RefusesWhatIsNotJsonWithItsOffset) {
+  struct Bad {
+    const char* what;
+    std::string text;
+    std::size_t at;  // the offset the message names: the last byte read, or the end
+  };
+  const Bad cases[] = {
+      // Numbers.
+      {"minus inside a number", "[1-2]", 3},
+      {"exponent without digits", "[1e]", 3},
+      {"leading zero", "[01]", 2},
+      {"no digit before the point", "[.5]", 1},
+      {"no digit after the point", "[1.]", 3},
+      {"plus sign", "[+1]", 1},
+      {"hex number", "[0x10]", 2},
+      {"bare minus", "[-]", 2},
+      // Strings.
+      {"raw line feed", "[\"a\nb\"]", 3},
+      {"raw tab", "[\"a\tb\"]", 3},
+      {"unknown escape", "[\"a\\qb\"]", 4},
+      {"short \\u escape", "[\"\\u12\"]", 6},
+      {"lone surrogate escape", "[\"\\ud800\"]", 8},
+      {"Latin-1 byte", "[\"caf\xE9\"]", 6},
+      {"overlong slash", "[\"\xC0\xAF\"]", 2},
+      {"four-byte overlong", "[\"\xF0\x8F\xBF\xBF\"]", 3},
+      {"UTF-8 surrogate", "[\"\xED\xA0\x80\"]", 3},
+      {"beyond U+10FFFF", "[\"\xF4\x90\x80\x80\"]", 3},
+      {"string not closed", "[\"abc", 5},
+      {"single quotes", "['a']", 1},
+      // Nesting.
+      {"array not closed", "[1, 2", 5},
+      {"object closed by a bracket", "{\"a\": 1]", 7},
+      {"array closed by a brace", "[1}", 2},
+      {"trailing comma", "[1,]", 3},
+      {"member without a value", "{\"a\":}", 5},
+      {"member name not a string", "{a: 1}", 1},
+      {"missing colon", "{\"a\" 1}", 5},
+      // The document.
+      {"empty", "", 0},
+      {"only white space", "  \n ", 4},
+      {"trailing garbage", "{} x", 3},
+      {"two documents", "[1] [2]", 4},
+      {"unknown word", "nul", 3},
+      {"comment", "[1] // note", 4},
+  };
+  for (const Bad& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseJson(c.text, error)) << c.what;
+    EXPECT_EQ(error.rfind("not JSON at byte " + std::to_string(c.at) + ": ", 0), 0u)
+        << c.what << ": " << error;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "generators/CText.h"
+
+#include "engine/Hex.h"
+#include "engine/TextCodec.h"
+
+namespace tess {
+
+namespace {
+
+void AppendEscapedByte(std::string& out, unsigned char byte) {
+  out += "\\x";
+  AppendHex(out, byte, 2);
+}
+
+}  // namespace
+
+std::string CCommentText(std::string_view text) {
+  const std::string valid = ValidUtf8(text);
+  std::string out;
+  out.reserve(valid.size());
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    const auto c = static_cast<unsigned char>(valid[i]);
+    const char last = out.empty() ? '\0' : out.back();
+    const bool control = c < 0x20 || c == 0x7F;
+    const bool closes = c == '/' && last == '*';    // "*/" ends the comment
+    const bool opens = c == '*' && last == '/';     // "/*" inside a comment draws a warning
+    const bool trigraph = c == '?' && last == '?';  // "??x" may be a trigraph
+    const bool splice = c == '\\' && i + 1 == valid.size();
+    if (control || closes || opens || trigraph || splice) {
+      AppendEscapedByte(out, c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string CStringLiteral(std::string_view text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c == '?' && out.back() == '?') {
+      out += "\\?";
+    } else if (c < 0x20 || c >= 0x7F) {
+      // Octal, not hex: an octal escape ends after three digits, whatever follows it.
+      out += '\\';
+      out += static_cast<char>('0' + (c >> 6));
+      out += static_cast<char>('0' + (c >> 3 & 7));
+      out += static_cast<char>('0' + (c & 7));
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace tess

@@ -1,0 +1,23 @@
+// Texts written into generated C source (names, paths, character texts) so that no text can
+// end a comment or a string literal, splice a line or form a trigraph: whatever a file or font
+// is called, the generated code stays the code the generator wrote.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tess {
+
+// `text` for the inside of a C block comment, unchanged when it is plain: invalid UTF-8 becomes
+// U+FFFD; control characters (U+0000..U+001F, U+007F, line ends among them) become "\xNN"; so
+// does the '/' that would make "*/", the '*' that would make "/*", the second '?' of "??" and
+// a backslash at the very end (which would splice the next line). Safe between any characters
+// but '*', '/' and '?'.
+std::string CCommentText(std::string_view text);
+
+// `text` as a C string literal, quotes included, holding exactly its bytes: '"' and '\' are
+// escaped, the second '?' of "??" is written "\?", and control characters and bytes beyond
+// ASCII are written as three-digit octal escapes ("\346\261\211" for U+6C49).
+std::string CStringLiteral(std::string_view text);
+
+}  // namespace tess
