@@ -8,28 +8,11 @@ namespace tess {
 std::atomic<bool> CliHost::stopRequested_{false};
 
 CliHost::CliHost(GlyphSettings settings, std::string outName)
-    : settings_(std::move(settings)), outName_(std::move(outName)) {
-  step_.font = settings_.font;
-  step_.offsetX = settings_.offsetX;
-  step_.offsetY = settings_.offsetY;
-  step_.transform = settings_.transform;
-  step_.halfWidthAscii = settings_.halfWidthAscii;
-}
-
-CellStyle CliHost::Style() const {
-  CellStyle style;
-  style.font = step_.font;
-  style.fontColor = ParseColorText(settings_.fontColorText);
-  style.backColor = ParseColorText(settings_.backColorText);
-  style.offsetX = step_.offsetX;
-  style.offsetY = step_.offsetY;
-  style.transform = step_.transform;
-  return style;
-}
+    : settings_(std::move(settings)), outName_(std::move(outName)) {}
 
 void CliHost::SetOffsets(int x, int y) {
-  settings_.offsetX = step_.offsetX = x;
-  settings_.offsetY = step_.offsetY = y;
+  settings_.offsetX = x;
+  settings_.offsetY = y;
 }
 
 void CliHost::SizeCellFromSettings() {

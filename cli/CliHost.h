@@ -26,7 +26,7 @@ class CliHost : public GeneratorHost {
   void SizeCellAsPreviewLeavesIt();
 
   // Everything a cell is drawn with, from the options: font, colours, offsets, transform.
-  CellStyle Style() const;
+  CellStyle Style() const { return settings_.Style(); }
   // Draws every following glyph at text offsets (x, y), as --fit decides.
   void SetOffsets(int x, int y);
 
@@ -50,7 +50,7 @@ class CliHost : public GeneratorHost {
   std::string BackColorText() override { return settings_.backColorText; }
   std::string CellWidthText() override { return settings_.cellWidthText; }
   std::string CellHeightText() override { return settings_.cellHeightText; }
-  GlyphStepSettings GlyphStep() override { return step_; }
+  GlyphLook GlyphStep() override { return settings_; }
   void SetProgress(int percent) override;
   void ProcessEvents() override {}
   bool StopRequested() override { return stopRequested_.load(); }
@@ -61,7 +61,6 @@ class CliHost : public GeneratorHost {
 
  private:
   GlyphSettings settings_;
-  GlyphStepSettings step_;
   std::string outName_;
   bool replace_ = false;
   bool showProgress_ = false;

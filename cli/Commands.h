@@ -27,13 +27,9 @@ struct InspectOptions {
   std::string file;
   std::string from;  // --from REPORT.json
   std::string layout = "gb2312";
-  std::string cell = "32x32";
-  std::string start = "A1A0";
-  std::string end = "F7FF";
-  std::string rotate = "0";
-  std::string format = "word16";
-  std::string bitOrder;  // empty: the scan's own order
-  std::string scan = "rows";
+  // The options the library was written with that decide its shape (cell, codes, rotation,
+  // format): the table's entries that inspect takes fill them.
+  CommonOptions written;
   std::string index;  // chars: the index file; empty: named after the library
   int library = 0;    // 1-based; 0: the first
   std::string code;
@@ -51,5 +47,9 @@ CLI::App* AddInspectCommand(CLI::App& app, InspectOptions& o);
 // options it was given win over --from). Returns 0 when the library is sound, 1 when a check
 // failed, kExitNotWritten when the sheet was not written, kExitBadInput for unusable input.
 int RunInspect(const CLI::App& app, InspectOptions& o);
+
+// Adds every command to `app`, bound to `o` and, for inspect, `inspectOptions`; returns the
+// inspect subcommand.
+CLI::App* AddCommands(CLI::App& app, CommonOptions& o, InspectOptions& inspectOptions);
 
 }  // namespace tess::cli

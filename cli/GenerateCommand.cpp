@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/OptionTable.h"
 #include "cli/ReportSummary.h"
 #include "engine/Glyph.h"
 #include "engine/Sha256.h"
@@ -17,57 +18,31 @@
 namespace tess::cli {
 
 void AddGeneratorCommands(CLI::App& app, CommonOptions& o) {
-  CLI::App* gb2312 = app.add_subcommand("gb2312", "GB2312 library: rows of 94 double-byte codes");
-  AddCommonOptions(gb2312, o);
-  AddGeneratorOptions(gb2312, o, true);
-  gb2312->add_flag("--no-half-width", o.noHalfWidth,
-                   "Draw row A3 from its full-width characters, not from plain ASCII");
-
-  // GBK and BIG5 take the GB2312 command's options; only their default rows differ.
-  struct RowsCommand {
+  struct Generator {
     const char* name;
     const char* description;
-    const char* start;
-    const char* end;
-    bool halfWidthRow;  // the code page has GB2312's row A3 of full-width ASCII
   };
-  for (const RowsCommand& c :
-       {RowsCommand{"gbk", "GBK library: rows of 190 double-byte codes (lead bytes 81 to FE)",
-                    "8140", "FEFE", true},
-        RowsCommand{"big5", "BIG5 library: rows of 157 double-byte codes (lead bytes A1 to F9)",
-                    "A140", "F9FE", false}}) {
-    CLI::App* rows = app.add_subcommand(c.name, c.description);
-    AddCommonOptions(rows, o);
-    AddGeneratorOptions(rows, o, true);
-    CLI::Option* start = rows->get_option("--start")->default_str(c.start);
-    CLI::Option* end = rows->get_option("--end")->default_str(c.end);
-    if (c.halfWidthRow) {
-      rows->add_flag("--no-half-width", o.noHalfWidth,
-                     "Draw row A3 (A3A1 to A3FE) from its full-width characters, not from plain "
-                     "ASCII");
-    }
+  for (const Generator& g : {
+           Generator{"gb2312", "GB2312 library: rows of 94 double-byte codes"},
+           Generator{"gbk", "GBK library: rows of 190 double-byte codes (lead bytes 81 to FE)"},
+           Generator{"big5", "BIG5 library: rows of 157 double-byte codes (lead bytes A1 to F9)"},
+           Generator{"ascii", "ASCII library: header of sizes and widths, 95 glyphs"},
+           Generator{"unicode", "UTF-16 code-unit range library, or the characters of a text file"},
+       }) {
+    CLI::App* command = app.add_subcommand(g.name, g.description);
+    AddCommonOptions(command, o, CommandBitOf(g.name));
+    AddGeneratorOptions(command, o, CommandBitOf(g.name));
+    // GBK and BIG5 take the GB2312 command's options; only their default rows differ.
+    const CommandRows* rows = DefaultRows(g.name);
+    if (rows == nullptr) continue;
+    CLI::Option* start = command->get_option("--start")->default_str(rows->start);
+    CLI::Option* end = command->get_option("--end")->default_str(rows->end);
     // The options are shared with the other commands, whose defaults they hold until now.
-    rows->parse_complete_callback([&o, start, end, c] {
-      if (start->count() == 0) o.start = c.start;
-      if (end->count() == 0) o.end = c.end;
+    command->parse_complete_callback([&o, start, end, rows] {
+      if (start->count() == 0) o.start = rows->start;
+      if (end->count() == 0) o.end = rows->end;
     });
   }
-
-  CLI::App* ascii =
-      app.add_subcommand("ascii", "ASCII library: header of sizes and widths, 95 glyphs");
-  AddCommonOptions(ascii, o);
-  AddGeneratorOptions(ascii, o, false);
-
-  CLI::App* unicode = app.add_subcommand(
-      "unicode", "UTF-16 code-unit range library, or the characters of a text file");
-  AddCommonOptions(unicode, o);
-  AddGeneratorOptions(unicode, o, true);
-  unicode
-      ->add_option("--chars", o.chars,
-                   "Hold the characters of this UTF-8 text file instead of a range, in code "
-                   "order, with NAME-Index.bin listing their codes")
-      ->excludes(unicode->get_option("--start"))
-      ->excludes(unicode->get_option("--end"));
 }
 
 namespace {
@@ -121,13 +96,7 @@ bool WriteReport(CliHost& host, const std::string& command, const CommonOptions&
   context.freetypeVersion = host.Fonts().FreeTypeVersion();
   context.command = CommandArguments(command, o);
   context.command.insert(context.command.begin(), "tessarine-cli");
-  for (std::size_t i = 2; i < context.command.size(); ++i) {
-    const std::string& arg = context.command[i];
-    if (arg.rfind("--", 0) != 0) continue;
-    const bool valued =
-        i + 1 < context.command.size() && context.command[i + 1].rfind("--", 0) != 0;
-    context.options[arg.substr(2)] = valued ? context.command[i + 1] : "true";
-  }
+  context.options = ReportOptions(command, o);
   for (const auto& [id, face] : report.faces) context.faceSha256[id] = FileSha256(face.file);
   context.libraryFile = host.Output().FLibraryPath;
   const std::string json = ReportToJson(report, fit, context);
@@ -201,6 +170,12 @@ int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
   }
   if (!outcome.notWritten.empty() || !reportWritten) return kExitWidthListNotWritten;
   return 0;
+}
+
+CLI::App* AddCommands(CLI::App& app, CommonOptions& o, InspectOptions& inspectOptions) {
+  AddPreviewCommand(app, o);
+  AddGeneratorCommands(app, o);
+  return AddInspectCommand(app, inspectOptions);
 }
 
 }  // namespace tess::cli

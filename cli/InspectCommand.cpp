@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/OptionTable.h"
 #include "engine/CompanionFile.h"
 #include "engine/GlyphSettings.h"
 #include "engine/Hex.h"
@@ -91,21 +92,17 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::string& error) {
     error = "'" + o.from + "' is not a run report: it has no \"command\" and \"options\"";
     return false;
   }
-  auto take = [&](const char* option, const char* key, std::string& into) {
-    if (app.count(option) > 0) return;
-    if (const std::string* value = JsonStringMember(*options, key)) into = *value;
-  };
   if (app.count("--layout") == 0) {
     o.layout = (*command)[1].get<std::string>();
-    if (options->contains("chars")) o.layout = "chars";
+    if (options->contains(ReportKey(FindOption("--chars")))) o.layout = "chars";
   }
-  take("--cell", "cell", o.cell);
-  take("--start", "start", o.start);
-  take("--end", "end", o.end);
-  take("--rotate", "rotate", o.rotate);
-  take("--format", "format", o.format);
-  take("--bit-order", "bit-order", o.bitOrder);
-  take("--scan", "scan", o.scan);
+  // Every option inspect shares with the generators, by the key the report records it under.
+  for (const OptionSpec& spec : OptionTable()) {
+    if ((spec.commands & kInspectCommand) == 0 || app.count(spec.name) > 0) continue;
+    const auto* field = std::get_if<std::string CommonOptions::*>(&spec.field);
+    const std::string* value = JsonStringMember(*options, ReportKey(spec));
+    if (field != nullptr && value != nullptr) o.written.*(*field) = *value;
+  }
   if (o.file.empty()) {
     const auto library = json->find(report_keys::kLibrary);
     if (library != json->end()) {
@@ -115,24 +112,29 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::string& error) {
   return true;
 }
 
+// The inspector's layout of the library that command or layout `name` writes; false for an
+// unknown name.
+bool LayoutKindOf(const std::string& name, LayoutKind& kind) {
+  static const std::pair<const char*, LayoutKind> kLayouts[] = {
+      {"gb2312", LayoutKind::kGb2312},   {"ascii", LayoutKind::kAscii},
+      {"unicode", LayoutKind::kUnicode}, {"chars", LayoutKind::kChars},
+      {"gbk", LayoutKind::kGbk},         {"big5", LayoutKind::kBig5}};
+  for (const auto& [layout, value] : kLayouts) {
+    if (name == layout) {
+      kind = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The library shape the options describe; false with a message for options that cannot be used.
-bool BuildShape(const InspectOptions& o, LibraryShape& shape, std::string& error) {
-  if (o.layout == "gb2312") {
-    shape.kind = LayoutKind::kGb2312;
-  } else if (o.layout == "ascii") {
-    shape.kind = LayoutKind::kAscii;
-  } else if (o.layout == "unicode") {
-    shape.kind = LayoutKind::kUnicode;
-  } else if (o.layout == "chars") {
-    shape.kind = LayoutKind::kChars;
-  } else if (o.layout == "gbk") {
-    shape.kind = LayoutKind::kGbk;
-  } else if (o.layout == "big5") {
-    shape.kind = LayoutKind::kBig5;
-  } else {
-    error = "unknown layout '" + o.layout + "' (gb2312, gbk, big5, ascii, unicode or chars)";
+bool BuildShape(const InspectOptions& options, LibraryShape& shape, std::string& error) {
+  if (!LayoutKindOf(options.layout, shape.kind)) {
+    error = "unknown layout '" + options.layout + "' (gb2312, gbk, big5, ascii, unicode or chars)";
     return false;
   }
+  const CommonOptions& o = options.written;
   const auto x = o.cell.find_first_of("xX");
   try {
     if (x == std::string::npos) throw ConversionError("");
@@ -149,8 +151,7 @@ bool BuildShape(const InspectOptions& o, LibraryShape& shape, std::string& error
   }
   shape.start = ParseCodeText(o.start).Value();
   shape.end = ParseCodeText(o.end).Value();
-  shape.quarterTurn =
-      o.rotate == "r90" || o.rotate == "R90" || o.rotate == "l90" || o.rotate == "L90";
+  shape.quarterTurn = RotationOf(o.rotate) != 0;
   const auto pixels = MakePixelLayout(o.format, o.bitOrder, o.scan, error);
   if (!pixels) return false;
   shape.pixels = *pixels;
@@ -244,26 +245,8 @@ CLI::App* AddInspectCommand(CLI::App& app, InspectOptions& o) {
                    "Library layout: gb2312, gbk, big5, ascii, unicode or chars")
       ->check(CLI::IsMember({"gb2312", "gbk", "big5", "ascii", "unicode", "chars"}))
       ->capture_default_str();
-  inspect->add_option("--cell", o.cell, "Cell size WxH the library was written with")
-      ->capture_default_str();
-  inspect
-      ->add_option("--start", o.start,
-                   "Start code, four hex digits (gbk: 8140, big5: A140 unless given)")
-      ->capture_default_str();
-  inspect
-      ->add_option("--end", o.end, "End code, four hex digits (gbk: FEFE, big5: F9FE unless given)")
-      ->capture_default_str();
-  inspect
-      ->add_option("--rotate", o.rotate,
-                   "Quarter turn the library was written with (ASCII records turn shape)")
-      ->check(CLI::IsMember({"0", "r90", "l90"}, CLI::ignore_case))
-      ->capture_default_str();
-  inspect->add_option("--format", o.format, "Pixel format: word16, gray8, gray4, gray2 or mono")
-      ->capture_default_str();
-  inspect->add_option("--bit-order", o.bitOrder,
-                      "msb or lsb: where a byte's first pixel is (default msb; with --scan "
-                      "columns the top pixel is bit 0)");
-  inspect->add_option("--scan", o.scan, "rows or columns (mono only)")->capture_default_str();
+  AddTableOptions(inspect, o.written, kInspectCommand,
+                  {OptionGroup::kFontAndCell, OptionGroup::kCodes, OptionGroup::kFormat});
   inspect->add_option("--index", o.index,
                       "Index file of a chars library (default: the library's name with "
                       "-Index.bin for .bin)");
@@ -298,10 +281,9 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
   if (!o.from.empty() && !TakeReport(app, o, error)) return unusable(error);
   if (o.file.empty()) return unusable("inspect needs a library file (or --from REPORT.json)");
   // GBK and BIG5 libraries start from their own commands' default rows unless told otherwise.
-  if (o.from.empty() && (o.layout == "gbk" || o.layout == "big5")) {
-    const CodeSpan rows = DefaultCodes(o.layout == "gbk" ? LayoutKind::kGbk : LayoutKind::kBig5);
-    if (app.count("--start") == 0) o.start = CodeName(rows.start);
-    if (app.count("--end") == 0) o.end = CodeName(rows.end);
+  if (const CommandRows* rows = DefaultRows(o.layout); o.from.empty() && rows != nullptr) {
+    if (app.count("--start") == 0) o.written.start = rows->start;
+    if (app.count("--end") == 0) o.written.end = rows->end;
   }
   LibraryShape shape;
   if (!BuildShape(o, shape, error)) return unusable(error);

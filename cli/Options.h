@@ -3,11 +3,13 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CliHost.h"
 #include "engine/GlyphSettings.h"
 #include "engine/PixelFormat.h"
+#include "engine/TextCodec.h"
 #include "generators/Generators.h"
 
 namespace tess::cli {
@@ -21,30 +23,36 @@ constexpr int kExitNotWritten = 2;
 constexpr int kExitBadInput = 3;
 constexpr int kExitWidthListNotWritten = 4;  // or the run report
 
-// Options every command shares, with the window's defaults.
+// The quarter turns as --rotate names them, by TransformOptions::rotation.
+inline constexpr const char* kRotationNames[] = {"0", "r90", "l90"};
+// The TransformOptions::rotation that --rotate `name` (in any case) names; 0 for an unknown one.
+int RotationOf(std::string_view name);
+
+// The values of the options as given, each starting from the settings' default (the window's).
+// OptionTable() says which command takes which and what each becomes.
 struct CommonOptions {
-  std::string font = GlyphSettings{}.font.face;
-  std::string fontFile;
-  int faceIndex = 0;
-  int height = 29;
-  bool bold = true;
-  bool italic = false;
-  bool underline = false;
-  bool strikeout = false;
-  std::string charset = "GB2312";
-  std::string color = "FFFFFF";
-  std::string background = "000000";
-  std::string cell = "32x32";
-  int x = 1;
-  int y = -4;
-  std::string rotate = "0";
-  bool mirrorX = false;
-  bool mirrorY = false;
-  bool noLeftAlign = false;
+  std::string font = DefaultSettings().font.face;
+  std::string fontFile = DefaultSettings().font.fontFile;
+  int faceIndex = DefaultSettings().font.faceIndex;
+  int height = -DefaultSettings().font.height;  // the font's em height is negative
+  bool bold = DefaultSettings().font.bold;
+  bool italic = DefaultSettings().font.italic;
+  bool underline = DefaultSettings().font.underline;
+  bool strikeout = DefaultSettings().font.strikeOut;
+  std::string charset = CharsetName(DefaultSettings().font.charset);
+  std::string color = DefaultSettings().fontColorText;
+  std::string background = DefaultSettings().backColorText;
+  std::string cell = DefaultSettings().cellWidthText + "x" + DefaultSettings().cellHeightText;
+  int x = DefaultSettings().offsetX;
+  int y = DefaultSettings().offsetY;
+  std::string rotate = kRotationNames[DefaultSettings().transform.rotation];
+  bool mirrorX = DefaultSettings().transform.reverseX;
+  bool mirrorY = DefaultSettings().transform.reverseY;
+  bool noLeftAlign = !DefaultSettings().transform.leftAlign;
   // Generators
-  std::string start = "A1A0";
-  std::string end = "F7FF";
-  bool noHalfWidth = false;
+  std::string start = DefaultSettings().startCodeText;
+  std::string end = DefaultSettings().endCodeText;
+  bool noHalfWidth = !DefaultSettings().halfWidthAscii;
   std::string out;
   bool replace = false;
   std::string report;        // --report: the run report as JSON
@@ -55,12 +63,12 @@ struct CommonOptions {
   std::string cName;         // --c-name: the header's name prefix
   bool cArray = false;       // --c-array: the header embeds the library
   // Record format (generators and preview --record)
-  std::string format = "word16";
+  std::string format = RecordFormat{}.Name();
   std::string bitOrder;  // "msb", "lsb"; empty: the scan's natural order
-  std::string scan = "rows";
-  int threshold = kDefaultThreshold;
+  std::string scan = ScanName(RecordFormat{}.geometry.scan);
+  int threshold = RecordFormat{}.threshold;
   // Preview
-  std::string text = "\xE6\xB1\x89";  // 汉
+  std::string text = Utf16ToUtf8(DefaultSettings().testText);
   std::string record;
   bool ascii = false;
   bool outGiven = false;  // --out or --record named, an empty name included
@@ -71,13 +79,12 @@ struct CommonOptions {
 // on --height and the exit statuses. Call before adding subcommands: they inherit both.
 void ConfigureHelp(CLI::App& app);
 
-// The font, cell and transform options of every command.
-void AddCommonOptions(CLI::App* app, CommonOptions& o);
-// The output options of the generators, with --start and --end when `codes` is set.
-void AddGeneratorOptions(CLI::App* app, CommonOptions& o, bool codes);
-
-// --format, --bit-order, --scan and --threshold, for the generators and the preview.
-void AddFormatOptions(CLI::App* app, CommonOptions& o);
+// The font, cell and transform options of every command; `command` is its CommandBit
+// (cli/OptionTable.h).
+void AddCommonOptions(CLI::App* app, CommonOptions& o, unsigned command);
+// The options of the generators that follow the common ones: the codes and the file, the run
+// options, the format, the C header and the options of `command` alone.
+void AddGeneratorOptions(CLI::App* app, CommonOptions& o, unsigned command);
 
 // The record format the options name; false, after a message on stderr, for options that
 // cannot be used together (--scan columns with a format other than mono, ...).

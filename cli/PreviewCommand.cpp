@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/OptionTable.h"
 #include "cli/ReportSummary.h"
 #include "engine/Glyph.h"
 #include "engine/Shades.h"
@@ -25,8 +26,8 @@ void PrintCell(const WorkBitmap& cell) {
 
 CLI::App* AddPreviewCommand(CLI::App& app, CommonOptions& o) {
   CLI::App* preview = app.add_subcommand("preview", "Draw one text as the window's preview does");
-  AddCommonOptions(preview, o);
-  preview->add_option("--text", o.text, "Text to draw")->capture_default_str();
+  AddCommonOptions(preview, o, kPreviewCommand);
+  AddTableOptions(preview, o, kPreviewCommand, {OptionGroup::kText});
   // The callbacks note that a name was given: an empty one is an error, not "no file".
   preview->add_option_function<std::string>(
       "--out",
@@ -42,7 +43,7 @@ CLI::App* AddPreviewCommand(CLI::App& app, CommonOptions& o) {
         o.recordGiven = true;
       },
       "Write the cell's packed glyph record, in --format");
-  AddFormatOptions(preview, o);
+  AddTableOptions(preview, o, kPreviewCommand, {OptionGroup::kFormat});
   preview->add_flag("--ascii", o.ascii, "Print the cell in 16 shades");
   return preview;
 }

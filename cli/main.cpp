@@ -33,10 +33,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("tessarine-cli ") + tess::kVersion);
   ConfigureHelp(app);
   CommonOptions o;
-  AddPreviewCommand(app, o);
-  AddGeneratorCommands(app, o);
   InspectOptions inspectOptions;
-  CLI::App* inspect = AddInspectCommand(app, inspectOptions);
+  CLI::App* inspect = AddCommands(app, o, inspectOptions);
 
   // The build writes the manual page and the bash completion from the commands above.
   if (const int printed = PrintDocumentation(app, argc, argv, tess::kVersion); printed >= 0)

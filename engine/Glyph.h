@@ -18,16 +18,6 @@ TextFacts RenderGlyph(WorkBitmap& bitmap, FontRenderer& renderer, const FontDesc
                       ColorValue fontColor, ColorValue backColor, int offsetX, int offsetY,
                       std::u16string_view text);
 
-// Everything one cell is drawn with.
-struct CellStyle {
-  FontDescription font;
-  ColorValue fontColor = 0xFFFFFF;
-  ColorValue backColor = 0;
-  int offsetX = 1;   // pixels; positive moves the text right
-  int offsetY = -4;  // pixels; negative moves the text up
-  TransformOptions transform;
-};
-
 // Draws one cell as generators and previews do: RenderGlyph into `cell` (which keeps its
 // size), then TransformGlyph; `cell` becomes the transformed cell. The facts returned are in
 // the coordinates of the cell as drawn, before the transform (TransformedEdge maps an edge).

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 
 namespace tess {
 
@@ -127,6 +128,27 @@ int StrToInt(std::string_view text) {
   if (negative) value = -value;
   if (value < INT_MIN || value > INT_MAX) return fail();
   return static_cast<int>(value);
+}
+
+std::string ColorText(ColorValue color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", static_cast<unsigned>(color & 0xFF),
+                static_cast<unsigned>(color >> 8 & 0xFF),
+                static_cast<unsigned>(color >> 16 & 0xFF));
+  return text;
+}
+
+CellStyle GlyphSettings::Style() const {
+  CellStyle style;
+  static_cast<GlyphLook&>(style) = *this;
+  style.fontColor = ParseColorText(fontColorText);
+  style.backColor = ParseColorText(backColorText);
+  return style;
+}
+
+const GlyphSettings& DefaultSettings() {
+  static const GlyphSettings defaults;
+  return defaults;
 }
 
 }  // namespace tess

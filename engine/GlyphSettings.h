@@ -75,25 +75,58 @@ struct TransformOptions {
   bool reverseX = false;
   bool reverseY = false;
   bool leftAlign = true;
+
+  bool operator==(const TransformOptions&) const = default;
 };
 
-// Everything the window's controls hold that drives previews and generations, with the
-// window's defaults. Texts are kept as typed; the parsers below turn them into numbers.
-struct GlyphSettings {
+// What a glyph is drawn with apart from its colours: the part a generator reads anew for
+// every glyph (GeneratorHost::GlyphStep). Every default here is the window's.
+struct GlyphLook {
   FontDescription font;
-  std::string fontColorText = "FFFFFF";
-  std::string backColorText = "000000";
-  std::string cellWidthText = "32";
-  std::string cellHeightText = "32";
+  int offsetX = 1;   // pixels from the cell's left to the text's; positive moves the text right
+  int offsetY = -4;  // pixels from the cell's top to the text's; negative moves the text up
+  TransformOptions transform;
+  bool halfWidthAscii = true;  // GB2312/GBK row 0xA3 drawn from plain ASCII
+
+  bool operator==(const GlyphLook&) const = default;
+};
+
+// The default colours, 0x00BBGGRR.
+inline constexpr ColorValue kDefaultFontColor = 0xFFFFFF;
+inline constexpr ColorValue kDefaultBackColor = 0x000000;
+
+// Everything one cell is drawn with: its look and its two colours.
+struct CellStyle : GlyphLook {
+  ColorValue fontColor = kDefaultFontColor;
+  ColorValue backColor = kDefaultBackColor;
+
+  bool operator==(const CellStyle&) const = default;
+};
+
+// The colour as the six hex digits RRGGBB (upper case); ParseColorText reads it back.
+std::string ColorText(ColorValue color);
+
+// Everything the window's controls hold that drives previews and generations, with the
+// window's defaults: the look of every glyph and, kept as typed, the texts the parsers below
+// turn into colours, sizes and codes.
+struct GlyphSettings : GlyphLook {
+  std::string fontColorText = ColorText(kDefaultFontColor);
+  std::string backColorText = ColorText(kDefaultBackColor);
+  std::string cellWidthText = "32";   // pixels
+  std::string cellHeightText = "32";  // pixels
   std::string startCodeText = "A1A0";
   std::string endCodeText = "F7FF";
-  int offsetX = 1;   // pixels; positive moves the text right
-  int offsetY = -4;  // pixels; negative moves the text up
-  TransformOptions transform;
-  bool halfWidthAscii = true;
   int encoding = 0;                     // 0 GB2312, 1 BIG5, 2 GBK, 3 UniCode
   std::u16string testText = u"\u6C49";  // 汉
+
+  // The cell style these settings draw with: the look, and the colour texts as they read.
+  CellStyle Style() const;
+
+  bool operator==(const GlyphSettings&) const = default;
 };
+
+// The settings every front end starts from.
+const GlyphSettings& DefaultSettings();
 
 // Value 0..15 of a hex digit character ("0"-"9", "A"-"F", "a"-"f"); any other byte gives 0.
 std::uint8_t HexNibble(char c);

@@ -83,12 +83,8 @@ class GlyphPipeline {
   // layout. Every glyph is drawn into a W x H cell, the size the generation started with, so
   // a quarter turn cannot make the following glyph be drawn into an exchanged cell.
   void Draw(std::uint64_t i) {
-    GlyphStepSettings step = host_.GlyphStep();
-    std::u16string text = layout_.Text(i, step.halfWidthAscii);
-    style_.font = std::move(step.font);
-    style_.offsetX = step.offsetX;
-    style_.offsetY = step.offsetY;
-    style_.transform = step.transform;
+    static_cast<GlyphLook&>(style_) = host_.GlyphStep();
+    std::u16string text = layout_.Text(i, style_.halfWidthAscii);
     WorkBitmap& bitmap = host_.WorkingBitmap();
     if (bitmap.Width() != width_ || bitmap.Height() != height_) bitmap.SetSize(width_, height_);
     TextFacts facts = DrawCell(bitmap, host_.Fonts(), style_, text);
@@ -175,7 +171,7 @@ class Generation {
     done_ = header;
     host_.SetProgress(0);
     if (report_ != nullptr) {
-      const GlyphStepSettings step = host_.GlyphStep();
+      const GlyphLook step = host_.GlyphStep();
       report_->layout = layout_.Name();
       report_->cellWidth = w_;
       report_->cellHeight = h_;

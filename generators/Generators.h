@@ -16,15 +16,6 @@
 
 namespace tess {
 
-// The settings a generator reads anew for every glyph.
-struct GlyphStepSettings {
-  FontDescription font;
-  int offsetX = 1;   // pixels; positive moves the text right
-  int offsetY = -4;  // pixels; negative moves the text up
-  TransformOptions transform;
-  bool halfWidthAscii = true;  // GB2312 row 0xA3 drawn from plain ASCII
-};
-
 // What a generator needs of its front end. Each value is read at the moment its getter is
 // called: start values once at a generation's start, GlyphStep() for every glyph.
 class GeneratorHost : public OutputHost {
@@ -42,7 +33,8 @@ class GeneratorHost : public OutputHost {
   virtual std::string BackColorText() = 0;
   virtual std::string CellWidthText() = 0;   // read by the ASCII generator only
   virtual std::string CellHeightText() = 0;  // read by the ASCII generator only
-  virtual GlyphStepSettings GlyphStep() = 0;
+  // The look of the next glyph: font, offsets, transform, half-width.
+  virtual GlyphLook GlyphStep() = 0;
 
   // Progress of the running generation, 0..100.
   virtual void SetProgress(int percent) = 0;

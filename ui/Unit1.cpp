@@ -69,6 +69,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
   return button;
 }
 
+// A text field's default, as the settings every front end starts from hold it.
+QString Default(std::string GlyphSettings::*text) {
+  return QString::fromStdString(DefaultSettings().*text);
+}
+
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, int x, int y,
                         bool checked) {
   auto* box = new QCheckBox(caption, parent);
@@ -190,8 +195,8 @@ TForm1::TForm1(TDialogs* dialogs, QWidget* parent)
   FLibraryPath.clear();
   FWorkBitmap = WorkBitmap();
   FStopRequested = 0;
-  FOffsetX = 1;
-  FOffsetY = -4;
+  FOffsetX = DefaultSettings().offsetX;
+  FOffsetY = DefaultSettings().offsetY;
   ShowOffsets();
   ClearPreview();
   Dispatch([this] { RenderTestText(); });
@@ -232,10 +237,14 @@ void TForm1::CreateControls() {
   ComboBoxCode->setCurrentIndex(0);
   ComboBoxCode->setEnabled(false);
   Button1 = MakeButton(Panel1, "Button1", "Close", 217, 52, 110, 28);
-  CheckBoxX = MakeCheckBox(Panel1, "CheckBoxX", "ReverseX", 43, 79, false);
-  CheckBoxY = MakeCheckBox(Panel1, "CheckBoxY", "ReverseY", 43, 98, false);
-  CheckBoxLeftAlig = MakeCheckBox(Panel1, "CheckBoxLeftAlig", "left alignment", 43, 118, true);
-  CheckBoxHalf = MakeCheckBox(Panel1, "CheckBoxHalf", "Ascii Half-width  ", 43, 138, true);
+  CheckBoxX =
+      MakeCheckBox(Panel1, "CheckBoxX", "ReverseX", 43, 79, DefaultSettings().transform.reverseX);
+  CheckBoxY =
+      MakeCheckBox(Panel1, "CheckBoxY", "ReverseY", 43, 98, DefaultSettings().transform.reverseY);
+  CheckBoxLeftAlig = MakeCheckBox(Panel1, "CheckBoxLeftAlig", "left alignment", 43, 118,
+                                  DefaultSettings().transform.leftAlign);
+  CheckBoxHalf = MakeCheckBox(Panel1, "CheckBoxHalf", "Ascii Half-width  ", 43, 138,
+                              DefaultSettings().halfWidthAscii);
   RadioGroup2 = new TRadioGroup("Rotation", {"0 Degree", "R 90 Degree", "L 90 Degree"}, Panel1);
   RadioGroup2->setObjectName("RadioGroup2");
   RadioGroup2->setGeometry(217, 82, 110, 80);
@@ -269,20 +278,26 @@ void TForm1::CreateControls() {
   Label5->setPalette(shadow);
   EditFont2Size = MakeEdit(GroupBox2, "EditFont2Size", "", 291, 22, true);
   Label6 = MakeLabel(GroupBox2, "Label6", "Font Color:  ", 228, 46);
-  EditFont2FColor = MakeEdit(GroupBox2, "EditFont2FColor", "FFFFFF", 291, 45, true);
+  EditFont2FColor =
+      MakeEdit(GroupBox2, "EditFont2FColor", Default(&GlyphSettings::fontColorText), 291, 45, true);
   Label8 = MakeLabel(GroupBox2, "Label8", "Back Color:   ", 228, 71);
-  EditFont2BColor = MakeEdit(GroupBox2, "EditFont2BColor", "000000", 291, 69, true);
+  EditFont2BColor =
+      MakeEdit(GroupBox2, "EditFont2BColor", Default(&GlyphSettings::backColorText), 291, 69, true);
   Label11 = MakeLabel(GroupBox2, "Label11", "Bmp HSize:  ", 228, 95);
-  EditFont2HSIZE = MakeEdit(GroupBox2, "EditFont2HSIZE", "32", 291, 93, false);
+  EditFont2HSIZE =
+      MakeEdit(GroupBox2, "EditFont2HSIZE", Default(&GlyphSettings::cellWidthText), 291, 93, false);
   Label12 = MakeLabel(GroupBox2, "Label12", "Bmp VSize:  ", 228, 120);
-  EditFont2VSIZE = MakeEdit(GroupBox2, "EditFont2VSIZE", "32", 291, 117, false);
+  EditFont2VSIZE = MakeEdit(GroupBox2, "EditFont2VSIZE", Default(&GlyphSettings::cellHeightText),
+                            291, 117, false);
   Label15 = MakeLabel(GroupBox2, "Label15", "Start Code:  ", 228, 144);
-  EditFont2SCode = MakeEdit(GroupBox2, "EditFont2SCode", "A1A0", 291, 140, false);
+  EditFont2SCode = MakeEdit(GroupBox2, "EditFont2SCode", Default(&GlyphSettings::startCodeText),
+                            291, 140, false);
   Label16 = MakeLabel(GroupBox2, "Label16", "End Code:   ", 228, 169);
-  EditFont2ECode = MakeEdit(GroupBox2, "EditFont2ECode", "F7FF", 291, 164, false);
+  EditFont2ECode =
+      MakeEdit(GroupBox2, "EditFont2ECode", Default(&GlyphSettings::endCodeText), 291, 164, false);
   Label4 = MakeLabel(GroupBox2, "Label4", "Test Char:   ", 228, 193);
-  EditTestChar2 = MakeEdit(GroupBox2, "EditTestChar2", QString::fromUtf8("\xE6\xB1\x89"), 291, 188,
-                           false);  // 汉
+  EditTestChar2 = MakeEdit(GroupBox2, "EditTestChar2",
+                           QString::fromStdU16String(DefaultSettings().testText), 291, 188, false);
   Label19 = MakeLabel(GroupBox2, "Label19", "X:   ", 266, 215);
   Edit2_X = MakeEdit(GroupBox2, "Edit2_X", "", 291, 212, true);
   Label20 = MakeLabel(GroupBox2, "Label20", "Y:   ", 266, 239);
@@ -641,8 +656,8 @@ std::string TForm1::CellHeightText() {
   return TextOf(EditFont2VSIZE);
 }
 
-GlyphStepSettings TForm1::GlyphStep() {
-  GlyphStepSettings step;
+GlyphLook TForm1::GlyphStep() {
+  GlyphLook step;
   step.font = FontDialog2->Font;
   step.offsetX = FOffsetX;
   step.offsetY = FOffsetY;

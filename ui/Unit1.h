@@ -116,8 +116,8 @@ class TForm1 : public QWidget, public GeneratorHost {
   LibraryOutput FLibraryOutput{*this};
   std::string& FLibraryPath = FLibraryOutput.FLibraryPath;  // last library file name
   int& FSaveAccepted = FLibraryOutput.FSaveAccepted;        // 1 once the save dialog confirmed
-  int FOffsetX = 1;   // text offset in pixels; positive moves the text right
-  int FOffsetY = -4;  // text offset in pixels; negative moves the text up
+  int FOffsetX = DefaultSettings().offsetX;  // text offset in pixels; positive moves it right
+  int FOffsetY = DefaultSettings().offsetY;  // text offset in pixels; negative moves it up
   int FLastScrollX = 0;
   int FLastScrollY = 0;
   int FStopRequested = 0;
@@ -171,7 +171,7 @@ class TForm1 : public QWidget, public GeneratorHost {
   std::string BackColorText() override;
   std::string CellWidthText() override;
   std::string CellHeightText() override;
-  GlyphStepSettings GlyphStep() override;
+  GlyphLook GlyphStep() override;
   void SetProgress(int percent) override;
   void ProcessEvents() override;
   bool StopRequested() override { return FStopRequested != 0; }

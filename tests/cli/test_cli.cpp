@@ -181,6 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "--bit-order lsb"},
         FailureCase{
             "unknown_format", {"ascii", "--format", "gray3", "--out", "A"}, 105, "--format"},
+        FailureCase{
+            "inspect_unknown_format", {"inspect", "A.bin", "--format", "gray3"}, 105, "--format"},
+        FailureCase{
+            "inspect_unknown_scan", {"inspect", "A.bin", "--scan", "diagonal"}, 105, "--scan"},
+        FailureCase{"inspect_unknown_bit_order",
+                    {"inspect", "A.bin", "--bit-order", "up"},
+                    105,
+                    "--bit-order"},
         FailureCase{"threshold_out_of_range",
                     {"gb2312", "--format", "mono", "--threshold", "16", "--out", "F"},
                     105,

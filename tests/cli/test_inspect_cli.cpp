@@ -506,10 +506,13 @@ TEST_F(InspectCliTest, FromTakesTheLayoutOfTheReport) {
 
 TEST_F(InspectCliTest, UnusableInputExitsThree) {
   Generate({"unicode", "--cell", "8x10", "--start", "0041", "--end", "0043", "--out", "Lib"});
+  Spill(dir + "/gray3.json",
+        R"({"command": ["tessarine-cli", "unicode"], "options": {"format": "gray3"}})");
   const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
       {{"inspect", "Missing.bin"}, "cannot read 'Missing.bin'"},
       {{"inspect", "Lib.bin", "--cell", "8"}, "--cell takes WxH"},
-      {{"inspect", "Lib.bin", "--format", "gray3"}, "unknown pixel format 'gray3'"},
+      // The command line refuses an unknown format itself (test_cli.cpp); a report can name one.
+      {{"inspect", "Lib.bin", "--from", "gray3.json"}, "unknown pixel format 'gray3'"},
       {{"inspect", "Lib.bin", "--format", "gray4", "--scan", "columns"},
        "--scan columns packs 1-bit pixels only"},
       {{"inspect", "Lib.bin", "--layout", "unicode", "--cell", "8x10", "--start", "0041", "--end",

@@ -50,11 +50,10 @@ class FakeHost : public GeneratorHost {
   std::string BackColorText() override { return settings.backColorText; }
   std::string CellWidthText() override { return settings.cellWidthText; }
   std::string CellHeightText() override { return settings.cellHeightText; }
-  GlyphStepSettings GlyphStep() override {
+  GlyphLook GlyphStep() override {
     ++glyphSteps;
     if (onGlyphStep) onGlyphStep(glyphSteps);
-    return GlyphStepSettings{settings.font, settings.offsetX, settings.offsetY, settings.transform,
-                             settings.halfWidthAscii};
+    return settings;
   }
   void SetProgress(int percent) override { progress.push_back(percent); }
   void ProcessEvents() override { ++events; }

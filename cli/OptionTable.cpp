@@ -1,0 +1,600 @@
+// The option table. Adding a setting to the command line:
+//   1. a field for its value, with its default taken from DefaultSettings() where the window
+//      has the setting, in CommonOptions (cli/Options.h);
+//   2. one entry below: name, group, the commands that take it, help, the field, its choices or
+//      range, when the report's command records it, and (for a glyph setting) its apply;
+//   3. its use: a field in GlyphSettings that the apply fills, or the code that reads it;
+//   4. a sample value in tests/cli/test_option_table.cpp (the table test asks for one).
+// The help, manual page, completion, recorded command, report keys and inspect --from follow
+// from the entry. docs/adding-an-option.md says the same at more length.
+#include "cli/OptionTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "engine/Hex.h"
+#include "engine/PixelFormat.h"
+#include "engine/TextCodec.h"
+#include "generators/Layout.h"
+
+namespace tess::cli {
+
+namespace {
+
+// The largest character height a font is drawn at.
+constexpr int kMaxHeight = 16384;
+
+// Splits "WxH" into the two size texts; they are converted later, as the window's fields are.
+bool SplitCell(const std::string& cell, std::string& w, std::string& h) {
+  const auto at = cell.find_first_of("xX");
+  if (at == std::string::npos) return false;
+  w = cell.substr(0, at);
+  h = cell.substr(at + 1);
+  return true;
+}
+
+// True when `text` is six hex digits, with an optional leading '#'.
+bool IsSixHexDigits(std::string_view text) {
+  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+  if (text.size() != 6) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// A colour text keeps its lenient reading (non-hex characters skipped, short texts
+// right-aligned), but a text that is not plainly RRGGBB gets a word on what it became:
+// "white" reads as 00000E, which draws next to nothing.
+void WarnAboutColor(const char* option, const std::string& text) {
+  if (IsSixHexDigits(text)) return;
+  std::cerr << "tessarine-cli: warning: " << option << " '" << text
+            << "' is not six hex digits (RRGGBB); it reads as " << ColorText(ParseColorText(text))
+            << '\n';
+}
+
+// The format named by --format, or nullptr.
+const FormatEntry* FormatOf(const CommonOptions& o) {
+  return FindPixelFormat(o.format);
+}
+
+std::string FormatHelp() {
+  std::string help = "Pixel format of the records:";
+  for (const FormatEntry& f : PixelFormats())
+    help += std::string(" ") + f.name + " (" + f.description + ");";
+  help.back() = '.';
+  return help;
+}
+
+std::vector<std::string> FormatNames() {
+  std::vector<std::string> names;
+  for (const FormatEntry& f : PixelFormats()) names.emplace_back(f.name);
+  return names;
+}
+
+// The commands whose default rows are their code page's own, as the layouts define them.
+const std::vector<CommandRows>& Rows() {
+  static const std::vector<CommandRows> rows = [] {
+    std::vector<CommandRows> made;
+    for (const auto& [command, kind] :
+         {std::pair{"gbk", LayoutKind::kGbk}, std::pair{"big5", LayoutKind::kBig5}}) {
+      const CodeSpan span = DefaultCodes(kind);
+      made.push_back({command, Hex(span.start, 4), Hex(span.end, 4)});
+    }
+    return made;
+  }();
+  return rows;
+}
+
+// "(gbk: 8140, big5: A140 unless given)" for --start.
+std::string RowsNote(bool start) {
+  std::string note = "(";
+  for (const CommandRows& rows : Rows())
+    note += std::string(note.size() > 1 ? ", " : "") + rows.command + ": " +
+            (start ? rows.start : rows.end);
+  return note + " unless given)";
+}
+
+constexpr unsigned kFontCommands = kGeneratorCommands | kPreviewCommand;
+
+std::vector<OptionSpec> MakeTable() {
+  using O = CommonOptions;
+  std::vector<OptionSpec> t;
+  auto byFile = [](const O& o) { return !o.fontFile.empty(); };
+
+  OptionSpec* s = &t.emplace_back();
+  s->name = "--font";
+  s->commands = kFontCommands;
+  s->help =
+      "Font family to draw with; a missing one resolves to the nearest "
+      "installed face";
+  s->field = &O::font;
+  s->showDefault = true;
+  s->recordIf = [](const O& o) { return o.fontFile.empty(); };
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.font.face = o.font;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--font-file";
+  s->commands = kFontCommands;
+  s->help = "Draw with this font file instead of a family";
+  s->field = &O::fontFile;
+  s->recordIf = byFile;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.font.fontFile = o.fontFile;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--face-index";
+  s->commands = kFontCommands;
+  s->help = "Face inside a font collection file";
+  s->field = &O::faceIndex;
+  s->showDefault = true;
+  s->recordIf = byFile;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.font.faceIndex = o.faceIndex;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--height";
+  s->commands = kFontCommands;
+  s->help =
+      "Character height in pixels; a negative value is the whole cell height, "
+      "ascent plus descent (see below)";
+  s->field = &O::height;
+  s->showDefault = true;
+  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
+    // Checked here rather than by the option parser, so that a text that is no number at all
+    // still gets the parser's own message. Negating INT_MIN would overflow.
+    if (o.height < -kMaxHeight || o.height > kMaxHeight) {
+      error = "--height " + std::to_string(o.height) + " is out of range (" +
+              std::to_string(-kMaxHeight) + " to " + std::to_string(kMaxHeight) + ")";
+      return false;
+    }
+    g.font.height = -o.height;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--bold";
+  s->negation = "--no-bold";
+  s->commands = kFontCommands;
+  s->help = "Bold is on unless --no-bold is given";
+  s->field = &O::bold;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.font.bold = o.bold;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--italic";
+  s->commands = kFontCommands;
+  s->help = "Italic";
+  s->field = &O::italic;
+  s->record = Record::kWhenSet;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.font.italic = o.italic;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--underline";
+  s->commands = kFontCommands;
+  s->help = "Underline";
+  s->field = &O::underline;
+  s->record = Record::kWhenSet;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.font.underline = o.underline;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--strikeout";
+  s->commands = kFontCommands;
+  s->help = "Strike-out";
+  s->field = &O::strikeout;
+  s->record = Record::kWhenSet;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.font.strikeOut = o.strikeout;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--charset";
+  s->commands = kFontCommands;
+  s->help = "Character set of the font (GB2312, BIG5, ANSI, SHIFTJIS, ...)";
+  s->field = &O::charset;
+  s->showDefault = true;
+  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
+    if (CharsetFromName(o.charset, g.font.charset)) return true;
+    error = "unknown character set '" + o.charset + "'";
+    return false;
+  };
+  s = &t.emplace_back();
+  s->name = "--color";
+  s->commands = kFontCommands;
+  s->help = "Font colour as RRGGBB";
+  s->field = &O::color;
+  s->showDefault = true;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    WarnAboutColor("--color", o.color);
+    g.fontColorText = o.color;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--background";
+  s->commands = kFontCommands;
+  s->help = "Background colour as RRGGBB";
+  s->field = &O::background;
+  s->showDefault = true;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    WarnAboutColor("--background", o.background);
+    g.backColorText = o.background;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--cell";
+  s->commands = kFontCommands | kInspectCommand;
+  s->help = "Cell size WxH in pixels";
+  s->otherHelpCommands = kInspectCommand;
+  s->otherHelp = "Cell size WxH the library was written with";
+  s->field = &O::cell;
+  s->showDefault = true;
+  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
+    if (SplitCell(o.cell, g.cellWidthText, g.cellHeightText)) return true;
+    error = "--cell takes WxH, such as 32x32, not '" + o.cell + "'";
+    return false;
+  };
+  s = &t.emplace_back();
+  s->name = "--x";
+  s->commands = kFontCommands;
+  s->help = "Horizontal text offset in pixels (positive moves right)";
+  s->field = &O::x;
+  s->showDefault = true;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.offsetX = o.x;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--y";
+  s->commands = kFontCommands;
+  s->help = "Vertical text offset in pixels (negative moves up)";
+  s->field = &O::y;
+  s->showDefault = true;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.offsetY = o.y;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--rotate";
+  s->commands = kFontCommands | kInspectCommand;
+  s->help = "Quarter turn: 0, r90 (clockwise) or l90";
+  s->otherHelpCommands = kInspectCommand;
+  s->otherHelp = "Quarter turn the library was written with (ASCII records turn shape)";
+  s->field = &O::rotate;
+  s->choices = std::vector<std::string>(std::begin(kRotationNames), std::end(kRotationNames));
+  s->ignoreCase = true;
+  s->showDefault = true;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.transform.rotation = RotationOf(o.rotate);
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--mirror-x";
+  s->commands = kFontCommands;
+  s->help = "Mirror left to right";
+  s->field = &O::mirrorX;
+  s->record = Record::kWhenSet;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.transform.reverseX = o.mirrorX;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--mirror-y";
+  s->commands = kFontCommands;
+  s->help = "Mirror top to bottom";
+  s->field = &O::mirrorY;
+  s->record = Record::kWhenSet;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.transform.reverseY = o.mirrorY;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--no-left-align";
+  s->commands = kFontCommands;
+  s->help = "Keep the ink where it was drawn";
+  s->field = &O::noLeftAlign;
+  s->record = Record::kWhenSet;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.transform.leftAlign = !o.noLeftAlign;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--text";
+  s->group = OptionGroup::kText;
+  s->commands = kPreviewCommand;
+  s->help = "Text to draw";
+  s->field = &O::text;
+  s->showDefault = true;
+  s->record = Record::kNever;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.testText = Utf8ToUtf16(o.text);
+    return true;
+  };
+  {
+    OptionSpec* spec = &t.emplace_back();
+    spec->name = "--chars";
+    spec->group = OptionGroup::kChars;
+    spec->commands = kUnicodeCommand;
+    spec->help =
+        "Hold the characters of this UTF-8 text file instead of a range, in code order, "
+        "with NAME-Index.bin listing their codes";
+    spec->field = &O::chars;
+    spec->excludes = {"--start", "--end"};
+    spec->record = Record::kWhenSet;
+  }
+  const unsigned codeCommands = kGeneratorCommands & ~kAsciiCommand;
+  auto noChars = [](const O& o) { return o.chars.empty(); };
+  s = &t.emplace_back();
+  s->name = "--start";
+  s->group = OptionGroup::kCodes;
+  s->commands = codeCommands | kInspectCommand;
+  s->help = "Start code, four hex digits";
+  s->otherHelpCommands = kInspectCommand;
+  s->otherHelp = "Start code, four hex digits " + RowsNote(true);
+  s->field = &O::start;
+  s->showDefault = true;
+  s->recordIf = noChars;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.startCodeText = o.start;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--end";
+  s->group = OptionGroup::kCodes;
+  s->commands = codeCommands | kInspectCommand;
+  s->help = "End code, four hex digits";
+  s->otherHelpCommands = kInspectCommand;
+  s->otherHelp = "End code, four hex digits " + RowsNote(false);
+  s->field = &O::end;
+  s->showDefault = true;
+  s->recordIf = noChars;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.endCodeText = o.end;
+    return true;
+  };
+  s = &t.emplace_back();
+  s->name = "--no-half-width";
+  s->group = OptionGroup::kHalfWidth;
+  s->commands = kGb2312Command | kGbkCommand;
+  s->help = "Draw row A3 from its full-width characters, not from plain ASCII";
+  s->otherHelpCommands = kGbkCommand;
+  s->otherHelp =
+      "Draw row A3 (A3A1 to A3FE) from its full-width characters, not from "
+      "plain ASCII";
+  s->field = &O::noHalfWidth;
+  s->record = Record::kWhenSet;
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    g.halfWidthAscii = !o.noHalfWidth;
+    return true;
+  };
+  const unsigned formatCommands = kGeneratorCommands | kPreviewCommand | kInspectCommand;
+  {
+    OptionSpec* spec = &t.emplace_back();
+    spec->name = "--format";
+    spec->group = OptionGroup::kFormat;
+    spec->commands = formatCommands;
+    spec->help = FormatHelp();
+    spec->otherHelpCommands = kInspectCommand;
+    spec->otherHelp = "Pixel format: word16, gray8, gray4, gray2 or mono";
+    spec->field = &O::format;
+    spec->choices = FormatNames();
+    spec->showDefault = true;
+  }
+  s = &t.emplace_back();
+  s->name = "--bit-order";
+  s->group = OptionGroup::kFormat;
+  s->commands = formatCommands;
+  s->help =
+      "Where a byte's first pixel goes, with several pixels to a byte: msb (the "
+      "default with rows) or lsb (the default with columns)";
+  s->otherHelpCommands = kInspectCommand;
+  s->otherHelp =
+      "msb or lsb: where a byte's first pixel is (default msb; with --scan "
+      "columns the top pixel is bit 0)";
+  s->field = &O::bitOrder;
+  s->choices = {BitOrderName(BitOrder::kMsbFirst), BitOrderName(BitOrder::kLsbFirst)};
+  s->recordIf = [](const O& o) {
+    const FormatEntry* format = FormatOf(o);
+    return format != nullptr && format->bitOrderApplies;
+  };
+  // The order the records were written in, the scan's natural one when none was given.
+  s->recordValue = [](const O& o) -> std::string {
+    if (!o.bitOrder.empty()) return o.bitOrder;
+    return BitOrderName(o.scan == ScanName(Scan::kColumns) ? BitOrder::kLsbFirst
+                                                           : BitOrder::kMsbFirst);
+  };
+  auto columnsScan = [](const O& o) {
+    const FormatEntry* format = FormatOf(o);
+    return format != nullptr && format->columnsScan;
+  };
+  s = &t.emplace_back();
+  s->name = "--scan";
+  s->group = OptionGroup::kFormat;
+  s->commands = formatCommands;
+  s->help =
+      "rows, or columns (mono only: each byte 8 vertical pixels, bit 0 at the top, "
+      "pages of 8 rows)";
+  s->otherHelpCommands = kInspectCommand;
+  s->otherHelp = "rows or columns (mono only)";
+  s->field = &O::scan;
+  s->choices = {ScanName(Scan::kRows), ScanName(Scan::kColumns)};
+  s->showDefault = true;
+  s->recordIf = columnsScan;
+  s = &t.emplace_back();
+  s->name = "--threshold";
+  s->group = OptionGroup::kFormat;
+  s->commands = kGeneratorCommands | kPreviewCommand;
+  s->help = "mono: a pixel is set from this 4-bit level on (1 to 15)";
+  s->field = &O::threshold;
+  s->min = 1;
+  s->max = 15;
+  s->showDefault = true;
+  s->recordIf = columnsScan;
+  {
+    OptionSpec* spec = &t.emplace_back();
+    spec->name = "--out";
+    spec->group = OptionGroup::kOut;
+    spec->commands = kGeneratorCommands;
+    spec->help =
+        "Library file name (\".bin\" is added unless the name holds it); an existing "
+        "file gets the library appended";
+    spec->field = &O::out;
+    spec->required = true;
+  }
+  {
+    OptionSpec* spec = &t.emplace_back();
+    spec->name = "--c-header";
+    spec->group = OptionGroup::kHeader;
+    spec->commands = kGeneratorCommands;
+    spec->help =
+        "Also write a C header describing the library (cell, format, layout, codes, an "
+        "offset function)";
+    spec->field = &O::cHeader;
+    spec->record = Record::kWhenSet;
+  }
+  {
+    OptionSpec* spec = &t.emplace_back();
+    spec->name = "--c-name";
+    spec->group = OptionGroup::kHeader;
+    spec->commands = kGeneratorCommands;
+    spec->help =
+        "Name prefix of the header's macros and functions (default: from the header's "
+        "file name)";
+    spec->field = &O::cName;
+    spec->needs = "--c-header";
+    spec->record = Record::kWhenSet;
+  }
+  {
+    OptionSpec* spec = &t.emplace_back();
+    spec->name = "--c-array";
+    spec->group = OptionGroup::kHeader;
+    spec->commands = kGeneratorCommands;
+    spec->help = "Embed the library's bytes in the C header (libraries up to 16 MiB)";
+    spec->field = &O::cArray;
+    spec->needs = "--c-header";
+    spec->record = Record::kWhenSet;
+  }
+  return t;
+}
+
+// The value of `field` in `o` as the command line writes it.
+std::string ValueText(const CommonOptions& o, const OptionField& field) {
+  if (const auto* text = std::get_if<std::string CommonOptions::*>(&field)) return o.**text;
+  if (const auto* number = std::get_if<int CommonOptions::*>(&field))
+    return std::to_string(o.**number);
+  return o.*std::get<bool CommonOptions::*>(field) ? "true" : "false";
+}
+
+}  // namespace
+
+unsigned CommandBitOf(std::string_view name) {
+  const std::vector<std::string>& names = CommandNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return 1u << i;
+  return 0;
+}
+
+const std::vector<std::string>& CommandNames() {
+  static const std::vector<std::string> names = {"gb2312",  "gbk",     "big5",   "ascii",
+                                                 "unicode", "preview", "inspect"};
+  return names;
+}
+
+const std::vector<OptionSpec>& OptionTable() {
+  static const std::vector<OptionSpec> table = MakeTable();
+  return table;
+}
+
+const OptionSpec& FindOption(std::string_view name) {
+  for (const OptionSpec& spec : OptionTable())
+    if (spec.name == name) return spec;
+  throw std::out_of_range("no option " + std::string(name));
+}
+
+std::string ReportKey(const OptionSpec& spec) {
+  return spec.name.substr(2);
+}
+
+const std::string& HelpFor(const OptionSpec& spec, unsigned command) {
+  return (spec.otherHelpCommands & command) != 0 ? spec.otherHelp : spec.help;
+}
+
+void AddTableOptions(CLI::App* app, CommonOptions& o, unsigned command,
+                     std::initializer_list<OptionGroup> groups) {
+  for (OptionGroup group : groups) {
+    for (const OptionSpec& spec : OptionTable()) {
+      if (spec.group != group || (spec.commands & command) == 0) continue;
+      const std::string& help = HelpFor(spec, command);
+      CLI::Option* option = nullptr;
+      if (const auto* text = std::get_if<std::string CommonOptions::*>(&spec.field)) {
+        option = app->add_option(spec.name, o.**text, help);
+      } else if (const auto* number = std::get_if<int CommonOptions::*>(&spec.field)) {
+        option = app->add_option(spec.name, o.**number, help);
+      } else {
+        const std::string names =
+            spec.negation.empty() ? spec.name : spec.name + ",!" + spec.negation;
+        option = app->add_flag(names, o.*std::get<bool CommonOptions::*>(spec.field), help);
+      }
+      if (!spec.choices.empty()) {
+        option->check(spec.ignoreCase ? CLI::IsMember(spec.choices, CLI::ignore_case)
+                                      : CLI::IsMember(spec.choices));
+      }
+      if (spec.min < spec.max) option->check(CLI::Range(spec.min, spec.max));
+      if (spec.showDefault) option->capture_default_str();
+      if (spec.required) option->required();
+      if (!spec.needs.empty()) option->needs(app->get_option(spec.needs));
+      for (const std::string& other : spec.excludes) option->excludes(app->get_option(other));
+    }
+  }
+}
+
+bool ApplyTableOptions(const CommonOptions& o, GlyphSettings& s, std::string& error) {
+  for (const OptionSpec& spec : OptionTable())
+    if (spec.apply != nullptr && !spec.apply(o, s, error)) return false;
+  return true;
+}
+
+std::vector<RecordedOption> RecordedOptions(const std::string& command, const CommonOptions& o) {
+  std::vector<RecordedOption> recorded;
+  const unsigned bit = CommandBitOf(command);
+  for (const OptionSpec& spec : OptionTable()) {
+    if ((spec.commands & bit) == 0 || spec.record == Record::kNever) continue;
+    if (spec.recordIf != nullptr && !spec.recordIf(o)) continue;
+    if (const auto* flag = std::get_if<bool CommonOptions::*>(&spec.field)) {
+      const bool on = o.**flag;
+      if (on) {
+        recorded.push_back({&spec, spec.name, std::nullopt});
+      } else if (spec.record == Record::kAlways && !spec.negation.empty()) {
+        recorded.push_back({&spec, spec.negation, std::nullopt});
+      }
+      continue;
+    }
+    std::string value = spec.recordValue ? spec.recordValue(o) : ValueText(o, spec.field);
+    if (spec.record == Record::kWhenSet && value.empty()) continue;
+    recorded.push_back({&spec, spec.name, std::move(value)});
+  }
+  return recorded;
+}
+
+std::map<std::string, std::string> ReportOptions(const std::string& command,
+                                                 const CommonOptions& o) {
+  std::map<std::string, std::string> options;
+  for (const RecordedOption& r : RecordedOptions(command, o))
+    options[r.name.substr(2)] = r.value.value_or("true");
+  return options;
+}
+
+const CommandRows* DefaultRows(std::string_view command) {
+  for (const CommandRows& rows : Rows())
+    if (command == rows.command) return &rows;
+  return nullptr;
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,130 @@
+// The command line's settings as data: one entry per option, which registers it with CLI11 for
+// every command that takes it (and so its --help, manual page and completion), turns its value
+// into the glyph settings, prints it back into the command a run report records, and names
+// its key in the report's "options" (which inspect --from reads back). OptionTable.cpp says
+// at its top what adding a setting takes.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cli/Options.h"
+#include "engine/GlyphSettings.h"
+
+namespace tess::cli {
+
+// The commands an option can belong to, as bits.
+enum CommandBit : unsigned {
+  kGb2312Command = 1u << 0,
+  kGbkCommand = 1u << 1,
+  kBig5Command = 1u << 2,
+  kAsciiCommand = 1u << 3,
+  kUnicodeCommand = 1u << 4,
+  kPreviewCommand = 1u << 5,
+  kInspectCommand = 1u << 6,
+};
+inline constexpr unsigned kGeneratorCommands =
+    kGb2312Command | kGbkCommand | kBig5Command | kAsciiCommand | kUnicodeCommand;
+
+// The bit of the command named `name` ("gb2312", ..., "inspect"); 0 for any other name.
+unsigned CommandBitOf(std::string_view name);
+// Every command's name, in the order of the bits above.
+const std::vector<std::string>& CommandNames();
+
+// Where in a command's option list (and --help) an option stands: each command registers its
+// groups in its own order, and the options of a group in table order.
+enum class OptionGroup {
+  kFontAndCell,  // font, colours, cell, offsets, transform
+  kText,         // preview's text
+  kCodes,        // --start, --end
+  kOut,          // the library's file
+  kFormat,       // the records' pixel format
+  kHeader,       // the C header
+  kHalfWidth,    // --no-half-width
+  kChars,        // unicode --chars
+};
+
+// When an option goes into the command a run report records.
+enum class Record {
+  kAlways,   // always; a flag with a negation as its name or its negation
+  kWhenSet,  // a flag that is on, a text that is not empty
+  kNever,    // not a library's setting
+};
+
+// The value an option fills in CommonOptions.
+using OptionField =
+    std::variant<std::string CommonOptions::*, int CommonOptions::*, bool CommonOptions::*>;
+
+// One option of the command line.
+struct OptionSpec {
+  std::string name;      // "--rotate"; the report key is the name without its dashes
+  std::string negation;  // a flag's off switch ("--no-bold"); empty for none
+  OptionGroup group = OptionGroup::kFontAndCell;
+  unsigned commands = 0;  // the CommandBits of the commands that take it
+  std::string help;
+  unsigned otherHelpCommands = 0;  // commands that show otherHelp instead of help
+  std::string otherHelp;
+  OptionField field;
+  std::vector<std::string> choices;  // the values allowed; empty: any
+  bool ignoreCase = false;           // choices match in any case
+  int min = 0, max = 0;              // an int's range when min < max
+  bool showDefault = false;          // --help shows the default
+  bool required = false;
+  std::string needs;                  // an option that must be given with this one
+  std::vector<std::string> excludes;  // options that cannot be given with this one
+  Record record = Record::kAlways;
+  // With record kAlways or kWhenSet: a further condition on the other options; null: none.
+  bool (*recordIf)(const CommonOptions& o) = nullptr;
+  // The value recorded; null: the value as given.
+  std::string (*recordValue)(const CommonOptions& o) = nullptr;
+  // Puts the value into the glyph settings; false with a message in `error` for a value that
+  // cannot be used. Null for options that are not glyph settings (they are read where used).
+  bool (*apply)(const CommonOptions& o, GlyphSettings& s, std::string& error) = nullptr;
+};
+
+// Every option, in the order of the command a report records.
+const std::vector<OptionSpec>& OptionTable();
+// The option named `name` ("--cell"); throws std::out_of_range for an unknown name.
+const OptionSpec& FindOption(std::string_view name);
+// The key of the option in a report's "options": its name without the dashes ("cell").
+std::string ReportKey(const OptionSpec& spec);
+// The help `command` (a CommandBit) shows for the option.
+const std::string& HelpFor(const OptionSpec& spec, unsigned command);
+
+// Registers the options of `groups` that `command` (a CommandBit) takes on `app`, bound to `o`,
+// groups in the order given and options in table order.
+void AddTableOptions(CLI::App* app, CommonOptions& o, unsigned command,
+                     std::initializer_list<OptionGroup> groups);
+
+// Fills `s` from the options' apply functions, in table order; false after the first value
+// that cannot be used, with its message in `error`.
+bool ApplyTableOptions(const CommonOptions& o, GlyphSettings& s, std::string& error);
+
+// One option as a report records it: its name (or negation) and its value, none for a flag.
+struct RecordedOption {
+  const OptionSpec* spec;
+  std::string name;
+  std::optional<std::string> value;
+};
+// The options the command `command` run with `o` records, in table order.
+std::vector<RecordedOption> RecordedOptions(const std::string& command, const CommonOptions& o);
+// The report's "options": each recorded option's key with its value, "true" for a flag.
+std::map<std::string, std::string> ReportOptions(const std::string& command,
+                                                 const CommonOptions& o);
+
+// The default rows of a command whose code page is not GB2312's: four hex digits each.
+struct CommandRows {
+  std::string command;
+  std::string start;  // four hex digits, from the layout's default codes
+  std::string end;
+};
+// The rows of `command` ("gbk", "big5"); nullptr for a command that starts from --start/--end's
+// own defaults.
+const CommandRows* DefaultRows(std::string_view command);
+
+}  // namespace tess::cli

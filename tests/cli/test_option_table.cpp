@@ -1,0 +1,237 @@
+// The option table drives the command line: every entry shows in the help of each command that
+// takes it, in the manual page and in the completion (with its fixed values), and a run with a
+// value other than the default records it in the report's command and options, whose reparse
+// gives the same settings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/Documentation.h"
+#include "cli/OptionTable.h"
+#include "cli/Options.h"
+
+namespace tess::cli {
+namespace {
+
+// The program's command line, as main() builds it.
+struct Program {
+  CLI::App app{"tessarine-cli", "tessarine-cli"};
+  CommonOptions o;
+  InspectOptions inspect;
+  Program() {
+    app.require_subcommand(1);
+    ConfigureHelp(app);
+    AddCommands(app, o, inspect);
+  }
+  // Parses `args` (after the program's name); false when CLI11 refuses them.
+  bool Parse(const std::vector<std::string>& args) {
+    std::vector<std::string> words = {"tessarine-cli"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    try {
+      app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ParseError& error) {
+      ADD_FAILURE() << "cannot parse: " << error.what();
+      return false;
+    }
+    return true;
+  }
+};
+
+// A value other than the default for each option, with what it needs to be recorded. A new
+// option needs a row here.
+const std::map<std::string, std::vector<std::string>>& Samples() {
+  static const std::map<std::string, std::vector<std::string>> samples = {
+      {"--font", {"--font", "Noto Sans"}},
+      {"--font-file", {"--font-file", "face.otf"}},
+      {"--face-index", {"--font-file", "face.ttc", "--face-index", "2"}},
+      {"--height", {"--height", "20"}},
+      {"--bold", {"--no-bold"}},
+      {"--italic", {"--italic"}},
+      {"--underline", {"--underline"}},
+      {"--strikeout", {"--strikeout"}},
+      {"--charset", {"--charset", "BIG5"}},
+      {"--color", {"--color", "FF0000"}},
+      {"--background", {"--background", "102030"}},
+      {"--cell", {"--cell", "16x24"}},
+      {"--x", {"--x", "3"}},
+      {"--y", {"--y", "-7"}},
+      {"--rotate", {"--rotate", "r90"}},
+      {"--mirror-x", {"--mirror-x"}},
+      {"--mirror-y", {"--mirror-y"}},
+      {"--no-left-align", {"--no-left-align"}},
+      {"--text", {"--text", "A"}},
+      {"--chars", {"--chars", "chars.txt"}},
+      {"--start", {"--start", "B0A1"}},
+      {"--end", {"--end", "D7FE"}},
+      {"--no-half-width", {"--no-half-width"}},
+      {"--format", {"--format", "gray2"}},
+      {"--bit-order", {"--format", "gray4", "--bit-order", "lsb"}},
+      {"--scan", {"--format", "mono", "--scan", "columns"}},
+      {"--threshold", {"--format", "mono", "--threshold", "5"}},
+      {"--out", {"--out", "other"}},
+      {"--c-header", {"--c-header", "lib.h"}},
+      {"--c-name", {"--c-header", "lib.h", "--c-name", "lib"}},
+      {"--c-array", {"--c-header", "lib.h", "--c-array"}},
+  };
+  return samples;
+}
+
+// "--bit-order" as roff writes it: "\-\-bit\-order".
+std::string Roff(const std::string& name) {
+  std::string out;
+  for (char c : name) out += c == '-' ? std::string("\\-") : std::string(1, c);
+  return out;
+}
+
+std::string Joined(const std::vector<std::string>& words, const std::string& separator) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : separator) + word;
+  return text;
+}
+
+// The settings a parsed generator command builds, the record format included.
+struct Built {
+  GlyphSettings settings;
+  std::string format;
+  RecordGeometry geometry;
+  int threshold = 0;
+};
+Built Build(const CommonOptions& o) {
+  Built built;
+  EXPECT_TRUE(BuildSettings(o, built.settings));
+  RecordFormat format;
+  EXPECT_TRUE(BuildRecordFormat(o, format));
+  built.format = format.Name();
+  built.geometry = format.geometry;
+  built.threshold = format.threshold;
+  return built;
+}
+
+TEST(OptionTable, EveryOptionShowsInTheHelpTheManualPageAndTheCompletion) {
+  Program program;
+  const std::string man = ManPage(program.app, "1.0");
+  const std::string completion = BashCompletion(program.app);
+  for (const OptionSpec& spec : OptionTable()) {
+    SCOPED_TRACE(spec.name);
+    EXPECT_NE(spec.commands, 0u);
+    EXPECT_NE(man.find("\\fB" + Roff(spec.name) + "\\fR"), std::string::npos);
+    EXPECT_TRUE(completion.find(" " + spec.name + " ") != std::string::npos ||
+                completion.find(" " + spec.name + "'") != std::string::npos);
+    if (!spec.choices.empty()) {
+      EXPECT_NE(completion.find("compgen -W '" + Joined(spec.choices, " ") + "'"),
+                std::string::npos);
+    }
+    for (const std::string& command : CommandNames()) {
+      const unsigned bit = CommandBitOf(command);
+      const std::string help = program.app.get_subcommand(command)->help();
+      SCOPED_TRACE(command);
+      if ((spec.commands & bit) == 0) {
+        // A command may have an option of the same name of its own (preview's --out).
+        EXPECT_EQ(help.find(spec.help), std::string::npos);
+        continue;
+      }
+      EXPECT_NE(help.find("  " + spec.name), std::string::npos);
+      if (!spec.negation.empty()) {
+        EXPECT_NE(help.find("," + spec.negation), std::string::npos);
+      }
+      EXPECT_NE(help.find(HelpFor(spec, bit).substr(0, 20)), std::string::npos);
+      if (!spec.choices.empty()) {
+        EXPECT_NE(help.find("{" + Joined(spec.choices, ",") + "}"), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST(OptionTable, ARunRecordsEveryOptionGivenAndItsReparseBuildsTheSameSettings) {
+  for (const OptionSpec& spec : OptionTable()) {
+    SCOPED_TRACE(spec.name);
+    const auto sample = Samples().find(spec.name);
+    ASSERT_NE(sample, Samples().end()) << "the table test has no sample value for " << spec.name;
+    const std::vector<std::string>& given = sample->second;
+    for (const std::string& command : CommandNames()) {
+      if ((spec.commands & CommandBitOf(command) & kGeneratorCommands) == 0) continue;
+      SCOPED_TRACE(command);
+      std::vector<std::string> args = {command};
+      if (spec.name != "--out") args.insert(args.end(), {"--out", "lib"});
+      args.insert(args.end(), given.begin(), given.end());
+      Program run;
+      ASSERT_TRUE(run.Parse(args));
+      const std::vector<std::string> recorded = CommandArguments(command, run.o);
+      const std::map<std::string, std::string> options = ReportOptions(command, run.o);
+
+      // The option (or its negation) is recorded with the value given, under its report key.
+      const bool negated = std::find(given.begin(), given.end(), spec.negation) != given.end() &&
+                           !spec.negation.empty();
+      const std::string name = negated ? spec.negation : spec.name;
+      const auto at = std::find(recorded.begin(), recorded.end(), name);
+      ASSERT_NE(at, recorded.end()) << Joined(recorded, " ");
+      const auto value = std::find(given.begin(), given.end(), name) + 1;
+      const bool valued = value != given.end() && value->rfind("--", 0) != 0;
+      if (valued) {
+        ASSERT_NE(at + 1, recorded.end());
+        EXPECT_EQ(*(at + 1), *value);
+      }
+      const auto key = options.find(negated ? name.substr(2) : ReportKey(spec));
+      ASSERT_NE(key, options.end());
+      EXPECT_EQ(key->second, valued ? *value : "true");
+
+      // The recorded command parses back into the same settings and records itself.
+      Program again;
+      ASSERT_TRUE(again.Parse(recorded));
+      EXPECT_EQ(CommandArguments(command, again.o), recorded);
+      EXPECT_EQ(ReportOptions(command, again.o), options);
+      const Built first = Build(run.o);
+      const Built second = Build(again.o);
+      EXPECT_TRUE(first.settings == second.settings);
+      EXPECT_EQ(first.format, second.format);
+      EXPECT_EQ(first.geometry.bitOrder, second.geometry.bitOrder);
+      EXPECT_EQ(first.geometry.scan, second.geometry.scan);
+      EXPECT_EQ(first.threshold, second.threshold);
+    }
+  }
+}
+
+// The inspector takes the table's choice checks, and reads each layout option back from a
+// report under the key a generator records it with.
+TEST(OptionTable, InspectChecksTheGeneratorsChoicesAndReadsTheirReportKeys) {
+  for (const OptionSpec& spec : OptionTable()) {
+    if ((spec.commands & kInspectCommand) == 0 || spec.choices.empty()) continue;
+    SCOPED_TRACE(spec.name);
+    Program program;
+    std::vector<std::string> words = {"tessarine-cli", "inspect", "lib.bin", spec.name, "bogus"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    EXPECT_THROW(program.app.parse(static_cast<int>(argv.size()), argv.data()),
+                 CLI::ValidationError);
+  }
+  CommonOptions o;
+  o.format = "mono";
+  const std::map<std::string, std::string> options = ReportOptions("gb2312", o);
+  for (const OptionSpec& spec : OptionTable()) {
+    if ((spec.commands & kInspectCommand) == 0) continue;
+    EXPECT_TRUE(options.count(ReportKey(spec))) << spec.name;
+  }
+}
+
+TEST(OptionTable, CommandsWithRowsOfTheirOwnStartFromThem) {
+  for (const char* command : {"gbk", "big5"}) {
+    SCOPED_TRACE(command);
+    const CommandRows* rows = DefaultRows(command);
+    ASSERT_NE(rows, nullptr);
+    Program program;
+    ASSERT_TRUE(program.Parse({command, "--out", "lib"}));
+    EXPECT_EQ(program.o.start, rows->start);
+    EXPECT_EQ(program.o.end, rows->end);
+  }
+  EXPECT_EQ(DefaultRows("gb2312"), nullptr);
+}
+
+}  // namespace
+}  // namespace tess::cli
