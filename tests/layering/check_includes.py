@@ -23,7 +23,9 @@ HEADER_TARGETS = {
     "engine/Pack.h": "tessarine_pack",
     "engine/Transform.h": "tessarine_core",
     "inspect/LabelFont.h": "tessarine_inspect",
-    "cli/Commands.h": "tessarine-cli",
+    "engine/ReportKeys.h": "tessarine_core",
+    "engine/font/Blend.h": "tessarine_engine",
+    "cli/Commands.h": "tessarine_cli_commands",
 }
 
 # Third-party headers (by the start of the name in <...>) and the only targets that may use
@@ -33,7 +35,7 @@ EXTERNAL = {
     "freetype/": {"tessarine_engine"},
     "fontconfig/": {"tessarine_engine"},
     "png.h": {"tessarine_output"},
-    "CLI/": {"tessarine-cli"},
+    "CLI/": {"tessarine_cli_commands", "tessarine-cli"},
     "Q": {"tessarine_ui", "tessarine"},
 }
 
