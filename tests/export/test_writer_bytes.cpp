@@ -169,8 +169,8 @@ TEST(ExportU8g2, SmallFontBytes) {
       // look-up table (one block: skip 4, code 0xffff), end of the Unicode glyphs
       "    0xff, 0xff, 0x00, 0x00,\n"
       "};\n";
-  const std::size_t at = c.find("const uint8_t testfont[");
-  ASSERT_NE(at, std::string::npos) << c;
+  const std::size_t at = c.find("\nconst uint8_t testfont[") + 1;
+  ASSERT_NE(at, 0u) << c;
   EXPECT_EQ(c.substr(at), want);
 }
 
