@@ -54,6 +54,32 @@ inline CollectedFont SmallFont() {
   return font;
 }
 
+// The small font and, after it, a full block U+2588 (20 x 30, all ink: long runs for the
+// run-length codes' counters), a hollow square U+25A1 (20 x 20) and 250 glyphs on every other
+// code from U+4E00 with boxes of 1..5 x 1..7, offsets from -1 and -2 and greys in five steps.
+inline CollectedFont WideFont() {
+  CollectedFont font = SmallFont();
+  font.glyphs.push_back(MakeGlyph(0x2588, 320, 0, 20, 20, 30,
+                                  std::vector<std::uint8_t>(600, 255)));
+  std::vector<std::uint8_t> square(400, 0);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      if (x == 0 || y == 0 || x == 19 || y == 19) square[y * 20 + x] = 255;
+      else if (y == 10) square[y * 20 + x] = std::uint8_t(x * 13);
+  font.glyphs.push_back(MakeGlyph(0x25A1, 352, 1, 18, 20, 20, square));
+  for (int k = 0; k < 250; ++k) {
+    const int w = 1 + k % 5, h = 1 + k % 7;
+    std::vector<std::uint8_t> pixels(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        pixels[std::size_t(y) * w + x] = std::uint8_t(((x * 7 + y * 3 + k) % 5) * 60 + k % 4);
+    font.glyphs.push_back(
+        MakeGlyph(char32_t(0x4E00 + 2 * k), (w + 1) * 16 + k % 16, k % 3 - 1, k % 9 - 2, w, h,
+                  pixels));
+  }
+  return font;
+}
+
 inline ExportOptions Options(int bpp, const std::string& name = "testfont") {
   ExportOptions o;
   o.bpp = bpp;
