@@ -5,11 +5,15 @@
 namespace tess::exportdetail {
 
 void MsbBitWriter::Put(std::uint32_t value, int count) {
-  for (int i = count - 1; i >= 0; --i) {
+  bits_ += std::uint64_t(count);
+  while (count > 0) {
     if (used_ == 0) out_.push_back(0);
-    if ((value >> i) & 1u) out_.back() |= std::uint8_t(0x80u >> used_);
-    used_ = (used_ + 1) & 7;
-    ++bits_;
+    const int free = 8 - used_;
+    const int take = count < free ? count : free;
+    const std::uint32_t chunk = (value >> (count - take)) & ((1u << take) - 1u);
+    out_.back() |= std::uint8_t(chunk << (free - take));
+    used_ = (used_ + take) & 7;
+    count -= take;
   }
 }
 
@@ -73,7 +77,8 @@ std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t
                        std::string_view indent) {
   std::string text;
   text.reserve(count * 6 + count / perLine * (indent.size() + 2));
-  char hex[8];
+  static const char kDigits[] = "0123456789abcdef";
+  char hex[5] = {'0', 'x', 0, 0, ','};
   for (std::size_t i = 0; i < count; ++i) {
     if (i % perLine == 0) {
       if (i) text += '\n';
@@ -81,8 +86,9 @@ std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t
     } else {
       text += ' ';
     }
-    std::snprintf(hex, sizeof hex, "0x%02x,", bytes[i]);
-    text += hex;
+    hex[2] = kDigits[bytes[i] >> 4];
+    hex[3] = kDigits[bytes[i] & 15];
+    text.append(hex, sizeof hex);
   }
   if (count) text += '\n';
   return text;

@@ -54,34 +54,37 @@ std::vector<Pair> Runs(const CollectedGlyph& g, int threshold) {
   return runs;
 }
 
-// The pairs that fit bits0 / bits1 wide fields.
-std::vector<Pair> Split(const std::vector<Pair>& runs, int bits0, int bits1) {
+// Calls emit(pair) for each pair that fits bits0 / bits1 wide fields, in order.
+template <typename Emit>
+void ForEachPair(const std::vector<Pair>& runs, int bits0, int bits1, Emit&& emit) {
   const int max0 = (1 << bits0) - 1, max1 = (1 << bits1) - 1;
-  std::vector<Pair> pairs;
   for (Pair r : runs) {
     while (r.zeros > max0) {
-      pairs.push_back({max0, 0});
+      emit(Pair{max0, 0});
       r.zeros -= max0;
     }
     const int first = std::min(r.ones, max1);
-    pairs.push_back({r.zeros, first});
+    emit(Pair{r.zeros, first});
     r.ones -= first;
     while (r.ones > 0) {
       const int take = std::min(r.ones, max1);
-      pairs.push_back({0, take});
+      emit(Pair{0, take});
       r.ones -= take;
     }
   }
-  return pairs;
 }
 
-// Bits of the pixel code of `pairs`: each group of equal pairs is one pair and a bit per pair.
-std::size_t CodeBits(const std::vector<Pair>& pairs, int bits0, int bits1) {
+// Bits of the pixel code: each group of equal pairs is one pair and a bit per pair.
+std::size_t CodeBits(const std::vector<Pair>& runs, int bits0, int bits1) {
   std::size_t total = 0;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (i == 0 || !(pairs[i] == pairs[i - 1])) total += std::size_t(bits0 + bits1);
+  bool any = false;
+  Pair last{-1, -1};
+  ForEachPair(runs, bits0, bits1, [&](const Pair& p) {
+    if (!any || !(p == last)) total += std::size_t(bits0 + bits1);
     total += 1;
-  }
+    last = p;
+    any = true;
+  });
   return total;
 }
 
@@ -100,16 +103,19 @@ std::vector<std::uint8_t> EncodeGlyph(const CollectedGlyph& g, const std::vector
   bits.Put(unsigned((empty ? 0 : g.Bottom()) + (1 << (f.y - 1))), f.y);
   bits.Put(unsigned(g.AdvancePixels() + (1 << (f.dx - 1))), f.dx);
   if (!empty) {
-    const std::vector<Pair> pairs = Split(runs, f.zeros, f.ones);
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      if (i > 0 && pairs[i] == pairs[i - 1]) {
+    bool any = false;
+    Pair last{-1, -1};
+    ForEachPair(runs, f.zeros, f.ones, [&](const Pair& p) {
+      if (any && p == last) {
         bits.Put(1, 1);
-        continue;
+        return;
       }
-      if (i > 0) bits.Put(0, 1);
-      bits.Put(unsigned(pairs[i].zeros), f.zeros);
-      bits.Put(unsigned(pairs[i].ones), f.ones);
-    }
+      if (any) bits.Put(0, 1);
+      bits.Put(unsigned(p.zeros), f.zeros);
+      bits.Put(unsigned(p.ones), f.ones);
+      last = p;
+      any = true;
+    });
     bits.Put(0, 1);
   }
   return data;
@@ -171,7 +177,7 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
     for (int b1 = 1; b1 <= 8; ++b1) {
       std::size_t total = 0;
       for (std::size_t i = 0; i < runs.size(); ++i)
-        if (!font.glyphs[i].Empty()) total += (CodeBits(Split(runs[i], b0, b1), b0, b1) + 7) / 8;
+        if (!font.glyphs[i].Empty()) total += (CodeBits(runs[i], b0, b1) + 7) / 8;
       if (total < best) {
         best = total;
         f.zeros = b0;
