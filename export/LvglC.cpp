@@ -100,7 +100,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
 
   s += "/* Glyph bitmaps: each glyph from its top-left, row after row, " +
        std::to_string(options.bpp) + " bit(s) per pixel from the most significant bit. */\n";
-  s += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t glyph_bitmap[] = {\n";
+  s += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + n + "_glyph_bitmap[] = {\n";
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : bitmap.size();
     if (end == starts[i]) continue;
@@ -112,7 +112,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
 
   s += "/* Glyph descriptors: advance in 1/16 px; box; offsets of the box's left and bottom\n"
        " * from the origin on the baseline (y up). */\n";
-  s += "static const lv_font_fmt_txt_glyph_dsc_t glyph_dsc[] = {\n";
+  s += "static const lv_font_fmt_txt_glyph_dsc_t " + n + "_glyph_dsc[] = {\n";
   s += "    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0} "
        "/* id 0 reserved */,\n";
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -126,7 +126,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
 
   for (std::size_t m = 0; m < cmaps.size(); ++m) {
     if (cmaps[m].type != LvglCmapType::kSparseTiny) continue;
-    s += "static const uint16_t unicode_list_" + std::to_string(m) + "[] = {\n";
+    s += "static const uint16_t " + n + "_unicode_list_" + std::to_string(m) + "[] = {\n";
     std::string line;
     for (std::size_t k = 0; k < cmaps[m].offsets.size(); ++k) {
       line += Format(k % 12 == 0 ? "    0x%llx," : " 0x%llx,", cmaps[m].offsets[k]);
@@ -138,13 +138,13 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
     s += "};\n";
   }
   s += "\n/* Character maps: code points to glyph ids. */\n";
-  s += "static const lv_font_fmt_txt_cmap_t cmaps[] = {\n";
+  s += "static const lv_font_fmt_txt_cmap_t " + n + "_cmaps[] = {\n";
   for (std::size_t m = 0; m < cmaps.size(); ++m) {
     const LvglCmap& c = cmaps[m];
     const bool sparse = c.type == LvglCmapType::kSparseTiny;
     s += Format("    {.range_start = %lld, .range_length = %lld, .glyph_id_start = %lld,\n",
                 c.rangeStart, c.rangeLength, c.glyphIdStart);
-    s += "     .unicode_list = " + (sparse ? "unicode_list_" + std::to_string(m) : "NULL") +
+    s += "     .unicode_list = " + (sparse ? n + "_unicode_list_" + std::to_string(m) : "NULL") +
          ", .glyph_id_ofs_list = NULL, .list_length = " +
          std::to_string(sparse ? c.offsets.size() : 0) + ",\n";
     s += std::string("     .type = ") +
@@ -158,14 +158,14 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
   s += "};\n\n";
 
   s += "#if LVGL_VERSION_MAJOR == 8\n"
-       "static lv_font_fmt_txt_glyph_cache_t cache;\n"
-       "static lv_font_fmt_txt_dsc_t font_dsc = {\n"
+       "static lv_font_fmt_txt_glyph_cache_t " + n + "_cache;\n"
+       "static lv_font_fmt_txt_dsc_t " + n + "_dsc = {\n"
        "#else\n"
-       "static const lv_font_fmt_txt_dsc_t font_dsc = {\n"
+       "static const lv_font_fmt_txt_dsc_t " + n + "_dsc = {\n"
        "#endif\n";
-  s += "    .glyph_bitmap = glyph_bitmap,\n"
-       "    .glyph_dsc = glyph_dsc,\n"
-       "    .cmaps = cmaps,\n"
+  s += "    .glyph_bitmap = " + n + "_glyph_bitmap,\n"
+       "    .glyph_dsc = " + n + "_glyph_dsc,\n"
+       "    .cmaps = " + n + "_cmaps,\n"
        "    .kern_dsc = NULL,\n"
        "    .kern_scale = 0,\n"
        "    .cmap_num = " + std::to_string(cmaps.size()) + ",\n"
@@ -173,7 +173,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
        "    .kern_classes = 0,\n"
        "    .bitmap_format = " + (options.compress ? "1" : "0") + ",\n"
        "#if LVGL_VERSION_MAJOR == 8\n"
-       "    .cache = &cache,\n"
+       "    .cache = &" + n + "_cache,\n"
        "#endif\n"
        "};\n\n";
 
@@ -191,7 +191,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
        "    .subpx = LV_FONT_SUBPX_NONE,\n"
        "    .underline_position = " + std::to_string(underlinePos) + ",\n"
        "    .underline_thickness = " + std::to_string(underlineThick) + ",\n"
-       "    .dsc = &font_dsc,\n"
+       "    .dsc = &" + n + "_dsc,\n"
        "    .fallback = NULL,\n"
        "    .user_data = NULL,\n"
        "};\n";

@@ -103,7 +103,7 @@ TEST(ExportLvglC, SmallFontArrays) {
                    ".ofs_y = -2} /* U+006A \"j\" */"),
             std::string::npos);
   // One sparse map: 0x20 + {0, 1, 3, 0x4a}, glyph ids 1..4.
-  EXPECT_NE(c.find("static const uint16_t unicode_list_0[] = {\n    0x0, 0x1, 0x3, 0x4a,\n};"),
+  EXPECT_NE(c.find("static const uint16_t testfont_unicode_list_0[] = {\n    0x0, 0x1, 0x3, 0x4a,\n};"),
             std::string::npos);
   EXPECT_NE(c.find("{.range_start = 32, .range_length = 75, .glyph_id_start = 1,"),
             std::string::npos);
