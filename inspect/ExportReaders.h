@@ -1,5 +1,5 @@
 // Reading exported fonts back: BDF text and LVGL's binary font. Written from the formats'
-// documents (docs/export-formats.md, lv_font_conv's doc/font_spec.md), apart from the export
+// documents (docs/export-formats.md, lv_font_conv's binary font document), apart from the export
 // writers, so that a fault in a writer shows up here instead of being repeated.
 #pragma once
 
