@@ -15,7 +15,7 @@ import os
 import re
 import sys
 
-FOLDERS = ["engine", "output", "generators", "inspect", "cli", "ui"]
+FOLDERS = ["engine", "output", "export", "generators", "inspect", "cli", "ui"]
 
 # Headers without a source file of the same name.
 HEADER_TARGETS = {

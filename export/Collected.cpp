@@ -1,0 +1,39 @@
+#include "export/Collected.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tess {
+
+const CollectedGlyph* CollectedFont::Find(char32_t code) const {
+  auto it = std::lower_bound(glyphs.begin(), glyphs.end(), code,
+                             [](const CollectedGlyph& g, char32_t c) { return g.code < c; });
+  return (it != glyphs.end() && it->code == code) ? &*it : nullptr;
+}
+
+std::string CodePointName(char32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+std::string CheckCollectedFont(const CollectedFont& font) {
+  if (font.pixelSize <= 0) return "the pixel size is not positive";
+  if (font.ascent < 0 || font.descent < 0 || font.lineHeight < 0)
+    return "the ascent, descent and line height must not be negative";
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const CollectedGlyph& g = font.glyphs[i];
+    const std::string name = CodePointName(g.code);
+    if (g.code > 0x10FFFF) return name + " is beyond U+10FFFF";
+    if (i > 0 && font.glyphs[i - 1].code >= g.code)
+      return name + " is out of order or given twice";
+    if (g.advance16 < 0) return name + " has a negative advance";
+    if (g.width < 0 || g.height < 0) return name + " has a negative box size";
+    if (g.pixels.size() != std::size_t(g.width) * std::size_t(g.height))
+      return name + " has " + std::to_string(g.pixels.size()) + " pixels for a " +
+             std::to_string(g.width) + " x " + std::to_string(g.height) + " box";
+  }
+  return "";
+}
+
+}  // namespace tess

@@ -1,0 +1,168 @@
+#include "export/ExportCommon.h"
+
+#include <cstdio>
+
+namespace tess::exportdetail {
+
+void MsbBitWriter::Put(std::uint32_t value, int count) {
+  bits_ += std::uint64_t(count);
+  while (count > 0) {
+    if (used_ == 0) out_.push_back(0);
+    const int free = 8 - used_;
+    const int take = count < free ? count : free;
+    const std::uint32_t chunk = (value >> (count - take)) & ((1u << take) - 1u);
+    out_.back() |= std::uint8_t(chunk << (free - take));
+    used_ = (used_ + take) & 7;
+    count -= take;
+  }
+}
+
+void LsbBitWriter::Put(std::uint32_t value, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (used_ == 0) out_.push_back(0);
+    if ((value >> i) & 1u) out_.back() |= std::uint8_t(1u << used_);
+    used_ = (used_ + 1) & 7;
+  }
+}
+
+int UnsignedBits(std::uint32_t maxValue, int floor) {
+  int bits = 0;
+  while (bits < 32 && (maxValue >> bits) != 0) ++bits;
+  return bits < floor ? floor : bits;
+}
+
+int SignedBits(int lo, int hi, int floor) {
+  int bits = floor < 1 ? 1 : floor;
+  while (bits < 32) {
+    const long long low = -(1LL << (bits - 1));
+    const long long high = (1LL << (bits - 1)) - 1;
+    if (lo >= low && hi <= high) break;
+    ++bits;
+  }
+  return bits;
+}
+
+void CheckCName(const std::string& name) {
+  bool ok = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
+  for (char c : name)
+    ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                c == '_');
+  if (!ok)
+    throw ExportOptionError("the font name \"" + CommentSafe(name) +
+                            "\" is not a C identifier (letters, digits and _, not starting "
+                            "with a digit)");
+}
+
+void CheckBpp(const ExportOptions& options, const char* format, const std::vector<int>& bpps) {
+  bool found = false;
+  std::string list;
+  for (int b : bpps) {
+    found = found || b == options.bpp;
+    list += (list.empty() ? "" : ", ") + std::to_string(b);
+  }
+  if (!found)
+    throw ExportOptionError(std::string(format) + " holds " + list +
+                            " bit(s) per pixel, not --bpp " + std::to_string(options.bpp));
+  if (options.threshold < 1 || options.threshold > 15)
+    throw ExportOptionError("--threshold must be 1..15, not " +
+                            std::to_string(options.threshold));
+}
+
+void CheckCollection(const CollectedFont& font) {
+  const std::string problem = CheckCollectedFont(font);
+  if (!problem.empty()) throw ExportLimitError("the collected font is invalid: " + problem);
+}
+
+std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t perLine,
+                       std::string_view indent) {
+  std::string text;
+  text.reserve(count * 6 + count / perLine * (indent.size() + 2));
+  static const char kDigits[] = "0123456789abcdef";
+  char hex[5] = {'0', 'x', 0, 0, ','};
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % perLine == 0) {
+      if (i) text += '\n';
+      text += indent;
+    } else {
+      text += ' ';
+    }
+    hex[2] = kDigits[bytes[i] >> 4];
+    hex[3] = kDigits[bytes[i] & 15];
+    text.append(hex, sizeof hex);
+  }
+  if (count) text += '\n';
+  return text;
+}
+
+void Append(std::vector<std::uint8_t>& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+std::string CommentSafe(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += '?';
+    } else if (c < 0x80) {
+      out += char(c);
+      // Never let "*/" or "/*" form, however the pieces meet.
+      if ((c == '*' || c == '/') && i + 1 < text.size() &&
+          (text[i + 1] == '/' || text[i + 1] == '*') && text[i + 1] != text[i])
+        out += ' ';
+    } else {
+      // Keep well-formed UTF-8 sequences, replace anything else.
+      int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+      bool ok = len > 0 && i + len <= text.size();
+      for (int k = 1; ok && k < len; ++k)
+        ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+      if (ok) {
+        out.append(text.substr(i, len));
+        i += len - 1;
+      } else {
+        out += '?';
+      }
+    }
+  }
+  return out;
+}
+
+std::string StringLiteralBody(std::string_view text) {
+  std::string out;
+  char oct[8];
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\\' || c == '"' || c == '?' || c < 0x20 || c >= 0x7F) {
+      std::snprintf(oct, sizeof oct, "\\%03o", c);
+      out += oct;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string GlyphCommentText(char32_t code) {
+  if (code < 0x21 || code == 0x7F || (code >= 0x80 && code < 0xA0) || code > 0x10FFFF ||
+      (code >= 0xD800 && code <= 0xDFFF) || code == '/' || code == '*' || code == '\\')
+    return "";
+  std::string out;
+  if (code < 0x80) {
+    out += char(code);
+  } else if (code < 0x800) {
+    out += char(0xC0 | (code >> 6));
+    out += char(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += char(0xE0 | (code >> 12));
+    out += char(0x80 | ((code >> 6) & 0x3F));
+    out += char(0x80 | (code & 0x3F));
+  } else {
+    out += char(0xF0 | (code >> 18));
+    out += char(0x80 | ((code >> 12) & 0x3F));
+    out += char(0x80 | ((code >> 6) & 0x3F));
+    out += char(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace tess::exportdetail

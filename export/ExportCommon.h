@@ -1,0 +1,75 @@
+// Helpers the export writers share: bit streams, option checks and the C text of byte arrays.
+// Internal to export/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/Collected.h"
+#include "export/Writers.h"
+
+namespace tess::exportdetail {
+
+// Appends bits to a byte vector, the first bit of each byte in its most significant bit.
+class MsbBitWriter {
+ public:
+  explicit MsbBitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+  // Appends the low `count` bits of `value` (0..32), most significant first.
+  void Put(std::uint32_t value, int count);
+  // Pads the last byte with zero bits so the next bit starts a byte.
+  void Align() { used_ = 0; }
+  // Bits written since the writer was made.
+  std::uint64_t BitCount() const { return bits_; }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+  int used_ = 0;  // bits used in out_.back(); 0 when the next bit starts a byte
+  std::uint64_t bits_ = 0;
+};
+
+// Appends bits to a byte vector, the first bit of each byte in its least significant bit.
+class LsbBitWriter {
+ public:
+  explicit LsbBitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+  // Appends the low `count` bits of `value` (0..32), least significant first.
+  void Put(std::uint32_t value, int count);
+
+ private:
+  std::vector<std::uint8_t>& out_;
+  int used_ = 0;
+};
+
+// Bits an unsigned field needs to hold `maxValue` (0 needs 0 bits... returns at least `floor`).
+int UnsignedBits(std::uint32_t maxValue, int floor = 0);
+// Bits a two's complement (or offset binary) field needs to hold lo..hi, at least `floor`.
+int SignedBits(int lo, int hi, int floor = 1);
+
+// Throws ExportOptionError unless `name` is a C identifier.
+void CheckCName(const std::string& name);
+// Throws ExportOptionError unless options.bpp is one of `bpps` and the threshold is 1..15.
+void CheckBpp(const ExportOptions& options, const char* format, const std::vector<int>& bpps);
+// Throws ExportLimitError when the collection breaks its own rules (CheckCollectedFont).
+void CheckCollection(const CollectedFont& font);
+
+// "0x41, 0x00, ..." lines of at most `perLine` bytes, each line indented by `indent`.
+std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t perLine,
+                       std::string_view indent);
+// Appends `text` to `out` as bytes.
+void Append(std::vector<std::uint8_t>& out, std::string_view text);
+
+// ---- Local stand-ins for the shared generated-C text escaping in generators/CText.h. ----
+// LOCAL COPY, to be replaced by the shared functions when they land.
+// `text` made safe inside a C block comment: "*/" and "/*" are broken by a space, control
+// characters become '?', and invalid UTF-8 bytes become '?'.
+std::string CommentSafe(std::string_view text);
+// `text` as the body of a C string literal: backslash, quote, '?' (trigraphs) and every byte
+// outside printable ASCII escaped as octal.
+std::string StringLiteralBody(std::string_view text);
+
+// A character for a comment naming a glyph: the UTF-8 of `code` when printable and safe,
+// otherwise "".
+std::string GlyphCommentText(char32_t code);
+
+}  // namespace tess::exportdetail

@@ -1,0 +1,116 @@
+// An Adafruit GFX font header, one bit per pixel.
+//
+// Layout (gfxfont.h): NameBitmaps, every glyph's pixels as one bit stream from its top-left,
+// row after row with no row padding, the first pixel in the most significant bit, each glyph
+// starting on a byte; NameGlyphs, one GFXglyph per code from the first to the last (a code the
+// font lacks is an empty glyph): bitmap offset, width, height, x advance, x offset (box left
+// from the origin), y offset (box top from the baseline, y DOWN, so negative above it);
+// Name, the GFXfont: bitmaps, glyphs, first and last code, y advance (the line height).
+#include <algorithm>
+#include <cstdio>
+
+#include "export/ExportCommon.h"
+#include "export/Writers.h"
+
+namespace tess {
+
+using namespace exportdetail;
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& limit, char32_t code) {
+  throw ExportLimitError("Adafruit GFX holds " + limit + "; " + CodePointName(code) +
+                         " exceeds it");
+}
+
+}  // namespace
+
+ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options) {
+  CheckBpp(options, "gfx", {1});
+  if (options.compress) throw ExportOptionError("gfx does not take --compress");
+  CheckCName(options.name);
+  CheckCollection(font);
+  if (font.glyphs.empty()) throw ExportLimitError("Adafruit GFX needs at least one glyph");
+  if (font.lineHeight > 255)
+    throw ExportLimitError("Adafruit GFX holds a line height (yAdvance) up to 255 px, not " +
+                           std::to_string(font.lineHeight));
+
+  // Limits in code order, before any byte is made.
+  std::size_t bytes = 0;
+  for (const CollectedGlyph& g : font.glyphs) {
+    if (g.code > 0xFFFF) Refuse("codes up to U+FFFF", g.code);
+    if (g.AdvancePixels() > 255) Refuse("x advances up to 255 px (8 bits)", g.code);
+    if (g.Empty()) continue;
+    if (g.width > 255 || g.height > 255) Refuse("glyph sizes up to 255 px (8 bits)", g.code);
+    if (g.left < -128 || g.left > 127) Refuse("x offsets from -128 to 127 px (8 bits)", g.code);
+    if (-g.top < -128 || -g.top > 127) Refuse("y offsets from -128 to 127 px (8 bits)", g.code);
+    if (bytes > 0xFFFF) Refuse("65535 bytes of bitmaps (16-bit offsets)", g.code);
+    bytes += (std::size_t(g.width) * g.height + 7) / 8;
+    if (bytes > 0xFFFF) Refuse("65535 bytes of bitmaps (16-bit offsets)", g.code);
+  }
+
+  std::vector<std::uint8_t> bitmap;
+  std::vector<std::size_t> offsets;
+  for (const CollectedGlyph& g : font.glyphs) {
+    offsets.push_back(bitmap.size());
+    MsbBitWriter bits(bitmap);
+    if (g.Empty()) continue;
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x)
+        bits.Put(QuantizePixel(g.At(x, y), 1, options.threshold), 1);
+  }
+
+  const std::string& n = options.name;
+  const char32_t firstCode = font.glyphs.front().code, lastCode = font.glyphs.back().code;
+  std::string s;
+  s += "/* Adafruit GFX font " + n + ": " + CommentSafe(font.family) + ", " +
+       std::to_string(font.pixelSize) + " px, " + std::to_string(font.glyphs.size()) +
+       " glyphs, " + std::to_string(bitmap.size()) + " bitmap bytes.\n";
+  if (!options.source.empty()) s += " * Made from: " + CommentSafe(options.source) + "\n";
+  s += " * Include it after Adafruit_GFX.h and select it with display.setFont(&" + n + "). */\n";
+  s += "#pragma once\n\n"
+       "#ifndef PROGMEM\n"
+       "    #define PROGMEM\n"
+       "#endif\n\n";
+  s += "const uint8_t " + n + "Bitmaps[] PROGMEM = {\n";
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const std::size_t end = i + 1 < offsets.size() ? offsets[i + 1] : bitmap.size();
+    if (end == offsets[i]) continue;
+    std::string label = CodePointName(font.glyphs[i].code);
+    const std::string text = GlyphCommentText(font.glyphs[i].code);
+    if (!text.empty()) label += " '" + text + "'";
+    s += "    /* " + label + " */\n" + CByteLines(bitmap.data() + offsets[i], end - offsets[i], 16, "    ");
+  }
+  if (bitmap.empty()) s += "    0x00 /* no glyph has pixels */\n";
+  s += "};\n\n";
+  s += "const GFXglyph " + n + "Glyphs[] PROGMEM = {\n";
+  char line[160];
+  std::size_t next = 0;
+  for (char32_t code = firstCode; code <= lastCode; ++code) {
+    const bool has = font.glyphs[next].code == code;
+    if (has) {
+      const CollectedGlyph& g = font.glyphs[next];
+      const bool empty = g.Empty();
+      std::snprintf(line, sizeof line, "    {%5zu, %3d, %3d, %3d, %4d, %4d}, /* %s */\n",
+                    offsets[next], empty ? 0 : g.width, empty ? 0 : g.height, g.AdvancePixels(),
+                    empty ? 0 : g.left, empty ? 0 : -g.top, CodePointName(code).c_str());
+      ++next;
+    } else {
+      std::snprintf(line, sizeof line, "    {%5zu,   0,   0,   0,    0,    0}, /* %s absent */\n",
+                    next < offsets.size() ? offsets[next] : bitmap.size(),
+                    CodePointName(code).c_str());
+    }
+    s += line;
+  }
+  s += "};\n\n";
+  std::snprintf(line, sizeof line, "const GFXfont %s PROGMEM = {(uint8_t *)%sBitmaps, (GFXglyph *)%sGlyphs,\n"
+                "    0x%04X, 0x%04X, %d};\n",
+                n.c_str(), n.c_str(), n.c_str(), unsigned(firstCode), unsigned(lastCode),
+                font.lineHeight);
+  s += line;
+  ExportFiles files;
+  Append(files[".h"], s);
+  return files;
+}
+
+}  // namespace tess

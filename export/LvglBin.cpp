@@ -1,0 +1,174 @@
+// LVGL's binary font, as lv_binfont_loader (LVGL 9) and lv_font_loader (LVGL 8) read it.
+//
+// Four tables, each "record size (u32), label (4 chars), content", little-endian:
+//   head  48 bytes: version 1, 3 more tables, size, ascent, -descent, typographic metrics,
+//         min/max y of the boxes, default advance 0, kerning scale 0, loca format (0: u16,
+//         1: u32), glyph id format, advance format 1 (1/16 px), bpp, x/y bits, w/h bits,
+//         advance bits, compression (0 plain, 1 run-length with line prefilter), subpixels 0,
+//         reserved, underline position (s16) and thickness (u16).
+//   cmap  count, 16-byte headers (data offset from the table start, range start, range length,
+//         glyph id start, entries, type 2 tiny range or 3 sparse tiny, pad), then each sparse
+//         map's u16 code offsets, 4-byte aligned.
+//   loca  count (glyphs + 1), then the offset of each glyph record from the glyf table start.
+//   glyf  per glyph id (0 is an empty record): one bit stream from the most significant bit,
+//         advance, x and y offset (signed, the box's left and bottom from the origin, y up),
+//         width and height, then the bitmap's bits straight after, padded to a byte.
+#include <algorithm>
+
+#include "export/LvglShared.h"
+#include "export/Writers.h"
+
+namespace tess {
+
+using namespace exportdetail;
+
+namespace {
+
+void PutU8(std::vector<std::uint8_t>& out, unsigned v) { out.push_back(std::uint8_t(v)); }
+void PutU16(std::vector<std::uint8_t>& out, unsigned v) {
+  out.push_back(std::uint8_t(v));
+  out.push_back(std::uint8_t(v >> 8));
+}
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+void SetU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = std::uint8_t(v >> (8 * i));
+}
+void PadTo4(std::vector<std::uint8_t>& out, std::size_t tableStart) {
+  while ((out.size() - tableStart) % 4) out.push_back(0);
+}
+void Label(std::vector<std::uint8_t>& out, const char* label) {
+  PutU32(out, 0);  // record size, set when the table is complete
+  out.insert(out.end(), label, label + 4);
+}
+
+}  // namespace
+
+ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options) {
+  CheckLvglOptions(font, options, "lvgl-bin");
+
+  // Field widths and the descriptor check first: nothing is produced for a refused font.
+  int minXY = 0, maxXY = 0, maxWH = 0, minY = 0, maxY = 0, maxAdvance = 0;
+  bool anyBox = false;
+  std::vector<LvglGlyphFields> fields;
+  for (const CollectedGlyph& g : font.glyphs) {
+    LvglGlyphFields f;
+    f.advance16 = g.advance16;
+    if (!g.Empty()) {
+      f.boxW = g.width;
+      f.boxH = g.height;
+      f.ofsX = g.left;
+      f.ofsY = g.Bottom();
+      minY = anyBox ? std::min(minY, g.Bottom()) : g.Bottom();
+      maxY = anyBox ? std::max(maxY, g.top) : g.top;
+      anyBox = true;
+    }
+    minXY = std::min({minXY, f.ofsX, f.ofsY});
+    maxXY = std::max({maxXY, f.ofsX, f.ofsY});
+    maxWH = std::max({maxWH, f.boxW, f.boxH});
+    maxAdvance = std::max(maxAdvance, f.advance16);
+    fields.push_back(f);
+  }
+  CheckLvglDescriptors(font, fields, nullptr);
+  if (!anyBox) {
+    minY = -font.descent;
+    maxY = font.ascent;
+  }
+  const int xyBits = SignedBits(minXY, maxXY, 1);
+  const int whBits = UnsignedBits(std::uint32_t(maxWH), 1);
+  const int advBits = UnsignedBits(std::uint32_t(maxAdvance), 1);
+  if (xyBits > 16 || whBits > 16 || advBits > 16)
+    throw ExportLimitError("LVGL's binary font holds glyph fields of at most 16 bits");
+
+  // glyf: glyph 0 is an empty record, then one record per glyph.
+  std::vector<std::uint8_t> glyf;
+  Label(glyf, "glyf");
+  std::vector<std::uint32_t> offsets;
+  auto putRecord = [&](const LvglGlyphFields& f, const CollectedGlyph* g) {
+    offsets.push_back(std::uint32_t(glyf.size()));
+    MsbBitWriter bits(glyf);
+    bits.Put(std::uint32_t(f.advance16), advBits);
+    bits.Put(std::uint32_t(f.ofsX) & ((1u << xyBits) - 1), xyBits);
+    bits.Put(std::uint32_t(f.ofsY) & ((1u << xyBits) - 1), xyBits);
+    bits.Put(std::uint32_t(f.boxW), whBits);
+    bits.Put(std::uint32_t(f.boxH), whBits);
+    if (g) PutLvglBitmap(*g, options, bits);
+  };
+  putRecord(LvglGlyphFields{}, nullptr);
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) putRecord(fields[i], &font.glyphs[i]);
+  if (glyf.size() > 0xFFFFFFFFull) throw ExportLimitError("LVGL's binary font holds 4 GiB");
+  SetU32(glyf, 0, std::uint32_t(glyf.size()));
+  const bool longOffsets = glyf.size() > 0xFFFF;
+
+  // head
+  std::vector<std::uint8_t> out;
+  Label(out, "head");
+  PutU32(out, 1);                                    // version
+  PutU16(out, 3);                                    // tables after head: cmap, loca, glyf
+  PutU16(out, unsigned(font.pixelSize));
+  PutU16(out, unsigned(font.ascent));
+  PutU16(out, unsigned(-font.descent) & 0xFFFF);     // descent, negative
+  PutU16(out, unsigned(font.ascent));                // typographic ascent
+  PutU16(out, unsigned(-font.descent) & 0xFFFF);     // typographic descent
+  PutU16(out, unsigned(std::max(0, font.lineHeight - font.ascent - font.descent)));
+  PutU16(out, unsigned(minY) & 0xFFFF);
+  PutU16(out, unsigned(maxY) & 0xFFFF);
+  PutU16(out, 0);                                    // default advance: every glyph has its own
+  PutU16(out, 0);                                    // kerning scale: no kerning
+  PutU8(out, longOffsets ? 1 : 0);
+  PutU8(out, font.glyphs.size() + 1 > 256 ? 1 : 0);  // glyph id format
+  PutU8(out, 1);                                     // advance in 1/16 px
+  PutU8(out, unsigned(options.bpp));
+  PutU8(out, unsigned(xyBits));
+  PutU8(out, unsigned(whBits));
+  PutU8(out, unsigned(advBits));
+  PutU8(out, options.compress ? 1 : 0);
+  PutU8(out, 0);                                     // no subpixels
+  PutU8(out, 0);                                     // reserved
+  PutU16(out, unsigned(std::clamp(-(font.descent / 2), -128, 127)) & 0xFFFF);
+  PutU16(out, unsigned(std::clamp((font.pixelSize + 8) / 16, 1, 127)));
+  PadTo4(out, 0);
+  SetU32(out, 0, std::uint32_t(out.size()));
+
+  // cmap
+  std::vector<char32_t> codes;
+  for (const CollectedGlyph& g : font.glyphs) codes.push_back(g.code);
+  const std::vector<LvglCmap> cmaps = BuildLvglCmaps(codes);
+  const std::size_t cmapStart = out.size();
+  Label(out, "cmap");
+  PutU32(out, std::uint32_t(cmaps.size()));
+  std::size_t dataAt = 12 + 16 * cmaps.size();
+  for (const LvglCmap& c : cmaps) {
+    const bool sparse = c.type == LvglCmapType::kSparseTiny;
+    PutU32(out, sparse ? std::uint32_t(dataAt) : 0);
+    PutU32(out, c.rangeStart);
+    PutU16(out, c.rangeLength);
+    PutU16(out, c.glyphIdStart);
+    PutU16(out, unsigned(sparse ? c.offsets.size() : 0));
+    PutU8(out, unsigned(c.type));
+    PutU8(out, 0);
+    if (sparse) dataAt += (2 * c.offsets.size() + 3) / 4 * 4;
+  }
+  for (const LvglCmap& c : cmaps) {
+    if (c.type != LvglCmapType::kSparseTiny) continue;
+    for (std::uint16_t o : c.offsets) PutU16(out, o);
+    PadTo4(out, cmapStart);
+  }
+  SetU32(out, cmapStart, std::uint32_t(out.size() - cmapStart));
+
+  // loca
+  const std::size_t locaStart = out.size();
+  Label(out, "loca");
+  PutU32(out, std::uint32_t(offsets.size()));
+  for (std::uint32_t o : offsets) longOffsets ? PutU32(out, o) : PutU16(out, o);
+  PadTo4(out, locaStart);
+  SetU32(out, locaStart, std::uint32_t(out.size() - locaStart));
+
+  out.insert(out.end(), glyf.begin(), glyf.end());
+  ExportFiles files;
+  files[".bin"] = std::move(out);
+  return files;
+}
+
+}  // namespace tess

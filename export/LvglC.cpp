@@ -1,0 +1,204 @@
+// LVGL's text-font C source, for LVGL 8.3 and 9.x.
+//
+// Layout of the file: a comment naming the font; the LVGL include; guards (LVGL version, the
+// large descriptor when a glyph needs it, the decompressor when compressed); the glyph bitmap
+// array (each glyph's pixels as one bit stream from its top-left, row after row with no row
+// padding, starting on a byte); the glyph descriptors (id 0 reserved, then one per glyph in
+// code order); the character maps (tiny ranges and sparse lists only); the font descriptor
+// and the lv_font_t.
+#include <algorithm>
+#include <cstdio>
+
+#include "export/LvglShared.h"
+#include "export/Writers.h"
+
+namespace tess {
+
+using namespace exportdetail;
+
+namespace {
+
+std::string Format(const char* fmt, long long a, long long b = 0, long long c = 0,
+                   long long d = 0, long long e = 0, long long f = 0) {
+  char text[256];
+  std::snprintf(text, sizeof text, fmt, a, b, c, d, e, f);
+  return text;
+}
+
+std::string GlyphLabel(char32_t code) {
+  std::string label = CodePointName(code);
+  const std::string text = GlyphCommentText(code);
+  if (!text.empty()) label += " \"" + text + "\"";
+  return label;
+}
+
+}  // namespace
+
+ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) {
+  CheckLvglOptions(font, options, "lvgl");
+
+  // Bitmaps and descriptor fields first, so every limit is known before any text is made.
+  std::vector<std::uint8_t> bitmap;
+  std::vector<std::size_t> starts;
+  std::vector<LvglGlyphFields> fields;
+  for (const CollectedGlyph& g : font.glyphs) {
+    LvglGlyphFields f;
+    f.bitmapIndex = bitmap.size();
+    f.advance16 = g.advance16;
+    f.boxW = g.Empty() ? 0 : g.width;
+    f.boxH = g.Empty() ? 0 : g.height;
+    f.ofsX = g.Empty() ? 0 : g.left;
+    f.ofsY = g.Empty() ? 0 : g.Bottom();
+    starts.push_back(bitmap.size());
+    MsbBitWriter bits(bitmap);
+    PutLvglBitmap(g, options, bits);
+    fields.push_back(f);
+  }
+  std::string largeWhy;
+  const LvglDescriptor descriptor = CheckLvglDescriptors(font, fields, &largeWhy);
+  std::vector<char32_t> codes;
+  for (const CollectedGlyph& g : font.glyphs) codes.push_back(g.code);
+  const std::vector<LvglCmap> cmaps = BuildLvglCmaps(codes);
+
+  const std::string& n = options.name;
+  std::string s;
+  s += "/* LVGL font " + n + ": " + CommentSafe(font.family) + ", " +
+       std::to_string(font.pixelSize) + " px, " + std::to_string(options.bpp) +
+       " bit(s) per pixel" + (options.compress ? ", compressed" : "") + ", " +
+       std::to_string(font.glyphs.size()) + " glyphs.\n";
+  if (!options.source.empty()) s += " * Made from: " + CommentSafe(options.source) + "\n";
+  s += " * Declare it with LV_FONT_DECLARE(" + n + "); and use it as &" + n + ". */\n\n";
+  s +=
+      "#ifdef __has_include\n"
+      "    #if __has_include(\"lvgl.h\")\n"
+      "        #ifndef LV_LVGL_H_INCLUDE_SIMPLE\n"
+      "            #define LV_LVGL_H_INCLUDE_SIMPLE\n"
+      "        #endif\n"
+      "    #endif\n"
+      "#endif\n"
+      "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n"
+      "    #include \"lvgl.h\"\n"
+      "#else\n"
+      "    #include \"lvgl/lvgl.h\"\n"
+      "#endif\n\n"
+      "#if LVGL_VERSION_MAJOR < 8 || (LVGL_VERSION_MAJOR == 8 && LVGL_VERSION_MINOR < 3)\n"
+      "    #error \"" + n + ": this font needs LVGL 8.3 or later\"\n"
+      "#endif\n";
+  if (descriptor == LvglDescriptor::kLarge)
+    s += "#if !LV_FONT_FMT_TXT_LARGE\n"
+         "    #error \"" + n + " needs LV_FONT_FMT_TXT_LARGE 1 in lv_conf.h (" + largeWhy +
+         ")\"\n"
+         "#endif\n";
+  if (options.compress)
+    s += "#if !LV_USE_FONT_COMPRESSED\n"
+         "    #error \"" + n + " is compressed: set LV_USE_FONT_COMPRESSED 1 in lv_conf.h, "
+         "or LVGL draws its glyphs blank\"\n"
+         "#endif\n";
+  s += "#ifndef LV_ATTRIBUTE_LARGE_CONST\n"
+       "    #define LV_ATTRIBUTE_LARGE_CONST\n"
+       "#endif\n\n";
+
+  s += "/* Glyph bitmaps: each glyph from its top-left, row after row, " +
+       std::to_string(options.bpp) + " bit(s) per pixel from the most significant bit. */\n";
+  s += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + n + "_glyph_bitmap[] = {\n";
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : bitmap.size();
+    if (end == starts[i]) continue;
+    s += "    /* " + GlyphLabel(font.glyphs[i].code) + " */\n";
+    s += CByteLines(bitmap.data() + starts[i], end - starts[i], 16, "    ");
+  }
+  if (bitmap.empty()) s += "    0x00 /* no glyph has pixels */\n";
+  s += "};\n\n";
+
+  s += "/* Glyph descriptors: advance in 1/16 px; box; offsets of the box's left and bottom\n"
+       " * from the origin on the baseline (y up). */\n";
+  s += "static const lv_font_fmt_txt_glyph_dsc_t " + n + "_glyph_dsc[] = {\n";
+  s += "    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0} "
+       "/* id 0 reserved */,\n";
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const LvglGlyphFields& f = fields[i];
+    s += Format("    {.bitmap_index = %lld, .adv_w = %lld, .box_w = %lld, .box_h = %lld, "
+                ".ofs_x = %lld, .ofs_y = %lld}",
+                (long long)f.bitmapIndex, f.advance16, f.boxW, f.boxH, f.ofsX, f.ofsY);
+    s += " /* " + GlyphLabel(font.glyphs[i].code) + " */,\n";
+  }
+  s += "};\n\n";
+
+  for (std::size_t m = 0; m < cmaps.size(); ++m) {
+    if (cmaps[m].type != LvglCmapType::kSparseTiny) continue;
+    s += "static const uint16_t " + n + "_unicode_list_" + std::to_string(m) + "[] = {\n";
+    std::string line;
+    for (std::size_t k = 0; k < cmaps[m].offsets.size(); ++k) {
+      line += Format(k % 12 == 0 ? "    0x%llx," : " 0x%llx,", cmaps[m].offsets[k]);
+      if (k % 12 == 11 || k + 1 == cmaps[m].offsets.size()) {
+        s += line + "\n";
+        line.clear();
+      }
+    }
+    s += "};\n";
+  }
+  s += "\n/* Character maps: code points to glyph ids. */\n";
+  s += "static const lv_font_fmt_txt_cmap_t " + n + "_cmaps[] = {\n";
+  for (std::size_t m = 0; m < cmaps.size(); ++m) {
+    const LvglCmap& c = cmaps[m];
+    const bool sparse = c.type == LvglCmapType::kSparseTiny;
+    s += Format("    {.range_start = %lld, .range_length = %lld, .glyph_id_start = %lld,\n",
+                c.rangeStart, c.rangeLength, c.glyphIdStart);
+    s += "     .unicode_list = " + (sparse ? n + "_unicode_list_" + std::to_string(m) : "NULL") +
+         ", .glyph_id_ofs_list = NULL, .list_length = " +
+         std::to_string(sparse ? c.offsets.size() : 0) + ",\n";
+    s += std::string("     .type = ") +
+         (sparse ? "LV_FONT_FMT_TXT_CMAP_SPARSE_TINY" : "LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY") +
+         "},\n";
+  }
+  if (cmaps.empty())
+    s += "    {.range_start = 0, .range_length = 0, .glyph_id_start = 0, .unicode_list = NULL,\n"
+         "     .glyph_id_ofs_list = NULL, .list_length = 0,"
+         " .type = LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY},\n";
+  s += "};\n\n";
+
+  s += "#if LVGL_VERSION_MAJOR == 8\n"
+       "static lv_font_fmt_txt_glyph_cache_t " + n + "_cache;\n"
+       "static lv_font_fmt_txt_dsc_t " + n + "_dsc = {\n"
+       "#else\n"
+       "static const lv_font_fmt_txt_dsc_t " + n + "_dsc = {\n"
+       "#endif\n";
+  s += "    .glyph_bitmap = " + n + "_glyph_bitmap,\n"
+       "    .glyph_dsc = " + n + "_glyph_dsc,\n"
+       "    .cmaps = " + n + "_cmaps,\n"
+       "    .kern_dsc = NULL,\n"
+       "    .kern_scale = 0,\n"
+       "    .cmap_num = " + std::to_string(cmaps.size()) + ",\n"
+       "    .bpp = " + std::to_string(options.bpp) + ",\n"
+       "    .kern_classes = 0,\n"
+       "    .bitmap_format = " + (options.compress ? "1" : "0") + ",\n"
+       "#if LVGL_VERSION_MAJOR == 8\n"
+       "    .cache = &" + n + "_cache,\n"
+       "#endif\n"
+       "};\n\n";
+
+  const int lineHeight = font.ascent + font.descent;
+  const int underlinePos = std::clamp(-(font.descent / 2), -128, 127);
+  const int underlineThick = std::clamp((font.pixelSize + 8) / 16, 1, 127);
+  s += "/* Line height " + std::to_string(lineHeight) + " px: ascent " +
+       std::to_string(font.ascent) + " above the baseline, descent " +
+       std::to_string(font.descent) + " below it (base_line). */\n";
+  s += "const lv_font_t " + n + " = {\n"
+       "    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n"
+       "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n"
+       "    .line_height = " + std::to_string(lineHeight) + ",\n"
+       "    .base_line = " + std::to_string(font.descent) + ",\n"
+       "    .subpx = LV_FONT_SUBPX_NONE,\n"
+       "    .underline_position = " + std::to_string(underlinePos) + ",\n"
+       "    .underline_thickness = " + std::to_string(underlineThick) + ",\n"
+       "    .dsc = &" + n + "_dsc,\n"
+       "    .fallback = NULL,\n"
+       "    .user_data = NULL,\n"
+       "};\n";
+
+  ExportFiles files;
+  Append(files[".c"], s);
+  return files;
+}
+
+}  // namespace tess

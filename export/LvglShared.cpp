@@ -1,0 +1,178 @@
+#include "export/LvglShared.h"
+
+#include <algorithm>
+
+namespace tess::exportdetail {
+
+namespace {
+
+constexpr std::size_t kMaxCmaps = 511;
+constexpr std::uint32_t kMaxRange = 65535;
+
+std::vector<LvglCmap> Group(const std::vector<char32_t>& codes, std::size_t minRun) {
+  std::vector<LvglCmap> maps;
+  LvglCmap sparse;
+  bool sparseOpen = false;
+  auto closeSparse = [&] {
+    if (sparseOpen) maps.push_back(std::move(sparse));
+    sparse = LvglCmap{};
+    sparseOpen = false;
+  };
+  std::size_t i = 0;
+  while (i < codes.size()) {
+    std::size_t j = i + 1;
+    while (j < codes.size() && codes[j] == codes[j - 1] + 1 && j - i < kMaxRange) ++j;
+    const std::size_t run = j - i;
+    if (run >= minRun) {
+      closeSparse();
+      LvglCmap tiny;
+      tiny.rangeStart = codes[i];
+      tiny.rangeLength = std::uint32_t(run);
+      tiny.glyphIdStart = std::uint32_t(i + 1);
+      tiny.type = LvglCmapType::kFormat0Tiny;
+      maps.push_back(tiny);
+      i = j;
+      continue;
+    }
+    for (std::size_t k = i; k < j; ++k) {
+      if (sparseOpen && (codes[k] - sparse.rangeStart >= kMaxRange ||
+                         sparse.offsets.size() >= kMaxRange))
+        closeSparse();
+      if (!sparseOpen) {
+        sparse.rangeStart = codes[k];
+        sparse.glyphIdStart = std::uint32_t(k + 1);
+        sparse.type = LvglCmapType::kSparseTiny;
+        sparseOpen = true;
+      }
+      sparse.offsets.push_back(std::uint16_t(codes[k] - sparse.rangeStart));
+      sparse.rangeLength = codes[k] - sparse.rangeStart + 1;
+    }
+    i = j;
+  }
+  closeSparse();
+  return maps;
+}
+
+}  // namespace
+
+std::vector<LvglCmap> BuildLvglCmaps(const std::vector<char32_t>& codes) {
+  // A tiny range costs a map header; a sparse code costs two bytes. Runs of 8 or more pay for
+  // their header; with too many maps, fewer and longer runs become tiny ranges.
+  for (std::size_t minRun = 8;; minRun *= 2) {
+    std::vector<LvglCmap> maps = Group(codes, minRun);
+    if (maps.size() <= kMaxCmaps || minRun > kMaxRange) return maps;
+  }
+}
+
+namespace {
+
+// The run-length code LVGL's decoder reads, written as the mirror of its states: a literal
+// value equal to the previous one starts a repeat, each further equal value is a 1 bit, a
+// differing one a 0 bit and the literal; after 10 single repeat bits the 11th is followed by a
+// 6-bit count c: c - 1 more repeats, then the next literal.
+void PutRunLength(const std::vector<std::uint8_t>& values, int bpp, MsbBitWriter& bits) {
+  enum class State { kSingle, kRepeat } state = State::kSingle;
+  std::size_t i = 0;
+  const std::size_t n = values.size();
+  std::uint8_t prev = 0;
+  int count = 0;
+  while (i < n) {
+    if (state == State::kSingle) {
+      bits.Put(values[i], bpp);
+      if (i != 0 && values[i] == prev) {
+        state = State::kRepeat;
+        count = 0;
+      }
+      prev = values[i];
+      ++i;
+      continue;
+    }
+    ++count;
+    if (values[i] != prev) {
+      bits.Put(0, 1);
+      bits.Put(values[i], bpp);
+      prev = values[i];
+      ++i;
+      state = State::kSingle;
+      continue;
+    }
+    bits.Put(1, 1);
+    ++i;
+    if (count == 11) {
+      std::size_t more = 0;
+      while (i + more < n && values[i + more] == prev && more < 62) ++more;
+      bits.Put(std::uint32_t(more + 1), 6);
+      i += more;
+      if (i < n) {
+        bits.Put(values[i], bpp);
+        prev = values[i];
+        ++i;
+      }
+      state = State::kSingle;
+    }
+  }
+}
+
+}  // namespace
+
+void PutLvglBitmap(const CollectedGlyph& glyph, const ExportOptions& options, MsbBitWriter& bits) {
+  if (glyph.Empty()) return;
+  std::vector<std::uint8_t> values(std::size_t(glyph.width) * glyph.height);
+  for (int y = 0; y < glyph.height; ++y)
+    for (int x = 0; x < glyph.width; ++x)
+      values[std::size_t(y) * glyph.width + x] =
+          std::uint8_t(QuantizePixel(glyph.At(x, y), options.bpp, options.threshold));
+  if (!options.compress) {
+    for (std::uint8_t v : values) bits.Put(v, options.bpp);
+    return;
+  }
+  // Prefilter: each line XOR-ed with the original line above it (the first line as it is).
+  for (int y = glyph.height - 1; y >= 1; --y)
+    for (int x = 0; x < glyph.width; ++x)
+      values[std::size_t(y) * glyph.width + x] ^= values[std::size_t(y - 1) * glyph.width + x];
+  PutRunLength(values, options.bpp, bits);
+}
+
+LvglDescriptor CheckLvglDescriptors(const CollectedFont& font,
+                                    const std::vector<LvglGlyphFields>& fields, std::string* why) {
+  LvglDescriptor need = LvglDescriptor::kNormal;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const LvglGlyphFields& f = fields[i];
+    const std::string name = CodePointName(font.glyphs[i].code);
+    auto beyondLarge = [&](const std::string& limit) {
+      throw ExportLimitError("LVGL's large glyph descriptor holds " + limit + "; " + name +
+                             " exceeds it");
+    };
+    if (f.bitmapIndex > 0xFFFFFFFFull) beyondLarge("bitmap offsets up to 4294967295 bytes");
+    if (f.boxW > 65535 || f.boxH > 65535) beyondLarge("box sizes up to 65535 px");
+    if (f.ofsX < -32768 || f.ofsX > 32767 || f.ofsY < -32768 || f.ofsY > 32767)
+      beyondLarge("offsets from -32768 to 32767 px");
+    if (need == LvglDescriptor::kLarge) continue;
+    std::string field;
+    if (f.bitmapIndex >= (1u << 20)) field = "bitmap offset beyond 20 bits (1 MiB)";
+    else if (f.advance16 >= 4096) field = "advance beyond 12 bits (255.9375 px)";
+    else if (f.boxW > 255 || f.boxH > 255) field = "box size beyond 255 px";
+    else if (f.ofsX < -128 || f.ofsX > 127 || f.ofsY < -128 || f.ofsY > 127)
+      field = "offset beyond -128..127 px";
+    if (!field.empty()) {
+      need = LvglDescriptor::kLarge;
+      if (why) *why = name + ": " + field;
+    }
+  }
+  return need;
+}
+
+void CheckLvglOptions(const CollectedFont& font, const ExportOptions& options, const char* format) {
+  CheckBpp(options, format, {1, 2, 4, 8});
+  if (options.compress && options.bpp != 2 && options.bpp != 4)
+    throw ExportOptionError(std::string(format) +
+                            " compresses 2 and 4 bits per pixel only (LVGL's decompressor), not "
+                            "--bpp " + std::to_string(options.bpp));
+  CheckCName(options.name);
+  CheckCollection(font);
+  if (font.glyphs.size() > 65535)
+    throw ExportLimitError("LVGL holds at most 65535 glyphs; " +
+                           CodePointName(font.glyphs[65535].code) + " is glyph 65536");
+}
+
+}  // namespace tess::exportdetail

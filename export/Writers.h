@@ -1,0 +1,83 @@
+// The export writers: each a pure function from a collected font and its options to the bytes
+// of its files. Nothing here touches the disk; the command line writes what they return.
+//
+// Each writer checks the collection and its format's limits before it produces a byte, and
+// refuses with ExportLimitError naming the limit and the first glyph beyond it. Options a
+// format cannot take (a --bpp it cannot hold, --compress where it does not apply, a name that
+// is not a C identifier) are refused with ExportOptionError.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/Collected.h"
+
+namespace tess {
+
+// A font beyond its format's limits; what() names the limit and the first glyph beyond it.
+class ExportLimitError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Options a format cannot take; what() names the option.
+class ExportOptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Default 1-bit threshold: a pixel is set when its grey value >> 4 (0..15) is at least this.
+inline constexpr int kExportDefaultThreshold = 8;
+
+// What a writer is asked for besides the font.
+struct ExportOptions {
+  int bpp = 4;              // bits per pixel: 1, 2, 4 or 8 (LVGL); 1-bit formats take only 1
+  bool compress = false;    // LVGL's run-length compression with line prefilter (bpp 2 or 4)
+  int threshold = kExportDefaultThreshold;  // 1..15: 1-bit pixel set when grey >> 4 >= it
+  std::string name = "font";  // the C identifier of the font (also the BDF glyph-name prefix)
+  std::string source;         // what the font was made from (any text, shown in comments)
+};
+
+// The bytes of each file, keyed by the suffix added to the output name (".c", ".bin", ...).
+using ExportFiles = std::map<std::string, std::vector<std::uint8_t>>;
+
+using ExportWriter = ExportFiles (*)(const CollectedFont& font, const ExportOptions& options);
+
+// One format in the --to choices.
+struct ExportFormat {
+  const char* name;          // "lvgl", "lvgl-bin", "bdf", "u8g2", "gfx"
+  const char* description;   // one line for the help
+  std::vector<int> bpps;     // the bits per pixel it holds
+  int defaultBpp;            // the bits per pixel without --bpp
+  bool compresses;           // takes --compress
+  ExportWriter write;
+};
+
+// Every format, in the order of the help.
+const std::vector<ExportFormat>& ExportFormats();
+// The format named `name`, or nullptr.
+const ExportFormat* FindExportFormat(std::string_view name);
+
+// LVGL's text-font C source (LVGL 8.3 and 9.x): {".c": source}.
+ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options);
+// LVGL's binary font (head, cmap, loca, glyf), as lv_binfont_loader reads it: {".bin": bytes}.
+ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options);
+// BDF 2.1, 1 bit per pixel: {".bdf": text}.
+ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options);
+// A u8g2 font as a C array, 1 bit per pixel: {".c": source}.
+ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options);
+// An Adafruit GFX font header, 1 bit per pixel: {".h": source}.
+ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options);
+
+// The value of a grey pixel (0..255) at `bpp` bits: grey >> (8 - bpp) for 2, 4 and 8 bits;
+// for 1 bit, 1 when grey >> 4 is at least `threshold`.
+inline unsigned QuantizePixel(std::uint8_t grey, int bpp, int threshold) {
+  if (bpp == 1) return (grey >> 4) >= threshold ? 1u : 0u;
+  return unsigned(grey) >> (8 - bpp);
+}
+
+}  // namespace tess

@@ -1,0 +1,463 @@
+#include "inspect/ExportReaders.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <set>
+
+namespace tess::inspect {
+
+const FontFileGlyph* FontFile::Find(std::uint32_t code) const {
+  auto it = std::lower_bound(glyphs.begin(), glyphs.end(), code,
+                             [](const FontFileGlyph& g, std::uint32_t c) { return g.code < c; });
+  return (it != glyphs.end() && it->code == code) ? &*it : nullptr;
+}
+
+DecodedRecord GlyphRecord(const FontFileGlyph& glyph) {
+  DecodedRecord record;
+  record.width = glyph.width;
+  record.height = glyph.height;
+  record.grey = glyph.grey;
+  return record;
+}
+
+namespace {
+
+std::string U(std::uint32_t code) {
+  std::string hex = CodeName(code);
+  return "U+" + hex;
+}
+
+// ---------------------------------------------------------------------------------------------
+// BDF
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool Int(std::string_view text, long long& value) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && p == end;
+}
+
+struct BdfFail {
+  std::string text;
+};
+
+long long Need(const std::vector<std::string_view>& t, std::size_t i, std::size_t lineNo) {
+  long long v = 0;
+  if (i >= t.size() || !Int(t[i], v))
+    throw BdfFail{"line " + std::to_string(lineNo) + ": " + std::string(t.empty() ? "" : t[0]) +
+                  " needs a number"};
+  return v;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<FontFile> ReadBdf(std::string_view text, std::string& error) {
+  std::vector<std::string_view> lines;
+  for (std::size_t i = 0; i <= text.size();) {
+    std::size_t j = text.find('\n', i);
+    if (j == std::string_view::npos) j = text.size();
+    lines.push_back(text.substr(i, j - i));
+    i = j + 1;
+  }
+  FontFile font;
+  font.format = "BDF";
+  try {
+    std::size_t n = 0;
+    while (n < lines.size() && Tokens(lines[n]).empty()) ++n;
+    if (n >= lines.size() || Tokens(lines[n])[0] != "STARTFONT")
+      throw BdfFail{"not a BDF font: it does not start with STARTFONT"};
+    long long chars = -1, defaultChar = -1;
+    bool haveBox = false, ended = false;
+    long long box[4] = {0, 0, 0, 0};
+    std::set<std::uint32_t> seen;
+    for (++n; n < lines.size(); ++n) {
+      const std::vector<std::string_view> t = Tokens(lines[n]);
+      if (t.empty()) continue;
+      const std::size_t lineNo = n + 1;
+      if (t[0] == "SIZE") {
+        if (font.pixelSize == 0) font.pixelSize = int(Need(t, 1, lineNo));
+      } else if (t[0] == "PIXEL_SIZE") {
+        font.pixelSize = int(Need(t, 1, lineNo));
+      } else if (t[0] == "FONTBOUNDINGBOX") {
+        for (int k = 0; k < 4; ++k) box[k] = Need(t, std::size_t(k) + 1, lineNo);
+        haveBox = true;
+      } else if (t[0] == "FONT_ASCENT") {
+        font.ascent = int(Need(t, 1, lineNo));
+      } else if (t[0] == "FONT_DESCENT") {
+        font.descent = int(Need(t, 1, lineNo));
+      } else if (t[0] == "DEFAULT_CHAR") {
+        defaultChar = Need(t, 1, lineNo);
+      } else if (t[0] == "CHARS") {
+        chars = Need(t, 1, lineNo);
+      } else if (t[0] == "ENDFONT") {
+        ended = true;
+        break;
+      } else if (t[0] == "STARTCHAR") {
+        const std::size_t startLine = lineNo;
+        FontFileGlyph g;
+        long long encoding = -1;
+        bool haveBbx = false;
+        for (++n;; ++n) {
+          if (n >= lines.size())
+            throw BdfFail{"line " + std::to_string(startLine) + ": STARTCHAR without ENDCHAR"};
+          const std::vector<std::string_view> c = Tokens(lines[n]);
+          if (c.empty()) continue;
+          if (c[0] == "ENCODING") {
+            encoding = Need(c, 1, n + 1);
+          } else if (c[0] == "DWIDTH") {
+            g.advance16 = int(Need(c, 1, n + 1) * 16);
+          } else if (c[0] == "BBX") {
+            g.width = int(Need(c, 1, n + 1));
+            g.height = int(Need(c, 2, n + 1));
+            g.left = int(Need(c, 3, n + 1));
+            g.bottom = int(Need(c, 4, n + 1));
+            if (g.width < 0 || g.height < 0 || g.width > 4096 || g.height > 4096)
+              throw BdfFail{"line " + std::to_string(n + 1) + ": BBX size out of range"};
+            haveBbx = true;
+          } else if (c[0] == "BITMAP") {
+            if (!haveBbx) throw BdfFail{"line " + std::to_string(n + 1) + ": BITMAP before BBX"};
+            g.grey.assign(std::size_t(g.width) * g.height, 0);
+            const std::size_t digits = std::size_t((g.width + 7) / 8) * 2;
+            int row = 0;
+            for (++n; n < lines.size(); ++n) {
+              const std::vector<std::string_view> r = Tokens(lines[n]);
+              if (!r.empty() && r[0] == "ENDCHAR") break;
+              if (r.empty()) continue;
+              if (row < g.height) {
+                if (r[0].size() != digits)
+                  font.findings.push_back("line " + std::to_string(n + 1) + ": a row of " +
+                                          std::to_string(r[0].size()) + " hex digits, BBX needs " +
+                                          std::to_string(digits));
+                for (std::size_t d = 0; d < r[0].size(); ++d) {
+                  const int v = HexDigit(r[0][d]);
+                  if (v < 0) throw BdfFail{"line " + std::to_string(n + 1) + ": not hex"};
+                  for (int b = 0; b < 4; ++b) {
+                    if (!((v >> (3 - b)) & 1)) continue;
+                    const std::size_t x = d * 4 + std::size_t(b);
+                    if (x < std::size_t(g.width))
+                      g.grey[std::size_t(row) * g.width + x] = 255;
+                    else if (x < digits * 4)
+                      font.findings.push_back("line " + std::to_string(n + 1) +
+                                              ": ink in the row padding");
+                  }
+                }
+              }
+              ++row;
+            }
+            if (n >= lines.size())
+              throw BdfFail{"line " + std::to_string(startLine) + ": STARTCHAR without ENDCHAR"};
+            if (row != g.height)
+              font.findings.push_back("line " + std::to_string(startLine) + ": " +
+                                      std::to_string(row) + " bitmap rows, BBX says " +
+                                      std::to_string(g.height));
+            break;
+          } else if (c[0] == "ENDCHAR") {
+            break;
+          }
+        }
+        if (encoding < 0 || encoding > 0x10FFFF) continue;  // unencoded glyphs are not drawn
+        g.code = std::uint32_t(encoding);
+        if (!seen.insert(g.code).second) {
+          font.findings.push_back("line " + std::to_string(startLine) + ": " + U(g.code) +
+                                  " given twice");
+          continue;
+        }
+        if (haveBox && g.width && g.height &&
+            (g.left < box[2] || g.bottom < box[3] || g.left + g.width > box[2] + box[0] ||
+             g.bottom + g.height > box[3] + box[1]))
+          font.findings.push_back(U(g.code) + ": its box is outside FONTBOUNDINGBOX");
+        font.glyphs.push_back(std::move(g));
+      }
+    }
+    if (!ended) font.findings.push_back("no ENDFONT");
+    if (chars >= 0 && std::size_t(chars) != font.glyphs.size())
+      font.findings.push_back("CHARS says " + std::to_string(chars) + ", the file holds " +
+                              std::to_string(font.glyphs.size()) + " encoded glyphs");
+    std::sort(font.glyphs.begin(), font.glyphs.end(),
+              [](const FontFileGlyph& a, const FontFileGlyph& b) { return a.code < b.code; });
+    if (defaultChar >= 0 && !font.Find(std::uint32_t(defaultChar)))
+      font.findings.push_back("DEFAULT_CHAR " + std::to_string(defaultChar) +
+                              " is not in the font");
+  } catch (const BdfFail& fail) {
+    error = fail.text;
+    return std::nullopt;
+  }
+  return font;
+}
+
+// ---------------------------------------------------------------------------------------------
+// LVGL binary
+
+namespace {
+
+struct Bytes {
+  const std::vector<std::uint8_t>& b;
+  bool Has(std::uint64_t at, std::uint64_t n) const { return at <= b.size() && n <= b.size() - at; }
+  std::uint32_t U8(std::uint64_t at) const { return b[at]; }
+  std::uint32_t U16(std::uint64_t at) const { return b[at] | (std::uint32_t(b[at + 1]) << 8); }
+  std::int32_t S16(std::uint64_t at) const { return std::int16_t(U16(at)); }
+  std::uint32_t U32(std::uint64_t at) const { return U16(at) | (U16(at + 2) << 16); }
+};
+
+// Reads bits from the most significant bit of each byte, within [begin, end) of the file.
+struct BitReader {
+  const std::vector<std::uint8_t>& b;
+  std::uint64_t pos;  // bit position in the file
+  std::uint64_t end;  // bit position where the record ends
+  bool overrun = false;
+  std::uint32_t Get(int n) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) {
+      if (pos >= end) {
+        overrun = true;
+        v <<= 1;
+        continue;
+      }
+      v = (v << 1) | ((b[pos >> 3] >> (7 - (pos & 7))) & 1u);
+      ++pos;
+    }
+    return v;
+  }
+  std::int32_t GetSigned(int n) {
+    const std::uint32_t v = Get(n);
+    if (n > 0 && (v >> (n - 1)) & 1u) return std::int32_t(v) - (std::int32_t(1) << n);
+    return std::int32_t(v);
+  }
+};
+
+// LVGL's run-length code: a value equal to the one before starts a repeat; then a 1 bit per
+// repeat, a 0 bit and a new value to end it; after ten 1 bits the eleventh is followed by a
+// 6-bit count c (c - 1 more repeats, then a new value; 0: a new value at once).
+std::vector<std::uint8_t> Decompress(BitReader& r, std::size_t count, int bpp) {
+  std::vector<std::uint8_t> out(count);
+  enum { kSingle, kRepeat, kCounter } state = kSingle;
+  std::uint32_t prev = 0, n = 0;
+  bool first = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t v = 0;
+    if (state == kSingle) {
+      v = r.Get(bpp);
+      if (!first && v == prev) {
+        n = 0;
+        state = kRepeat;
+      }
+      prev = v;
+    } else if (state == kRepeat) {
+      ++n;
+      if (r.Get(1)) {
+        v = prev;
+        if (n == 11) {
+          n = r.Get(6);
+          if (n != 0) {
+            state = kCounter;
+          } else {
+            v = prev = r.Get(bpp);
+            state = kSingle;
+          }
+        }
+      } else {
+        v = prev = r.Get(bpp);
+        state = kSingle;
+      }
+    } else {
+      v = prev;
+      if (--n == 0) {
+        v = prev = r.Get(bpp);
+        state = kSingle;
+      }
+    }
+    first = false;
+    out[i] = std::uint8_t(v);
+  }
+  return out;
+}
+
+std::optional<std::uint64_t> Table(const Bytes& f, std::uint64_t at, const char* label,
+                                   std::uint32_t& size, std::string& error) {
+  if (!f.Has(at, 8)) {
+    error = std::string("the file ends before the ") + label + " table";
+    return std::nullopt;
+  }
+  size = f.U32(at);
+  if (std::string(reinterpret_cast<const char*>(&f.b[at + 4]), 4) != label) {
+    error = std::string("no ") + label + " table at byte " + std::to_string(at);
+    return std::nullopt;
+  }
+  if (size < 8 || !f.Has(at, size)) {
+    error = std::string("the ") + label + " table's size " + std::to_string(size) +
+            " does not fit the file";
+    return std::nullopt;
+  }
+  return at;
+}
+
+}  // namespace
+
+std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std::string& error) {
+  const Bytes f{bytes};
+  FontFile font;
+  font.format = "LVGL binary";
+  std::uint32_t headSize = 0, cmapSize = 0, locaSize = 0, glyfSize = 0;
+  if (!Table(f, 0, "head", headSize, error)) return std::nullopt;
+  if (headSize < 42) {
+    error = "the head table is " + std::to_string(headSize) + " bytes, shorter than its fields";
+    return std::nullopt;
+  }
+  font.pixelSize = int(f.U16(14));
+  font.ascent = int(f.U16(16));
+  font.descent = -f.S16(18);
+  const std::uint32_t defaultAdvance = f.U16(30);
+  const std::uint32_t locaFormat = f.U8(34), advanceFormat = f.U8(36);
+  font.bitsPerPixel = int(f.U8(37));
+  const int xyBits = int(f.U8(38)), whBits = int(f.U8(39)), advBits = int(f.U8(40));
+  const std::uint32_t compression = f.U8(41);
+  font.compressed = compression != 0;
+  if (font.bitsPerPixel < 1 || font.bitsPerPixel > 8 || xyBits > 32 || whBits > 32 ||
+      advBits > 32 || compression > 2) {
+    error = "the head table holds field sizes no LVGL font has";
+    return std::nullopt;
+  }
+  const std::uint64_t cmapAt = headSize;
+  if (!Table(f, cmapAt, "cmap", cmapSize, error)) return std::nullopt;
+  const std::uint64_t locaAt = cmapAt + cmapSize;
+  if (!Table(f, locaAt, "loca", locaSize, error)) return std::nullopt;
+  const std::uint64_t glyfAt = locaAt + locaSize;
+  if (!Table(f, glyfAt, "glyf", glyfSize, error)) return std::nullopt;
+
+  // loca
+  const std::uint32_t count = locaSize >= 12 ? f.U32(locaAt + 8) : 0;
+  const std::uint64_t entry = locaFormat ? 4 : 2;
+  if (locaSize < 12 || std::uint64_t(count) * entry > locaSize - 12) {
+    error = "the loca table is shorter than its " + std::to_string(count) + " offsets";
+    return std::nullopt;
+  }
+  std::vector<std::uint64_t> offsets(count);
+  for (std::uint32_t i = 0; i < count; ++i)
+    offsets[i] = locaFormat ? f.U32(locaAt + 12 + 4 * i) : f.U16(locaAt + 12 + 2 * i);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (offsets[i] < 8 || offsets[i] > glyfSize)
+      font.findings.push_back("glyph id " + std::to_string(i) + ": offset " +
+                              std::to_string(offsets[i]) + " outside the glyf table");
+    else if (i > 0 && offsets[i] < offsets[i - 1])
+      font.findings.push_back("glyph id " + std::to_string(i) + ": offsets not ascending");
+  }
+
+  // cmap: code -> glyph id
+  std::map<std::uint32_t, std::uint32_t> codeToId;
+  const std::uint32_t maps = cmapSize >= 12 ? f.U32(cmapAt + 8) : 0;
+  if (cmapSize < 12 || std::uint64_t(maps) * 16 > cmapSize - 12) {
+    error = "the cmap table is shorter than its " + std::to_string(maps) + " headers";
+    return std::nullopt;
+  }
+  std::uint64_t previousEnd = 0;
+  for (std::uint32_t m = 0; m < maps; ++m) {
+    const std::uint64_t h = cmapAt + 12 + 16 * std::uint64_t(m);
+    const std::uint32_t dataOffset = f.U32(h), start = f.U32(h + 4), length = f.U16(h + 8);
+    const std::uint32_t idStart = f.U16(h + 10), entries = f.U16(h + 12), type = f.U8(h + 14);
+    const std::string name = "character map " + std::to_string(m);
+    if (m > 0 && start < previousEnd)
+      font.findings.push_back(name + " overlaps or precedes the one before");
+    previousEnd = std::uint64_t(start) + length;
+    auto data = [&](std::uint64_t bytesNeeded) {
+      if (dataOffset == 0 || dataOffset > cmapSize || bytesNeeded > cmapSize - dataOffset) {
+        font.findings.push_back(name + ": its data is outside the cmap table");
+        return false;
+      }
+      return true;
+    };
+    auto add = [&](std::uint32_t code, std::uint32_t id) {
+      if (id == 0) return;
+      if (id >= count) {
+        font.findings.push_back(U(code) + ": glyph id " + std::to_string(id) +
+                                " beyond the loca table's " + std::to_string(count));
+        return;
+      }
+      codeToId.emplace(code, id);
+    };
+    if (type == 2) {
+      for (std::uint32_t k = 0; k < length; ++k) add(start + k, idStart + k);
+    } else if (type == 0) {
+      if (!data(length)) continue;
+      for (std::uint32_t k = 0; k < length; ++k)
+        add(start + k, idStart + f.U8(cmapAt + dataOffset + k));
+    } else if (type == 1 || type == 3) {
+      if (!data(std::uint64_t(entries) * (type == 1 ? 4 : 2))) continue;
+      std::uint32_t last = 0;
+      for (std::uint32_t k = 0; k < entries; ++k) {
+        const std::uint32_t rel = f.U16(cmapAt + dataOffset + 2 * k);
+        if (k > 0 && rel <= last) font.findings.push_back(name + ": codes not ascending");
+        if (rel >= length) font.findings.push_back(name + ": a code beyond its range");
+        last = rel;
+        const std::uint32_t id =
+            type == 3 ? idStart + k : idStart + f.U16(cmapAt + dataOffset + 2 * entries + 2 * k);
+        add(start + rel, id);
+      }
+    } else {
+      font.findings.push_back(name + ": unknown kind " + std::to_string(type));
+    }
+  }
+
+  // glyf
+  const int bpp = font.bitsPerPixel;
+  const std::uint32_t maxValue = (1u << bpp) - 1;
+  for (const auto& [code, id] : codeToId) {
+    if (offsets[id] < 8 || offsets[id] > glyfSize) continue;
+    const std::uint64_t end = id + 1 < count ? offsets[id + 1] : glyfSize;
+    BitReader r{bytes, (glyfAt + offsets[id]) * 8, (glyfAt + std::max(end, offsets[id])) * 8};
+    FontFileGlyph g;
+    g.code = code;
+    std::uint32_t advance = advBits ? r.Get(advBits) : defaultAdvance;
+    g.advance16 = int(advanceFormat == 0 ? advance * 16 : advance);
+    g.left = r.GetSigned(xyBits);
+    g.bottom = r.GetSigned(xyBits);
+    g.width = int(r.Get(whBits));
+    g.height = int(r.Get(whBits));
+    const std::size_t pixels = std::size_t(g.width) * g.height;
+    if (pixels > (std::size_t(1) << 26)) {
+      font.findings.push_back(U(code) + ": a box of " + std::to_string(g.width) + " x " +
+                              std::to_string(g.height) + " beyond any font");
+      continue;
+    }
+    std::vector<std::uint8_t> values;
+    if (compression == 0) {
+      values.resize(pixels);
+      for (std::uint8_t& v : values) v = std::uint8_t(r.Get(bpp));
+    } else {
+      values = Decompress(r, pixels, bpp);
+      if (compression == 1)
+        for (int y = 1; y < g.height; ++y)
+          for (int x = 0; x < g.width; ++x)
+            values[std::size_t(y) * g.width + x] ^= values[std::size_t(y - 1) * g.width + x];
+    }
+    if (r.overrun)
+      font.findings.push_back(U(code) + ": its record is shorter than its " +
+                              std::to_string(g.width) + " x " + std::to_string(g.height) + " box");
+    g.grey.resize(pixels);
+    for (std::size_t i = 0; i < pixels; ++i)
+      g.grey[i] = std::uint8_t(std::min<std::uint32_t>(values[i], maxValue) * 255 / maxValue);
+    font.glyphs.push_back(std::move(g));
+  }
+  return font;
+}
+
+}  // namespace tess::inspect

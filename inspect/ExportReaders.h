@@ -1,0 +1,59 @@
+// Reading exported fonts back: BDF text and LVGL's binary font. Written from the formats'
+// documents (docs/export-formats.md, lv_font_conv's binary font document), apart from the export
+// writers, so that a fault in a writer shows up here instead of being repeated.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inspect/Inspect.h"
+
+namespace tess::inspect {
+
+// One glyph as a file holds it. Coordinates: origin on the baseline, x right, y UP.
+struct FontFileGlyph {
+  std::uint32_t code = 0;   // Unicode code point
+  int advance16 = 0;        // advance in 1/16 px (BDF: DWIDTH x 16)
+  int left = 0;             // px from the origin to the box's left edge
+  int bottom = 0;           // px from the baseline up to the box's bottom edge
+  int width = 0;            // box width in px
+  int height = 0;           // box height in px
+  std::vector<std::uint8_t> grey;  // width * height, rows from the top; 0 no ink .. 255 full
+  // The box's top edge above the baseline, px.
+  int Top() const { return bottom + height; }
+};
+
+// What an exported font file holds and what is wrong with it.
+struct FontFile {
+  std::string format;       // "BDF" or "LVGL binary"
+  int pixelSize = 0;        // the font's size in px (BDF PIXEL_SIZE or SIZE; LVGL head size)
+  int ascent = 0;           // px above the baseline
+  int descent = 0;          // px below the baseline, positive
+  int bitsPerPixel = 1;
+  bool compressed = false;  // LVGL run-length compression
+  std::vector<FontFileGlyph> glyphs;  // by code
+  std::vector<std::string> findings;  // one line per fault; empty when the file is sound
+  // The glyph of `code`, or nullptr.
+  const FontFileGlyph* Find(std::uint32_t code) const;
+};
+
+// Reads BDF 2.1 text. Returns nothing, with one line in `error`, when the text is not a BDF
+// font it can read (no STARTFONT, a malformed number, a glyph that is not ended). Lesser
+// faults (a CHARS count that differs, bitmap rows that differ from BBX, ink in the row
+// padding, a code given twice, a box outside FONTBOUNDINGBOX, a DEFAULT_CHAR the font lacks)
+// are listed in findings.
+std::optional<FontFile> ReadBdf(std::string_view text, std::string& error);
+
+// Reads LVGL's binary font (head, cmap, loca, glyf). Returns nothing, with one line in `error`,
+// when a table is missing, mislabelled or beyond the file's end. Lesser faults (character maps
+// out of order or overlapping, glyph ids beyond loca, offsets not ascending, a record too
+// short for its box, a compressed bitmap that does not decode) are listed in findings.
+std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std::string& error);
+
+// The glyph's box as a decoded record (for DrawRecordText and the sheet).
+DecodedRecord GlyphRecord(const FontFileGlyph& glyph);
+
+}  // namespace tess::inspect

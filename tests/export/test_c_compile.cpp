@@ -1,0 +1,158 @@
+// The C outputs compiled as C99 with -Wall -Wextra -Werror against minimal declarations of each
+// library's types (tests/export/c), and a C program of each library's reading checks that the
+// arrays hold what the collection holds.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "export/Writers.h"
+#include "tests/export/ExportFixture.h"
+
+namespace tess {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Options;
+
+// expect.h: the collection's glyphs and their pixels at `bpp` as the C checkers read them.
+std::string ExpectHeader(const CollectedFont& font, int bpp, int threshold, char32_t absent) {
+  std::ostringstream h;
+  std::size_t at = 1, maxPixels = 1;  // index 0 of expect_pixels is a spare
+  std::ostringstream glyphs, pixels;
+  for (const CollectedGlyph& g : font.glyphs) {
+    const int w = g.Empty() ? 0 : g.width, hh = g.Empty() ? 0 : g.height;
+    glyphs << "    {0x" << std::hex << unsigned(g.code) << std::dec << "ul, " << g.advance16
+           << ", " << g.AdvancePixels() << ", " << g.left << ", " << g.top << ", " << w << ", "
+           << hh << ", " << at << "ul},\n";
+    for (int y = 0; y < hh; ++y)
+      for (int x = 0; x < w; ++x) pixels << QuantizePixel(g.At(x, y), bpp, threshold) << ",";
+    pixels << "\n";
+    at += std::size_t(w) * hh;
+    maxPixels = std::max(maxPixels, std::size_t(w) * hh);
+  }
+  h << "#define EXPECT_COUNT " << font.glyphs.size() << "u\n"
+    << "#define EXPECT_ABSENT " << unsigned(absent) << "u\n"
+    << "#define EXPECT_ASCENT " << font.ascent << "\n"
+    << "#define EXPECT_DESCENT " << font.descent << "\n"
+    << "#define EXPECT_LINE_HEIGHT " << font.lineHeight << "\n"
+    << "#define EXPECT_BPP " << bpp << "\n"
+    << "#define EXPECT_MAX_PIXELS " << maxPixels << "\n"
+    << "struct expect_glyph { unsigned long code; int adv16, adv, left, top, w, h;"
+       " unsigned long at; };\n"
+    << "static const struct expect_glyph expect_glyphs[] = {\n" << glyphs.str() << "};\n"
+    << "static const unsigned char expect_pixels[] = {0,\n" << pixels.str() << "};\n";
+  // Index 0 of expect_pixels is a spare so that a font without pixels still has an array.
+  std::string text = h.str();
+  return text;
+}
+
+struct CRun {
+  int status = -1;
+  std::string output;
+};
+
+// Writes `files` and expect.h to a fresh folder, compiles `checker` with `flags`, runs it.
+CRun CompileAndRun(const std::string& tag, const ExportFiles& files, const std::string& fileName,
+                  const std::string& expect, const std::string& checker,
+                  const std::string& flags) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("export_c_" + tag);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  testing::WriteFile((dir / fileName).string(), files.begin()->second);
+  std::ofstream(dir / "expect.h") << expect;
+  const std::string stubs = std::string(TESSARINE_TEST_DIR) + "/export/c";
+  const std::string cmd = "cd '" + dir.string() + "' && cc -std=c99 -pedantic -Wall -Wextra -Werror -I. -I'" +
+                          stubs + "' -DFONT_NAME=testfont " + flags + " '" + stubs + "/" +
+                          checker + "' -o check > out.txt 2>&1 && ./check >> out.txt 2>&1";
+  CRun run;
+  run.status = std::system(cmd.c_str());
+  std::ifstream in(dir / "out.txt");
+  run.output.assign(std::istreambuf_iterator<char>(in), {});
+  return run;
+}
+
+TEST(ExportCompile, LvglEveryBppBothVersions) {
+  for (int major : {8, 9})
+    for (int bpp : {1, 2, 4, 8}) {
+      const CollectedFont font = testing::WideFont();
+      const CRun run = CompileAndRun(
+          "lvgl" + std::to_string(major) + "_" + std::to_string(bpp), WriteLvglC(font, Options(bpp)),
+          "font.c", ExpectHeader(font, bpp, kExportDefaultThreshold, 0x22), "check_lvgl.c",
+          "-DLVGL_VERSION_MAJOR=" + std::to_string(major));
+      EXPECT_EQ(run.status, 0) << "LVGL " << major << ", " << bpp << " bpp:\n" << run.output;
+    }
+}
+
+TEST(ExportCompile, LvglCompressedNeedsTheDecompressor) {
+  for (int bpp : {2, 4}) {
+    const CollectedFont font = testing::WideFont();
+    ExportOptions options = Options(bpp);
+    options.compress = true;
+    const ExportFiles files = WriteLvglC(font, options);
+    const std::string expect = ExpectHeader(font, bpp, kExportDefaultThreshold, 0x22);
+    const CRun on = CompileAndRun("lvglz_on" + std::to_string(bpp), files, "font.c", expect,
+                                 "check_lvgl.c", "-DLV_USE_FONT_COMPRESSED=1");
+    EXPECT_EQ(on.status, 0) << bpp << " bpp:\n" << on.output;
+    const CRun off = CompileAndRun("lvglz_off" + std::to_string(bpp), files, "font.c", expect,
+                                  "check_lvgl.c", "-DLV_USE_FONT_COMPRESSED=0");
+    EXPECT_NE(off.status, 0);
+    EXPECT_NE(off.output.find("set LV_USE_FONT_COMPRESSED 1 in lv_conf.h"), std::string::npos)
+        << off.output;
+  }
+}
+
+TEST(ExportCompile, LvglLargeGlyphNeedsTheLargeDescriptor) {
+  CollectedFont font = testing::SmallFont();
+  // 300 px wide: beyond the normal descriptor's 8-bit box width.
+  font.glyphs.push_back(testing::MakeGlyph(0x2500, 300 * 16 + 15, 0, 1, 300, 1,
+                                           std::vector<std::uint8_t>(300, 255)));
+  const ExportFiles files = WriteLvglC(font, Options(4));
+  const std::string expect = ExpectHeader(font, 4, kExportDefaultThreshold, 0x22);
+  const CRun large = CompileAndRun("lvgl_large", files, "font.c", expect, "check_lvgl.c",
+                                  "-DLV_FONT_FMT_TXT_LARGE=1");
+  EXPECT_EQ(large.status, 0) << large.output;
+  const CRun normal = CompileAndRun("lvgl_normal", files, "font.c", expect, "check_lvgl.c",
+                                   "-DLV_FONT_FMT_TXT_LARGE=0");
+  EXPECT_NE(normal.status, 0);
+  EXPECT_NE(normal.output.find("needs LV_FONT_FMT_TXT_LARGE 1 in lv_conf.h (U+2500: advance"),
+            std::string::npos)
+      << normal.output;
+}
+
+TEST(ExportCompile, LvglRefusesOlderLvgl) {
+  const CollectedFont font = testing::SmallFont();
+  const CRun run = CompileAndRun("lvgl7", WriteLvglC(font, Options(4)), "font.c",
+                                ExpectHeader(font, 4, kExportDefaultThreshold, 0x22),
+                                "check_lvgl.c", "-DLVGL_VERSION_MAJOR=8 -DLVGL_VERSION_MINOR=2");
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("needs LVGL 8.3 or later"), std::string::npos) << run.output;
+}
+
+TEST(ExportCompile, U8g2SmallAndWide) {
+  for (const CollectedFont& font : {testing::SmallFont(), testing::WideFont()}) {
+    for (int threshold : {8, 3}) {
+      ExportOptions options = Options(1);
+      options.threshold = threshold;
+      const CRun run = CompileAndRun(
+          "u8g2_" + std::to_string(font.glyphs.size()) + "_" + std::to_string(threshold),
+          WriteU8g2(font, options), "font.c", ExpectHeader(font, 1, threshold, 0x22),
+          "check_u8g2.c", "");
+      EXPECT_EQ(run.status, 0) << font.glyphs.size() << " glyphs:\n" << run.output;
+    }
+  }
+}
+
+TEST(ExportCompile, GfxSmall) {
+  const CollectedFont font = testing::SmallFont();
+  const CRun run = CompileAndRun("gfx", WriteGfx(font, Options(1)), "font.h",
+                                ExpectHeader(font, 1, kExportDefaultThreshold, 0x22),
+                                "check_gfx.c", "");
+  EXPECT_EQ(run.status, 0) << run.output;
+}
+
+}  // namespace
+}  // namespace tess

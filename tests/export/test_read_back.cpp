@@ -1,0 +1,120 @@
+// The inspector's readers (inspect/ExportReaders.h, written from the format documents) read
+// the writers' BDF and LVGL binary output back: every glyph's advance, box and pixels, the
+// line metrics, no findings; and they name the faults of damaged files.
+#include <gtest/gtest.h>
+
+#include "export/Writers.h"
+#include "inspect/ExportReaders.h"
+#include "tests/export/ExportFixture.h"
+
+namespace tess {
+namespace {
+
+using inspect::FontFile;
+
+// `read` holds every glyph of `font` at `bpp` (greys spread over 0..255), and nothing else.
+void ExpectHolds(const FontFile& read, const CollectedFont& font, int bpp, int threshold,
+                 bool wholePixelAdvance) {
+  EXPECT_TRUE(read.findings.empty()) << read.findings.front();
+  EXPECT_EQ(read.pixelSize, font.pixelSize);
+  EXPECT_EQ(read.ascent, font.ascent);
+  EXPECT_EQ(read.descent, font.descent);
+  ASSERT_EQ(read.glyphs.size(), font.glyphs.size());
+  const unsigned maxValue = (1u << bpp) - 1;
+  for (const CollectedGlyph& g : font.glyphs) {
+    SCOPED_TRACE(CodePointName(g.code));
+    const inspect::FontFileGlyph* r = read.Find(g.code);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->advance16, wholePixelAdvance ? g.AdvancePixels() * 16 : g.advance16);
+    ASSERT_EQ(r->width * r->height, g.width * g.height);
+    if (g.Empty()) continue;
+    EXPECT_EQ(r->width, g.width);
+    EXPECT_EQ(r->left, g.left);
+    EXPECT_EQ(r->Top(), g.top);
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x)
+        ASSERT_EQ(r->grey[std::size_t(y) * g.width + x],
+                  QuantizePixel(g.At(x, y), bpp, threshold) * 255 / maxValue)
+            << "x " << x << ", y " << y;
+  }
+  EXPECT_EQ(read.Find(0x22), nullptr);
+}
+
+TEST(ExportReadBack, BdfReadsBack) {
+  for (const CollectedFont& font : {testing::SmallFont(), testing::WideFont()}) {
+    const std::string text = testing::Text(WriteBdf(font, testing::Options(1)).at(".bdf"));
+    std::string error;
+    const auto read = inspect::ReadBdf(text, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->format, "BDF");
+    ExpectHolds(*read, font, 1, kExportDefaultThreshold, true);
+  }
+}
+
+TEST(ExportReadBack, LvglBinReadsBackAtEveryBppPlainAndCompressed) {
+  for (int bpp : {1, 2, 4, 8})
+    for (bool compress : {false, true}) {
+      if (compress && bpp != 2 && bpp != 4) continue;
+      SCOPED_TRACE(std::to_string(bpp) + (compress ? " bpp compressed" : " bpp"));
+      const CollectedFont font = testing::WideFont();
+      ExportOptions options = testing::Options(bpp);
+      options.compress = compress;
+      std::string error;
+      const auto read = inspect::ReadLvglBin(WriteLvglBin(font, options).at(".bin"), error);
+      ASSERT_TRUE(read) << error;
+      EXPECT_EQ(read->bitsPerPixel, bpp);
+      EXPECT_EQ(read->compressed, compress);
+      ExpectHolds(*read, font, bpp, kExportDefaultThreshold, false);
+    }
+}
+
+TEST(ExportReadBack, LvglBinWithLongOffsets) {
+  // More than 64 KiB of glyph records: the loca table switches to 32-bit offsets.
+  CollectedFont font = testing::SmallFont();
+  for (char32_t c = 0x100; c < 0x100 + 200; ++c)
+    font.glyphs.push_back(testing::MakeGlyph(c, 40 * 16, 0, 30, 40, 40,
+                                             std::vector<std::uint8_t>(1600, std::uint8_t(c))));
+  const std::vector<std::uint8_t> bin = WriteLvglBin(font, testing::Options(8)).at(".bin");
+  ASSERT_EQ(bin[34], 1) << "32-bit loca offsets";
+  std::string error;
+  const auto read = inspect::ReadLvglBin(bin, error);
+  ASSERT_TRUE(read) << error;
+  ExpectHolds(*read, font, 8, kExportDefaultThreshold, false);
+}
+
+TEST(ExportReadBack, DamagedFilesAreNamed) {
+  const std::vector<std::uint8_t> bin = WriteLvglBin(testing::SmallFont(), testing::Options(4)).at(".bin");
+  std::string error;
+  // Cut inside the glyf table: the table no longer fits the file.
+  EXPECT_FALSE(inspect::ReadLvglBin(std::vector<std::uint8_t>(bin.begin(), bin.end() - 3), error));
+  EXPECT_EQ(error, "the glyf table's size 34 does not fit the file");
+  // A wrong label.
+  std::vector<std::uint8_t> relabelled = bin;
+  relabelled[48 + 4] = 'X';
+  EXPECT_FALSE(inspect::ReadLvglBin(relabelled, error));
+  EXPECT_EQ(error, "no cmap table at byte 48");
+  // The last loca offset moved past the end of glyf: 'j' is outside the table.
+  std::vector<std::uint8_t> badLoca = bin;
+  badLoca[84 + 12 + 8] = 40;
+  const auto read = inspect::ReadLvglBin(badLoca, error);
+  ASSERT_TRUE(read) << error;
+  ASSERT_FALSE(read->findings.empty());
+  EXPECT_EQ(read->findings.front(), "glyph id 4: offset 40 outside the glyf table");
+
+  std::string bdf = testing::Text(WriteBdf(testing::SmallFont(), testing::Options(1)).at(".bdf"));
+  // One row of '!' dropped, and ink put in the padding of a row of '#'.
+  bdf.replace(bdf.find("80\n00\n80\n"), 9, "80\n00\n");
+  bdf.replace(bdf.find("C0\n40\n"), 6, "C1\n40\n");
+  const auto readBdf = inspect::ReadBdf(bdf, error);
+  ASSERT_TRUE(readBdf) << error;
+  ASSERT_EQ(readBdf->findings.size(), 2u);
+  EXPECT_NE(readBdf->findings[0].find("4 bitmap rows, BBX says 5"), std::string::npos)
+      << readBdf->findings[0];
+  EXPECT_NE(readBdf->findings[1].find("ink in the row padding"), std::string::npos);
+  EXPECT_FALSE(inspect::ReadBdf("STARTFONT 2.1\nSTARTCHAR a\nENCODING 97\n", error));
+  EXPECT_NE(error.find("STARTCHAR without ENDCHAR"), std::string::npos) << error;
+  EXPECT_FALSE(inspect::ReadBdf("hello", error));
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,187 @@
+// Each writer's bytes for the small font (ExportFixture.h), worked out by hand.
+#include <gtest/gtest.h>
+
+#include "export/Writers.h"
+#include "tests/export/ExportFixture.h"
+
+namespace tess {
+namespace {
+
+using testing::Options;
+using testing::SmallFont;
+using testing::Text;
+
+TEST(ExportQuantize, GreyToBitsTable) {
+  struct Case { std::uint8_t grey; int bpp; int threshold; unsigned want; };
+  const Case cases[] = {
+      {255, 1, 8, 1}, {128, 1, 8, 1}, {127, 1, 8, 0}, {17, 1, 1, 1}, {15, 1, 1, 0},
+      {255, 2, 8, 3}, {64, 2, 8, 1}, {63, 2, 8, 0},
+      {255, 4, 8, 15}, {128, 4, 8, 8}, {17, 4, 8, 1}, {16, 4, 8, 1}, {15, 4, 8, 0},
+      {200, 8, 8, 200},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QuantizePixel(c.grey, c.bpp, c.threshold), c.want)
+        << int(c.grey) << " at " << c.bpp << " bit(s), threshold " << c.threshold;
+}
+
+TEST(ExportBdf, SmallFontText) {
+  const std::string bdf = Text(WriteBdf(SmallFont(), Options(1)).at(".bdf"));
+  // Union box: x from -1 ('j') to 3 ('#', 'j'), y from -2 ('j') to 5 ('!'). Average advance
+  // (3 + 3 + 4 + 3) / 4 = 3.25 px = 33 decipixels. SWIDTH = advance * 1000 / 8.
+  const std::string want =
+      "STARTFONT 2.1\n"
+      "COMMENT Test Sans 8 px, 4 glyphs\n"
+      "FONT -Tessarine-Test Sans-Medium-R-Normal--8-80-72-72-P-33-ISO10646-1\n"
+      "SIZE 8 72 72\n"
+      "FONTBOUNDINGBOX 4 7 -1 -2\n"
+      "STARTPROPERTIES 7\n"
+      "FONT_ASCENT 6\n"
+      "FONT_DESCENT 2\n"
+      "PIXEL_SIZE 8\n"
+      "SPACING \"P\"\n"
+      "CHARSET_REGISTRY \"ISO10646\"\n"
+      "CHARSET_ENCODING \"1\"\n"
+      "DEFAULT_CHAR 32\n"
+      "ENDPROPERTIES\n"
+      "CHARS 4\n"
+      "STARTCHAR uni0020\nENCODING 32\nSWIDTH 375 0\nDWIDTH 3 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"
+      // '!': one column, rows 1 1 1 0 1, each padded to a byte from the left.
+      "STARTCHAR uni0021\nENCODING 33\nSWIDTH 375 0\nDWIDTH 3 0\nBBX 1 5 1 0\nBITMAP\n"
+      "80\n80\n80\n00\n80\nENDCHAR\n"
+      // '#': rows 110 and 010 (17 and 64 are below the threshold); bottom 3 - 2 = 1.
+      "STARTCHAR uni0023\nENCODING 35\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 3 2 0 1\nBITMAP\n"
+      "C0\n40\nENDCHAR\n"
+      // 'j': rows 001 001 001 110; left -1, bottom 2 - 4 = -2.
+      "STARTCHAR uni006A\nENCODING 106\nSWIDTH 375 0\nDWIDTH 3 0\nBBX 3 4 -1 -2\nBITMAP\n"
+      "20\n20\n20\nC0\nENDCHAR\n"
+      "ENDFONT\n";
+  EXPECT_EQ(bdf, want);
+}
+
+TEST(ExportGfx, SmallFontArrays) {
+  const std::string h = Text(WriteGfx(SmallFont(), Options(1)).at(".h"));
+  // Bitmaps, one bit stream per glyph: '!' 11101 -> 0xe8; '#' 110 010 -> 0xc8;
+  // 'j' 001 001 001 110 -> 0x24 0xe0.
+  EXPECT_NE(h.find("const uint8_t testfontBitmaps[] PROGMEM = {\n"
+                   "    /* U+0021 '!' */\n    0xe8,\n"
+                   "    /* U+0023 '#' */\n    0xc8,\n"
+                   "    /* U+006A 'j' */\n    0x24, 0xe0,\n};\n"),
+            std::string::npos)
+      << h;
+  // Glyphs: offset, width, height, advance, x offset, y offset (box top, y down).
+  EXPECT_NE(h.find("    {    0,   0,   0,   3,    0,    0}, /* U+0020 */\n"
+                   "    {    0,   1,   5,   3,    1,   -5}, /* U+0021 */\n"
+                   "    {    1,   0,   0,   0,    0,    0}, /* U+0022 absent */\n"
+                   "    {    1,   3,   2,   4,    0,   -3}, /* U+0023 */\n"
+                   "    {    2,   0,   0,   0,    0,    0}, /* U+0024 absent */\n"),
+            std::string::npos)
+      << h;
+  EXPECT_NE(h.find("    {    2,   3,   4,   3,   -1,   -2}, /* U+006A */\n};\n"),
+            std::string::npos);
+  EXPECT_NE(h.find("(GFXglyph *)testfontGlyphs,\n    0x0020, 0x006A, 9};\n"), std::string::npos);
+}
+
+TEST(ExportLvglC, SmallFontArrays) {
+  const std::string c = Text(WriteLvglC(SmallFont(), Options(4)).at(".c"));
+  // 4 bits per pixel, no row padding: '!' F F F 0 F -> ff f0 f0; '#' F 8 0 1 F 4 -> f8 01 f4;
+  // 'j' 0 0 F 0 0 F 0 0 F F F 0 -> 00 f0 0f 00 ff f0.
+  EXPECT_NE(c.find("    /* U+0021 \"!\" */\n    0xff, 0xf0, 0xf0,\n"
+                   "    /* U+0023 \"#\" */\n    0xf8, 0x01, 0xf4,\n"
+                   "    /* U+006A \"j\" */\n    0x00, 0xf0, 0x0f, 0x00, 0xff, 0xf0,\n};\n"),
+            std::string::npos)
+      << c;
+  EXPECT_NE(c.find("{.bitmap_index = 0, .adv_w = 48, .box_w = 0, .box_h = 0, .ofs_x = 0, "
+                   ".ofs_y = 0} /* U+0020 */"),
+            std::string::npos);
+  EXPECT_NE(c.find("{.bitmap_index = 0, .adv_w = 40, .box_w = 1, .box_h = 5, .ofs_x = 1, "
+                   ".ofs_y = 0} /* U+0021 \"!\" */"),
+            std::string::npos);
+  EXPECT_NE(c.find("{.bitmap_index = 3, .adv_w = 64, .box_w = 3, .box_h = 2, .ofs_x = 0, "
+                   ".ofs_y = 1} /* U+0023 \"#\" */"),
+            std::string::npos);
+  EXPECT_NE(c.find("{.bitmap_index = 6, .adv_w = 48, .box_w = 3, .box_h = 4, .ofs_x = -1, "
+                   ".ofs_y = -2} /* U+006A \"j\" */"),
+            std::string::npos);
+  // One sparse map: 0x20 + {0, 1, 3, 0x4a}, glyph ids 1..4.
+  EXPECT_NE(c.find("static const uint16_t testfont_unicode_list_0[] = {\n    0x0, 0x1, 0x3, 0x4a,\n};"),
+            std::string::npos);
+  EXPECT_NE(c.find("{.range_start = 32, .range_length = 75, .glyph_id_start = 1,"),
+            std::string::npos);
+  EXPECT_NE(c.find(".line_height = 8,\n    .base_line = 2,"), std::string::npos);
+  EXPECT_EQ(c.find("LV_FONT_FMT_TXT_LARGE"), std::string::npos) << "the normal descriptor fits";
+  EXPECT_EQ(c.find("LV_USE_FONT_COMPRESSED"), std::string::npos) << "not compressed";
+}
+
+TEST(ExportLvglBin, SmallFontBytes) {
+  const std::vector<std::uint8_t> bin = WriteLvglBin(SmallFont(), Options(4)).at(".bin");
+  // Field widths: advance 7 bits (64), x/y 2 bits signed (-2..1), w/h 3 bits (5): 17 bits.
+  const std::vector<std::uint8_t> want = {
+      // head, 48 bytes
+      0x30, 0, 0, 0, 'h', 'e', 'a', 'd', 1, 0, 0, 0, 3, 0,
+      8, 0,        // size
+      6, 0,        // ascent
+      0xFE, 0xFF,  // descent -2
+      6, 0, 0xFE, 0xFF,
+      1, 0,        // line gap 9 - 6 - 2
+      0xFE, 0xFF,  // min y ('j')
+      5, 0,        // max y ('!')
+      0, 0, 0, 0,  // default advance, kerning scale
+      0, 0, 1, 4, 2, 3, 7, 0, 0, 0,  // loca u16, ids u8, advance 1/16, bpp, xy, wh, adv, plain
+      0xFF, 0xFF, 1, 0,              // underline -1, thickness 1
+      // cmap, 36 bytes: one sparse-tiny map, data at 28
+      0x24, 0, 0, 0, 'c', 'm', 'a', 'p', 1, 0, 0, 0,
+      28, 0, 0, 0, 0x20, 0, 0, 0, 75, 0, 1, 0, 4, 0, 3, 0,
+      0, 0, 1, 0, 3, 0, 0x4A, 0,
+      // loca, 24 bytes: 5 offsets from the glyf table's start
+      0x18, 0, 0, 0, 'l', 'o', 'c', 'a', 5, 0, 0, 0, 8, 0, 11, 0, 14, 0, 19, 0, 25, 0, 0, 0,
+      // glyf, 34 bytes
+      0x22, 0, 0, 0, 'g', 'l', 'y', 'f',
+      0x00, 0x00, 0x00,  // id 0: 17 zero bits
+      0x60, 0x00, 0x00,  // ' ': 0110000 00 00 000 000
+      // '!': 0101000 01 00 001 101 | 1111 1111 1111 0000 1111
+      0x50, 0x86, 0xFF, 0xF8, 0x78,
+      // '#': 1000000 00 01 011 010 | 1111 1000 0000 0001 1111 0100
+      0x80, 0x2D, 0x7C, 0x00, 0xFA, 0x00,
+      // 'j': 0110000 11 10 011 100 | 00 f0 0f 00 ff f0 shifted right by one bit
+      0x61, 0xCE, 0x00, 0x78, 0x07, 0x80, 0x7F, 0xF8, 0x00,
+  };
+  EXPECT_EQ(bin, want);
+}
+
+TEST(ExportU8g2, SmallFontBytes) {
+  const std::string c = Text(WriteU8g2(SmallFont(), Options(1)).at(".c"));
+  // Fields: w 2 bits, h 3, x 2 (-1..1), y 2 (-2..1), advance 4 (0..4); run-length 2 and 1 bits
+  // (the smallest: 6 bytes of pixel code). Bits go in from the least significant end.
+  const std::string want =
+      "const uint8_t testfont[52] U8G2_FONT_SECTION(\"testfont\") = {\n"
+      // header: 4 glyphs, mode 0, rle 2/1, w h x y dx bits, box 4 x 7 at (-1, -2), no A g (
+      "    0x04, 0x00, 0x02, 0x01, 0x02, 0x03, 0x02, 0x02, 0x04, 0x04, 0x07, 0xff, 0xfe, 0x00, "
+      "0x00, 0x00,\n"
+      // '(' descent, 'A' and 'a' start at 'j' (15), Unicode section at 23; ' ' record
+      "    0x00, 0x00, 0x0f, 0x00, 0x0f, 0x00, 0x17, 0x20, 0x04, 0x40, 0x17, 0x21, 0x05, 0x75, "
+      "0x97, 0x2b,\n"
+      // '#': 11 010 10 11 0011 | (0,1) 1 | (2,1) 0 | (1,0) 0 0 -> cb 99 59 00;
+      // 'j': 11 001 10 00 1101 | (2,1) 1 1 | (0,1) 1 | (1,0) 0 0 -> 33 d6 63 01 (its runs
+      // are 2 off, 1 on, 2 off, 1 on, 2 off, 3 on, 1 off; 3 on is split into 1 + 1 + 1);
+      // then the end of the 8-bit glyphs
+      "    0x23, 0x06, 0xcb, 0x99, 0x59, 0x00, 0x6a, 0x06, 0x33, 0xd6, 0x63, 0x01, 0x00, 0x00, "
+      "0x00, 0x04,\n"
+      // look-up table (one block: skip 4, code 0xffff), end of the Unicode glyphs
+      "    0xff, 0xff, 0x00, 0x00,\n"
+      "};\n";
+  const std::size_t at = c.find("\nconst uint8_t testfont[") + 1;
+  ASSERT_NE(at, 0u) << c;
+  EXPECT_EQ(c.substr(at), want);
+}
+
+TEST(ExportFormats, TableNamesEveryWriter) {
+  for (const char* name : {"lvgl", "lvgl-bin", "bdf", "u8g2", "gfx"}) {
+    const ExportFormat* f = FindExportFormat(name);
+    ASSERT_NE(f, nullptr) << name;
+    EXPECT_FALSE(f->write(testing::SmallFont(), Options(f->defaultBpp)).empty()) << name;
+  }
+  EXPECT_EQ(FindExportFormat("png"), nullptr);
+}
+
+}  // namespace
+}  // namespace tess
