@@ -24,6 +24,7 @@ HEADER_TARGETS = {
     "engine/Transform.h": "tessarine_core",
     "inspect/LabelFont.h": "tessarine_inspect",
     "engine/ReportKeys.h": "tessarine_core",
+    "export/Writers.h": "tessarine_export",
     "engine/font/Blend.h": "tessarine_engine",
     "cli/Commands.h": "tessarine_cli_commands",
 }
