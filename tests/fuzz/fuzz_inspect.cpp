@@ -278,6 +278,11 @@ void CheckLibrary(Reader in) {
     FUZZ_CHECK(!layout && !error.empty(), "columns accepted for %s", kFormats[format]);
     return;
   }
+  if (order == 2 && kBits[format] >= 8) {
+    // Whole-byte pixels have no other bit order than msb, as the generators say too.
+    FUZZ_CHECK(!layout && !error.empty(), "bit order accepted for %s", kFormats[format]);
+    return;
+  }
   FUZZ_CHECK(layout, "refused %s %s %s: %s", kFormats[format], kOrders[order], kScans[scan],
              error.c_str());
   FUZZ_CHECK(layout->bits == kBits[format] && layout->format == kFormats[format] &&
