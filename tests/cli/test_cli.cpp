@@ -826,7 +826,10 @@ TEST_F(CliTest, GbkAndBig5WriteTheirDefaultRows) {
   EXPECT_EQ(reversed.exitCode, 2);
   EXPECT_NE(reversed.err.find("Error for start code > end code. And stop."), std::string::npos);
   const RunResult help = Run({"gbk", "--help"});
-  EXPECT_NE(help.out.find("8140"), std::string::npos)// A library that cannot be saved: the window's words, then the path and the system's reason;
+  EXPECT_NE(help.out.find("8140"), std::string::npos) << help.out;
+}
+
+// A library that cannot be saved: the window's words, then the path and the system's reason;
 // no glyph report about a library that was not written.
 TEST_F(CliTest, FailedSaveNamesThePathAndReportsNoGlyphs) {
   const RunResult r = Run({"gb2312", "--cell", "8x8", "--start", "A3A1", "--end", "A3A1",
@@ -868,5 +871,3 @@ TEST_F(CliTest, PreviewAdviceNamesOnlyItsOptions) {
   EXPECT_NE(r.err.find("Fit: --y "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("--fit"), std::string::npos) << r.err;
 }
-
-}  // namespace

@@ -553,27 +553,27 @@ std::vector<Fault> Faults() {
       // Code texts: U+ and 0x are read as meant; any other text that is not four hex digits
       // draws as the window reads it, with a warning naming the code it became.
       Fault("code_prefixes_read_as_meant",
-            {"unicode", "--cell", "8x8", "--start", "U+0041", "--end", "0x0042", "--out", "U"}, 0,
+            {"unicode", "--start", "U+0041", "--end", "0x0042", "--out", "U"}, 0,
             "")
-          .Creates("U.bin", 2 * 128),
+          .Creates("U.bin", 2  * 2048),
       Fault("code_three_digits_warns",
-            {"unicode", "--cell", "8x8", "--start", "4E2", "--end", "4E20", "--out", "U"}, 0,
+            {"unicode", "--start", "4E2", "--end", "4E20", "--out", "U"}, 0,
             "tessarine-cli: warning: --start '4E2' is not four hex digits; it reads as 4E20\n")
-          .Creates("U.bin", 128),
+          .Creates("U.bin", 2048),
       Fault("code_five_digits_warns",
-            {"unicode", "--cell", "8x8", "--start", "0041", "--end", "00420", "--out", "U"}, 0,
+            {"unicode", "--start", "0041", "--end", "00420", "--out", "U"}, 0,
             "tessarine-cli: warning: --end '00420' is not four hex digits; it reads as 0042\n")
-          .Creates("U.bin", 2 * 128),
+          .Creates("U.bin", 2  * 2048),
       Fault("code_character_warns",
-            {"unicode", "--cell", "8x8", "--start", "\xE4\xB8\xAD", "--end", "0041", "--out", "U"},
+            {"unicode", "--start", "\xE4\xB8\xAD", "--end", "0041", "--out", "U"},
             0,
             "tessarine-cli: warning: --start '\xE4\xB8\xAD' is not four hex digits; it reads as "
             "0000\n")
-          .Creates("U.bin", 0x42 * 128),
+          .Creates("U.bin", 0x42  * 2048),
       Fault("code_prefix_with_three_digits_warns",
-            {"unicode", "--cell", "8x8", "--start", "U+041", "--end", "0410", "--out", "U"}, 0,
+            {"unicode", "--start", "U+041", "--end", "0410", "--out", "U"}, 0,
             "tessarine-cli: warning: --start 'U+041' is not four hex digits; it reads as 0410\n")
-          .Creates("U.bin", 128),
+          .Creates("U.bin", 2048),
       // A negative cell size is refused, not drawn as an empty cell.
       Fault("negative_cell_gb2312", {"gb2312", "--cell", "-5x10", "--out", "F"}, 3,
             "tessarine-cli: --cell -5x10: a cell size cannot be negative\n")
