@@ -254,8 +254,11 @@ void WriteCommands(std::ostream& out, const CommandDoc& command, const std::stri
     std::string sharedNames;
     for (const OptionDoc& option : sub.options) {
       if (!Contains(shared, option)) continue;
+      // The long name ("--bold" of "--bold, --no-bold"; "--help" of "-h, --help").
+      const auto name = std::find_if(option.names.begin(), option.names.end(),
+                                     [](const std::string& n) { return n.rfind("--", 0) == 0; });
       sharedNames += (sharedNames.empty() ? "" : ", ") + std::string("\\fB") +
-                     Roff(option.names.back()) + "\\fR";
+                     Roff(name == option.names.end() ? option.names.front() : *name) + "\\fR";
     }
     if (!sharedNames.empty())
       out << ".PP\nShared options it takes (under \\fBSHARED OPTIONS\\fR): " << sharedNames
