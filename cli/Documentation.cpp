@@ -1,5 +1,6 @@
 #include "cli/Documentation.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -24,6 +25,7 @@ struct OptionDoc {
   std::string description;
   std::string defaultValue;
   bool required = false;
+  bool positional = false;  // an argument without a name, such as inspect's file
 
   bool operator==(const OptionDoc&) const = default;
 };
@@ -86,7 +88,10 @@ OptionDoc DescribeOption(const CLI::Option& option) {
   OptionDoc doc;
   for (const std::string& name : option.get_snames()) doc.names.push_back("-" + name);
   for (const std::string& name : option.get_lnames()) doc.names.push_back("--" + name);
-  if (doc.names.empty()) doc.names.push_back(option.get_name());  // a positional argument
+  if (doc.names.empty()) {  // a positional argument
+    doc.names.push_back(option.get_name());
+    doc.positional = true;
+  }
   if (option.get_type_size() != 0) {
     ReadTypeName(option.get_type_name(), doc);
     doc.repeats = option.get_expected_max() > 1;
@@ -121,25 +126,37 @@ CommandDoc DescribeCommand(const CLI::App& app) {
   return doc;
 }
 
-// The options every command of `root` has alike; shown once instead of under each command.
-std::vector<OptionDoc> SharedOptions(const CommandDoc& root) {
-  std::vector<OptionDoc> shared;
-  if (root.commands.size() < 2) return shared;
-  for (const OptionDoc& option : root.commands.front().options) {
-    bool everywhere = true;
-    for (const CommandDoc& command : root.commands) {
-      bool found = false;
-      for (const OptionDoc& other : command.options) found = found || other == option;
-      everywhere = everywhere && found;
+// An option that several commands have alike, and those commands.
+struct SharedOption {
+  OptionDoc option;
+  std::vector<std::string> commands;
+};
+
+// The options that two or more commands of `root` have alike (the same names, value, help and
+// default), in the order first met: shown once, with the commands that take them, instead of
+// under each command.
+std::vector<SharedOption> SharedOptions(const CommandDoc& root) {
+  std::vector<SharedOption> shared;
+  for (const CommandDoc& command : root.commands) {
+    for (const OptionDoc& option : command.options) {
+      auto known = std::find_if(shared.begin(), shared.end(),
+                                [&](const SharedOption& s) { return s.option == option; });
+      if (known == shared.end()) {
+        shared.push_back({option, {command.name}});
+      } else {
+        known->commands.push_back(command.name);
+      }
     }
-    if (everywhere) shared.push_back(option);
   }
+  shared.erase(std::remove_if(shared.begin(), shared.end(),
+                              [](const SharedOption& s) { return s.commands.size() < 2; }),
+               shared.end());
   return shared;
 }
 
-bool Contains(const std::vector<OptionDoc>& options, const OptionDoc& option) {
-  for (const OptionDoc& other : options)
-    if (other == option) return true;
+bool Contains(const std::vector<SharedOption>& options, const OptionDoc& option) {
+  for (const SharedOption& other : options)
+    if (other.option == option) return true;
   return false;
 }
 
@@ -230,10 +247,22 @@ void WriteCommandSynopses(std::ostream& out, const std::string& program, const C
 }
 
 void WriteCommands(std::ostream& out, const CommandDoc& command, const std::string& path,
-                   const std::vector<OptionDoc>& shared) {
+                   const std::vector<SharedOption>& shared) {
   for (const CommandDoc& sub : command.commands) {
     const std::string subPath = path.empty() ? sub.name : path + " " + sub.name;
     out << ".SS " << Roff(subPath) << '\n' << Sentence(sub.description) << '\n';
+    std::string sharedNames;
+    for (const OptionDoc& option : sub.options) {
+      if (!Contains(shared, option)) continue;
+      // The long name ("--bold" of "--bold, --no-bold"; "--help" of "-h, --help").
+      const auto name = std::find_if(option.names.begin(), option.names.end(),
+                                     [](const std::string& n) { return n.rfind("--", 0) == 0; });
+      sharedNames += (sharedNames.empty() ? "" : ", ") + std::string("\\fB") +
+                     Roff(name == option.names.end() ? option.names.front() : *name) + "\\fR";
+    }
+    if (!sharedNames.empty())
+      out << ".PP\nShared options it takes (under \\fBSHARED OPTIONS\\fR): " << sharedNames
+          << ".\n";
     bool first = true;
     for (const OptionDoc& option : sub.options) {
       if (Contains(shared, option)) continue;
@@ -359,7 +388,12 @@ void CollectCompletion(std::ostream& paths, std::vector<ValueCompletion>& values
           << ") path=" << ShellQuote(path.empty() ? sub.name : path + " " + sub.name) << " ;;\n";
     list.push_back(sub.name);
   }
+  bool files = false;  // the command takes a positional argument: a file name
   for (const OptionDoc& option : command.options) {
+    if (option.positional) {
+      files = true;
+      continue;
+    }
     for (const std::string& name : option.names) list.push_back(name);
     if (option.value.empty()) continue;
     std::string action;
@@ -377,7 +411,8 @@ void CollectCompletion(std::ostream& paths, std::vector<ValueCompletion>& values
     for (const std::string& name : option.names)
       AddValueCompletion(values, action, ShellQuote(path + ":" + name));
   }
-  words << "    " << ShellQuote(path) << ") words=" << ShellQuote(Words(list)) << " ;;\n";
+  words << "    " << ShellQuote(path) << ") words=" << ShellQuote(Words(list))
+        << (files ? "; files=1" : "") << " ;;\n";
   for (const CommandDoc& sub : command.commands)
     CollectCompletion(paths, values, words, sub, path.empty() ? sub.name : path + " " + sub.name);
 }
@@ -386,7 +421,7 @@ void CollectCompletion(std::ostream& paths, std::vector<ValueCompletion>& values
 
 std::string ManPage(const CLI::App& app, const std::string& version) {
   const CommandDoc root = DescribeCommand(app);
-  const std::vector<OptionDoc> shared = SharedOptions(root);
+  const std::vector<SharedOption> shared = SharedOptions(root);
   const std::string program = app.get_name();
   std::ostringstream out;
   out << ".\\\" The manual page of " << program << ", written by " << program << ' '
@@ -403,15 +438,22 @@ std::string ManPage(const CLI::App& app, const std::string& version) {
   out << ".SH DESCRIPTION\n"
       << Roff(root.description) << '\n'
       << ".PP\n"
-      << "Each command below does one task and takes the options listed with it; the options "
-         "every command shares are listed once, under \\fBSHARED OPTIONS\\fR.\n"
+      << "Each command below does one task and takes the options listed with it; an option "
+         "that several commands take alike is listed once, under \\fBSHARED OPTIONS\\fR, with "
+         "the commands that take it.\n"
       << ".SH OPTIONS\n"
       << "Without a command:\n";
   for (const OptionDoc& option : root.options) WriteOption(out, option);
   if (!shared.empty()) {
     out << ".SH \"SHARED OPTIONS\"\n"
-        << "Every command takes these options.\n";
-    for (const OptionDoc& option : shared) WriteOption(out, option);
+        << "Options that several commands take alike; each names the commands that take it.\n";
+    for (const SharedOption& option : shared) {
+      WriteOption(out, option.option);
+      std::string commands;
+      for (const std::string& command : option.commands)
+        commands += (commands.empty() ? "" : ", ") + std::string("\\fB") + Roff(command) + "\\fR";
+      out << "Commands: " << commands << ".\n";
+    }
   }
   out << ".SH COMMANDS\n";
   WriteCommands(out, root, "", shared);
@@ -474,10 +516,15 @@ std::string BashCompletion(const CLI::App& app) {
     out << ")\n      " << value.action << "\n      return ;;\n";
   }
   out << "  esac\n"
-      << "  local words=\n"
+      << "  local words= files=\n"
       << "  case \"$path\" in\n"
       << words.str() << "  esac\n"
       << "  mapfile -t COMPREPLY < <(compgen -W \"$words\" -- \"$cur\")\n"
+      << "  # A command that takes a file: its name, unless an option is being typed.\n"
+      << "  if [[ -n $files && $cur != -* ]]; then\n"
+      << "    compopt -o filenames 2>/dev/null\n"
+      << "    mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -f -- \"$cur\")\n"
+      << "  fi\n"
       << "}\n"
       << "complete -F " << function << ' ' << program << '\n';
   return out.str();

@@ -1,5 +1,6 @@
 // "gb2312", "ascii" and "unicode": the library generators, run through CliHost, and the
 // report of what they wrote.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "engine/Sha256.h"
 #include "generators/Layout.h"
 #include "generators/ReportJson.h"
+#include "output/FileIO.h"
 #include "output/PngFile.h"
 #include "tessarine/Version.h"
 
@@ -72,6 +74,55 @@ void ApplyFit(CliHost& host, const std::string& command, CommonOptions& o,
   host.SetOffsets(fit.x, fit.y);
   o.x = fit.x;
   o.y = fit.y;
+}
+
+// Where no offsets keep every glyph whole, the largest smaller --height at which some do in
+// the same cell: scaled down from the box that holds every glyph's ink, then confirmed (and
+// stepped down a few pixels where needed) by drawing the whole range again.
+HeightAdvice SmallerHeight(CliHost& host, const std::string& command, const CommonOptions& o,
+                           const GenerationOptions& options, const FitAdvice& fit) {
+  HeightAdvice advice;
+  const int w = host.WorkingBitmap().Width();
+  const int h = host.WorkingBitmap().Height();
+  if (fit.possible || fit.cellWidth <= 0 || fit.cellHeight <= 0 || o.height == 0) return advice;
+  const double scale = std::min(static_cast<double>(w) / static_cast<double>(fit.cellWidth),
+                                static_cast<double>(h) / static_cast<double>(fit.cellHeight));
+  const int size = o.height < 0 ? -o.height : o.height;
+  const int first = static_cast<int>(size * scale);
+  const Layout layout = LibraryLayout(KindOf(command), host, options);
+  constexpr int kTries = 4;
+  for (int tried = 0, candidate = first; tried < kTries && candidate >= 1; ++tried, --candidate) {
+    CellStyle style = host.Style();
+    const int given = o.height < 0 ? -candidate : candidate;
+    style.font.height = -given;  // the font's em height is negative, as in the settings
+    const FitAdvice smaller =
+        FitLayout(layout, host.Fonts(), style, w, h, host.Settings().halfWidthAscii);
+    if (smaller.possible) return {given, smaller.x, smaller.y};
+  }
+  return advice;
+}
+
+// "Created NAME.bin", "Appended to NAME.bin: now K libraries" or what replaced its content:
+// a second run with the same --out appends, as the window's save does, and says so.
+void ReportFileGrowth(CliHost& host, const CommonOptions& o,
+                      const GenerationOutcome& outcome) {
+  const LibraryOutput& output = host.Output();
+  const std::uint64_t start = output.LastLibraryStart();
+  const std::uint64_t bytes = outcome.libraryBytes;
+  if (o.replace) {
+    std::cout << "Replaced the content of " << outcome.libraryPath << ": now 1 library\n";
+  } else if (output.LastLibraryCreated()) {
+    std::cout << "Created " << outcome.libraryPath << '\n';
+  } else if (bytes != 0 && start % bytes == 0) {
+    const std::uint64_t libraries = start / bytes + 1;
+    std::cout << "Appended to " << outcome.libraryPath << ": now " << libraries
+              << (libraries == 1 ? " library" : " libraries") << " (--replace replaces the "
+              << "content instead)\n";
+  } else {
+    std::cout << "Appended to " << outcome.libraryPath << " after its " << start
+              << " bytes, which are not whole libraries of this size: now " << start + bytes
+              << " bytes (--replace replaces the content instead)\n";
+  }
 }
 
 // The SHA-256 of a file's content; empty when it cannot be read.
@@ -136,7 +187,19 @@ int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
   options.report = &report;
   const GenerationOutcome outcome = Generate(KindOf(command), host, options);
   const FitAdvice fit = FitOfReport(report);
-  if (outcome.result == kGeneratorDone) std::cerr << FormatReportSummary(report, fit);
+  if (outcome.result == kGeneratorDone && !outcome.libraryWritten) {
+    // The writer said the window's words ("open Creat file error!"); the path and the
+    // system's reason go beneath them. The glyph report would be about nothing written.
+    const LibraryOutput& output = host.Output();
+    if (output.LastLibraryResult() == kLibraryOpenFailed)
+      std::cerr << "tessarine-cli: " << OpenFailureText(output.FLibraryPath, output.LastOpenError())
+                << " Nothing was written.\n";
+    return kExitNotWritten;
+  }
+  if (outcome.result == kGeneratorDone) {
+    std::cerr << FormatReportSummary(report, fit,
+                                     SmallerHeight(host, command, o, options, fit));
+  }
   if (outcome.result == kGeneratorStopped) {
     std::cerr << "tessarine-cli: stopped; nothing was written\n";
     return kExitNotWritten;
@@ -153,6 +216,7 @@ int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
               << outcome.imageHeight;
   }
   std::cout << ")\n";
+  ReportFileGrowth(host, o, outcome);
 
   // The report describes the library just written, so it is written after it.
   const bool reportWritten = !o.reportGiven || WriteReport(host, command, o, report, fit);

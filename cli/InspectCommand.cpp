@@ -1,14 +1,13 @@
 // "inspect": reads a written library back, says what it holds, checks that it is sound, and
 // draws a record on the terminal or every record on a contact sheet. The decoding lives in
 // inspect/, which does not link the packers.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "cli/CodeText.h"
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
 #include "engine/CompanionFile.h"
@@ -17,6 +16,7 @@
 #include "engine/ReportKeys.h"
 #include "inspect/Inspect.h"
 #include "inspect/Json.h"
+#include "inspect/ReadFile.h"
 #include "inspect/Sheet.h"
 #include "output/PngFile.h"
 
@@ -29,19 +29,11 @@ namespace {
 constexpr int kExitCheckFailed = 1;
 constexpr std::size_t kCodesListed = 8;  // codes named per line of the description
 
-// Reads a whole file; false with a message naming it.
+// Reads a whole file through the program's one checked reader; false with a message naming it.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read '" + path + "': " + (errno ? std::strerror(errno) : "cannot open it");
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read '" + path + "'";
-    return false;
-  }
+  std::string text;
+  if (!tess::ReadWholeFile(path, text, error)) return false;
+  bytes.assign(text.begin(), text.end());
   return true;
 }
 
@@ -76,7 +68,8 @@ std::string Records(std::uint64_t n) {
 
 // Fills the layout options that the command line left out from the report's "command" (the
 // library's command) and "options". False with a message when the report is unusable.
-bool TakeReport(const CLI::App& app, InspectOptions& o, std::string& error) {
+bool TakeReport(const CLI::App& app, InspectOptions& o, std::vector<std::string>& taken,
+                std::string& error) {
   std::vector<std::uint8_t> bytes;
   if (!ReadWholeFile(o.from, bytes, error)) return false;
   const std::string text(bytes.begin(), bytes.end());
@@ -95,18 +88,31 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::string& error) {
   if (app.count("--layout") == 0) {
     o.layout = (*command)[1].get<std::string>();
     if (options->contains(ReportKey(FindOption("--chars")))) o.layout = "chars";
+    taken.push_back("--layout");
   }
   // Every option inspect shares with the generators, by the key the report records it under.
   for (const OptionSpec& spec : OptionTable()) {
     if ((spec.commands & kInspectCommand) == 0 || app.count(spec.name) > 0) continue;
     const auto* field = std::get_if<std::string CommonOptions::*>(&spec.field);
     const std::string* value = JsonStringMember(*options, ReportKey(spec));
-    if (field != nullptr && value != nullptr) o.written.*(*field) = *value;
+    if (field != nullptr && value != nullptr) {
+      o.written.*(*field) = *value;
+      taken.push_back(spec.name);
+    }
   }
   if (o.file.empty()) {
     const auto library = json->find(report_keys::kLibrary);
     if (library != json->end()) {
       if (const std::string* file = JsonStringMember(*library, report_keys::kFile)) o.file = *file;
+    }
+    // The report names the library as it was given to the generator, relative to the folder
+    // the run was in: where no such file is here, the library is looked for beside the report.
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::path stored(o.file);
+    if (!o.file.empty() && stored.is_relative() && !fs::exists(stored, ignored)) {
+      const fs::path beside = fs::path(o.from).parent_path() / stored;
+      if (fs::exists(beside, ignored)) o.file = beside.string();
     }
   }
   return true;
@@ -149,8 +155,12 @@ bool BuildShape(const InspectOptions& options, LibraryShape& shape, std::string&
     error = "--cell " + o.cell + " holds no records a library can have (1 to 16384 a side)";
     return false;
   }
-  shape.start = ParseCodeText(o.start).Value();
-  shape.end = ParseCodeText(o.end).Value();
+  for (const auto& [option, text] : {std::pair{"--start", &o.start}, std::pair{"--end", &o.end}}) {
+    const std::string warning = CodeTextWarning(option, *text);
+    if (!warning.empty()) std::cerr << "tessarine-cli: " << warning << '\n';
+  }
+  shape.start = ParseCodeText(CodeTextAsMeant(o.start)).Value();
+  shape.end = ParseCodeText(CodeTextAsMeant(o.end)).Value();
   shape.quarterTurn = RotationOf(o.rotate) != 0;
   const auto pixels = MakePixelLayout(o.format, o.bitOrder, o.scan, error);
   if (!pixels) return false;
@@ -231,11 +241,79 @@ bool PrintCode(const InspectOptions& o, const LibraryShape& shape, const Geometr
   return true;
 }
 
+// The options the reading rests on and where each came from: given on the command line,
+// taken from --from's report, or the default. The file itself records none of them (the
+// ASCII header only its cell, which a check compares).
+struct ReadingOptions {
+  std::vector<std::string> given, defaults, reported;
+};
+
+ReadingOptions ReadingOf(const CLI::App& app, const InspectOptions& o, const LibraryShape& shape,
+                         const std::vector<std::string>& taken) {
+  ReadingOptions reading;
+  auto add = [&](const std::string& name, const std::string& value) {
+    if (value.empty()) return;
+    const std::string text = name + " " + value;
+    if (app.count(name) > 0) {
+      reading.given.push_back(text);
+    } else if (std::find(taken.begin(), taken.end(), name) != taken.end()) {
+      reading.reported.push_back(text);
+    } else {
+      reading.defaults.push_back(text);
+    }
+  };
+  add("--layout", o.layout);
+  const bool codes = shape.kind != LayoutKind::kAscii && shape.kind != LayoutKind::kChars;
+  for (const char* name : {"--cell", "--start", "--end", "--rotate", "--format", "--bit-order",
+                           "--scan"}) {
+    const std::string_view n = name;
+    if (!codes && (n == "--start" || n == "--end")) continue;
+    if ((n == "--bit-order" || n == "--scan") && shape.pixels.bits >= 8 && app.count(name) == 0)
+      continue;
+    const auto* field = std::get_if<std::string CommonOptions::*>(&FindOption(name).field);
+    if (field != nullptr) add(name, o.written.*(*field));
+  }
+  return reading;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : " ") + part;
+  return text;
+}
+
+// "Read with --format mono as given, --layout gb2312 --cell 32x32 by default; the file does
+// not record them": said whenever a reading rests on options no report confirmed.
+void PrintReading(const InspectOptions& o, const ReadingOptions& reading) {
+  if (reading.given.empty() && reading.defaults.empty()) return;
+  std::cout << "Read with ";
+  if (!reading.given.empty()) std::cout << Joined(reading.given) << " as given";
+  if (!reading.given.empty() && !reading.defaults.empty()) std::cout << ", ";
+  if (!reading.defaults.empty()) std::cout << Joined(reading.defaults) << " by default";
+  if (!reading.reported.empty()) std::cout << ", the rest from " << o.from;
+  std::cout << "; the file does not record these (a --report does: inspect --from REPORT.json)\n";
+}
+
+// True when every 16-bit word of `file` is a 4-bit level times 0x1111, as word16 writes
+// them, and some are grey (neither 0 nor 0xFFFF, which packed bits can make too): a file read
+// in another format that is most likely a word16 one.
+bool LooksLikeWord16(const std::vector<std::uint8_t>& file) {
+  if (file.size() < 2 || file.size() % 2 != 0) return false;
+  bool grey = false;
+  for (std::size_t i = 0; i + 1 < file.size(); i += 2) {
+    const unsigned word = file[i] | file[i + 1] << 8;
+    if (word % 0x1111 != 0) return false;
+    grey = grey || (word != 0 && word != 0xFFFF);
+  }
+  return grey;
+}
+
 }  // namespace
 
 CLI::App* AddInspectCommand(CLI::App& app, InspectOptions& o) {
   CLI::App* inspect = app.add_subcommand(
       "inspect", "Read a written library back: what it holds, whether it is sound, its pictures");
+  EndHelpWithExitStatus(*inspect);
   inspect->add_option("file", o.file, "The library file");
   inspect->add_option("--from", o.from,
                       "Take the layout options (and the file) from the --report JSON of the run "
@@ -278,7 +356,8 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
     std::cerr << "tessarine-cli: " << message << '\n';
     return kExitBadInput;
   };
-  if (!o.from.empty() && !TakeReport(app, o, error)) return unusable(error);
+  std::vector<std::string> taken;  // the options --from's report gave
+  if (!o.from.empty() && !TakeReport(app, o, taken, error)) return unusable(error);
   if (o.file.empty()) return unusable("inspect needs a library file (or --from REPORT.json)");
   // GBK and BIG5 libraries start from their own commands' default rows unless told otherwise.
   if (const CommandRows* rows = DefaultRows(o.layout); o.from.empty() && rows != nullptr) {
@@ -313,9 +392,28 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
                         : "the end code lies below the start code");
 
   PrintDescription(o, shape, g, file.size());
+  const ReadingOptions reading = ReadingOf(app, o, shape, taken);
+  PrintReading(o, reading);
+  const bool assumed = !reading.given.empty() || !reading.defaults.empty();
   const std::uint64_t whole = file.size() / g.LibraryBytes();
+  // What would explain a file that is not whole libraries of the options' size.
+  const bool partial = whole == 0 || file.size() % g.LibraryBytes() != 0;
+  auto explainSize = [&] {
+    if (!partial || !assumed) return;
+    std::cout << "Hint: the options above make libraries of " << Grouped(g.LibraryBytes())
+              << " bytes; the file has " << Grouped(file.size());
+    if (g.headerBytes == 0 && file.size() % g.recordBytes == 0 &&
+        shape.kind == LayoutKind::kUnicode) {
+      std::cout << ", " << Records(file.size() / g.recordBytes) << " of this cell and format, "
+                << "where --start " << CodeName(shape.start) << " --end " << CodeName(shape.end)
+                << " span " << Grouped(g.records) << " codes";
+    }
+    std::cout << ". Give the options the library was written with (--layout, --cell, "
+                 "--start/--end, --format, --rotate), or --from the --report of its run\n";
+  };
   const std::uint64_t library = o.library > 0 ? static_cast<std::uint64_t>(o.library) - 1 : 0;
   if (library >= whole && (o.library > 0 || !o.code.empty() || o.sheetGiven)) {
+    explainSize();
     return unusable("the file holds " + Grouped(whole) +
                     (whole == 1 ? " whole library" : " whole libraries") +
                     (o.library > 0 ? "; --library " + std::to_string(o.library) + " is not one"
@@ -369,7 +467,16 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
     }
   }
 
-  const std::vector<Finding> findings = CheckLibraryFile(file, shape, companions);
+  std::vector<Finding> findings = CheckLibraryFile(file, shape, companions);
+  // A word16 library read in another format decodes into records of some sort without a fault;
+  // its words give it away.
+  if (shape.pixels.bits != 16 &&
+      std::find(taken.begin(), taken.end(), "--format") == taken.end() && LooksLikeWord16(file)) {
+    Finding f;
+    f.text = "every 16-bit word of the file is a 4-bit level x 0x1111, as --format word16 "
+             "writes them, but the file is read as " + shape.pixels.format;
+    findings.push_back(f);
+  }
   for (const Finding& f : findings) {
     const std::string& where = f.in == Finding::In::kIndex       ? companions.indexName
                                : f.in == Finding::In::kWidthList ? companions.widthListName
@@ -381,6 +488,12 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
   } else {
     std::cout << "Checks: " << findings.size() << (findings.size() == 1 ? " fault" : " faults")
               << '\n';
+    if (partial) {
+      explainSize();
+    } else if (assumed) {
+      std::cout << "Hint: a library read with options other than those it was written with "
+                   "fails checks: give its options (above), or --from the --report of its run\n";
+    }
   }
   if (!sheetWritten) return kExitNotWritten;
   return findings.empty() ? 0 : kExitCheckFailed;

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "cli/CodeText.h"
 #include "engine/Hex.h"
 #include "engine/PixelFormat.h"
 #include "engine/TextCodec.h"
@@ -51,6 +52,32 @@ void WarnAboutColor(const char* option, const std::string& text) {
   std::cerr << "tessarine-cli: warning: " << option << " '" << text
             << "' is not six hex digits (RRGGBB); it reads as " << ColorText(ParseColorText(text))
             << '\n';
+}
+
+// A code text keeps the window's positional reading; one that is not four hex digits (after
+// an optional U+ or 0x) gets a word on the code it became: "14E2D" reads as 14E2.
+void WarnAboutCode(const char* option, const std::string& text) {
+  const std::string warning = CodeTextWarning(option, text);
+  if (!warning.empty()) std::cerr << "tessarine-cli: " << warning << '\n';
+}
+
+// "ANSI (en), DEFAULT (any language), ...": each character set and the faces it picks.
+std::string CharsetHelp() {
+  std::string help =
+      "Character set of the font (any case); it picks installed faces for its language:";
+  for (Charset charset : KnownCharsets()) {
+    const std::string language = CharsetLanguage(charset);
+    help += std::string(" ") + CharsetName(charset) + " (" +
+            (language.empty() ? std::string("any language") : language) + "),";
+  }
+  help.back() = '.';
+  return help;
+}
+
+std::vector<std::string> CharsetNames() {
+  std::vector<std::string> names;
+  for (Charset charset : KnownCharsets()) names.emplace_back(CharsetName(charset));
+  return names;
 }
 
 // The format named by --format, or nullptr.
@@ -198,8 +225,10 @@ std::vector<OptionSpec> MakeTable() {
   s = &t.emplace_back();
   s->name = "--charset";
   s->commands = kFontCommands;
-  s->help = "Character set of the font (GB2312, BIG5, ANSI, SHIFTJIS, ...)";
+  s->help = CharsetHelp();
   s->field = &O::charset;
+  s->choices = CharsetNames();
+  s->offerOnly = true;  // an unknown name is refused with its own message (exit 3)
   s->showDefault = true;
   s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
     if (CharsetFromName(o.charset, g.font.charset)) return true;
@@ -237,9 +266,24 @@ std::vector<OptionSpec> MakeTable() {
   s->field = &O::cell;
   s->showDefault = true;
   s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
-    if (SplitCell(o.cell, g.cellWidthText, g.cellHeightText)) return true;
-    error = "--cell takes WxH, such as 32x32, not '" + o.cell + "'";
-    return false;
+    if (!SplitCell(o.cell, g.cellWidthText, g.cellHeightText)) {
+      error = "--cell takes WxH, such as 32x32, not '" + o.cell + "'";
+      return false;
+    }
+    // The sizes are converted where the window converts them; checked here too, so that the
+    // message names the option and a negative size is refused rather than drawn as 0.
+    for (const std::string* size : {&g.cellWidthText, &g.cellHeightText}) {
+      try {
+        if (StrToInt(*size) < 0) {
+          error = "--cell " + o.cell + ": a cell size cannot be negative";
+          return false;
+        }
+      } catch (const ConversionError& e) {
+        error = "--cell " + o.cell + ": " + e.what();
+        return false;
+      }
+    }
+    return true;
   };
   s = &t.emplace_back();
   s->name = "--x";
@@ -335,28 +379,30 @@ std::vector<OptionSpec> MakeTable() {
   s->name = "--start";
   s->group = OptionGroup::kCodes;
   s->commands = codeCommands | kInspectCommand;
-  s->help = "Start code, four hex digits";
+  s->help = "Start code, four hex digits (U+ or 0x before them is allowed)";
   s->otherHelpCommands = kInspectCommand;
   s->otherHelp = "Start code, four hex digits " + RowsNote(true);
   s->field = &O::start;
   s->showDefault = true;
   s->recordIf = noChars;
   s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.startCodeText = o.start;
+    WarnAboutCode("--start", o.start);
+    g.startCodeText = CodeTextAsMeant(o.start);
     return true;
   };
   s = &t.emplace_back();
   s->name = "--end";
   s->group = OptionGroup::kCodes;
   s->commands = codeCommands | kInspectCommand;
-  s->help = "End code, four hex digits";
+  s->help = "End code, four hex digits (U+ or 0x before them is allowed)";
   s->otherHelpCommands = kInspectCommand;
   s->otherHelp = "End code, four hex digits " + RowsNote(false);
   s->field = &O::end;
   s->showDefault = true;
   s->recordIf = noChars;
   s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.endCodeText = o.end;
+    WarnAboutCode("--end", o.end);
+    g.endCodeText = CodeTextAsMeant(o.end);
     return true;
   };
   s = &t.emplace_back();
@@ -542,7 +588,11 @@ void AddTableOptions(CLI::App* app, CommonOptions& o, unsigned command,
             spec.negation.empty() ? spec.name : spec.name + ",!" + spec.negation;
         option = app->add_flag(names, o.*std::get<bool CommonOptions::*>(spec.field), help);
       }
-      if (!spec.choices.empty()) {
+      if (!spec.choices.empty() && spec.offerOnly) {
+        std::string names;
+        for (const std::string& choice : spec.choices) names += (names.empty() ? "" : ",") + choice;
+        option->type_name("TEXT:{" + names + "}");
+      } else if (!spec.choices.empty()) {
         option->check(spec.ignoreCase ? CLI::IsMember(spec.choices, CLI::ignore_case)
                                       : CLI::IsMember(spec.choices));
       }

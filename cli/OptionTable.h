@@ -72,6 +72,7 @@ struct OptionSpec {
   OptionField field;
   std::vector<std::string> choices;  // the values allowed; empty: any
   bool ignoreCase = false;           // choices match in any case
+  bool offerOnly = false;  // choices are offered (help, manual page, completion), not checked
   int min = 0, max = 0;              // an int's range when min < max
   bool showDefault = false;          // --help shows the default
   bool required = false;

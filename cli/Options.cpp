@@ -15,6 +15,7 @@
 #include "engine/TextCodec.h"
 #include "generators/CHeader.h"
 #include "generators/CharSet.h"
+#include "inspect/ReadFile.h"
 
 namespace tess::cli {
 
@@ -35,12 +36,15 @@ class PlainFormatter : public CLI::Formatter {
   }
 };
 
-constexpr const char* kHelpFooter =
+constexpr const char* kHeightNote =
     R"(--height: a positive value is the character (em) height in pixels; a negative value is
 the font's whole cell height, ascent plus descent, instead. Noto Sans CJK's cell is 1.448 em,
 so --height -42 draws the same glyphs as --height 29. 0 draws at 12 pixels.
 
-Exit status:
+)";
+
+constexpr const char* kExitStatusHelp =
+    R"(Exit status:
   0        the requested files were written; inspect: the library is sound
   1        inspect: a check failed (each fault is on a line of its own)
   2        a requested file was not written; a generator then wrote nothing (the save
@@ -62,7 +66,11 @@ Exit status:
 
 void ConfigureHelp(CLI::App& app) {
   app.formatter(std::make_shared<PlainFormatter>());
-  app.footer(kHelpFooter);
+  app.footer(std::string(kHeightNote) + kExitStatusHelp);
+}
+
+void EndHelpWithExitStatus(CLI::App& command) {
+  command.footer(kExitStatusHelp);
 }
 
 int RotationOf(std::string_view name) {
@@ -117,15 +125,9 @@ bool BuildRecordFormat(const CommonOptions& o, RecordFormat& format) {
 bool BuildGenerationOptions(const CommonOptions& o, GenerationOptions& options) {
   if (!BuildRecordFormat(o, options.format)) return false;
   if (!o.chars.empty()) {
-    std::ifstream in(o.chars, std::ios::binary);
-    if (!in) {
-      std::cerr << "tessarine-cli: --chars " << o.chars
-                << ": cannot be read: " << std::strerror(errno) << '\n';
-      return false;
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-      std::cerr << "tessarine-cli: --chars " << o.chars << ": cannot be read\n";
+    std::string bytes, readError;
+    if (!ReadWholeFile(o.chars, bytes, readError)) {
+      std::cerr << "tessarine-cli: --chars: " << readError << '\n';
       return false;
     }
     std::string error;

@@ -78,6 +78,8 @@ struct CommonOptions {
 // Makes `app`'s help plain (flags without CLI11's "{false}" marks) and ends it with the notes
 // on --height and the exit statuses. Call before adding subcommands: they inherit both.
 void ConfigureHelp(CLI::App& app);
+// Ends `command`'s help with the exit statuses alone, for a command without --height.
+void EndHelpWithExitStatus(CLI::App& command);
 
 // The font, cell and transform options of every command; `command` is its CommandBit
 // (cli/OptionTable.h).

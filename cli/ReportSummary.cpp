@@ -44,7 +44,8 @@ std::string OffsetOptions(const RunReport& report, int x, int y) {
 
 }  // namespace
 
-std::string FormatReportSummary(const RunReport& report, const FitAdvice& fit) {
+std::string FormatReportSummary(const RunReport& report, const FitAdvice& fit,
+                                const HeightAdvice& height) {
   const ReportSummary summary = Summarise(report);
   if (summary.Clean()) return {};
   std::ostringstream out;
@@ -85,8 +86,8 @@ std::string FormatReportSummary(const RunReport& report, const FitAdvice& fit) {
   for (const Category& c : summary.cut) cut |= !c.glyphs.empty();
   if (cut) {
     if (fit.possible) {
-      out << "Fit: " << OffsetOptions(report, fit.x, fit.y)
-          << " keeps every glyph whole (or use --fit)\n";
+      out << "Fit: " << OffsetOptions(report, fit.x, fit.y) << " keeps every glyph whole"
+          << (report.layout == "preview" ? "" : " (or use --fit)") << "\n";
     } else {
       out << "Fit: no offsets keep every glyph whole in a " << report.cellWidth << " x "
           << report.cellHeight << " cell; ";
@@ -94,8 +95,13 @@ std::string FormatReportSummary(const RunReport& report, const FitAdvice& fit) {
         out << OffsetOptions(report, fit.x, fit.y) << " cuts the fewest ("
             << Plural(fit.cut, "glyph", "glyphs") << "); ";
       }
+      if (height.height != 0) {
+        out << "--height " << height.height << " --x " << height.x << " --y " << height.y
+            << " keeps them whole in this cell; ";
+      }
       out << CellOption(report, fit.cellWidth, fit.cellHeight) << " --x " << fit.cellX << " --y "
-          << fit.cellY << " holds them all\n";
+          << fit.cellY << " holds them all" << (height.height != 0 ? " at this height" : "")
+          << "\n";
     }
   }
   return out.str();

@@ -8,11 +8,13 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/Documentation.h"
 #include "cli/Options.h"
+#include "cli/ParseErrors.h"
 #include "tessarine/Version.h"
 
 namespace {
@@ -39,7 +41,11 @@ int main(int argc, char** argv) {
   // The build writes the manual page and the bash completion from the commands above.
   if (const int printed = PrintDocumentation(app, argc, argv, tess::kVersion); printed >= 0)
     return printed;
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return ReportParseError(app, error, std::vector<std::string>(argv + 1, argv + argc));
+  }
   // The inspector reads files only: no font, no cell, no signal handling.
   if (inspect->parsed()) return RunInspect(*inspect, inspectOptions);
 

@@ -73,6 +73,12 @@ const char* CharsetName(Charset charset) {
   return entry ? entry->name : "DEFAULT";
 }
 
+std::vector<Charset> KnownCharsets() {
+  std::vector<Charset> known;
+  for (const auto& entry : kCharsets) known.push_back(entry.charset);
+  return known;
+}
+
 const char* CharsetLanguage(Charset charset) {
   const CharsetEntry* entry = FindCharset(charset);
   return entry ? entry->language : "";

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tess {
 
@@ -50,6 +51,8 @@ bool CharsetFromName(std::string_view name, Charset& out);
 const char* CharsetName(Charset charset);
 // The fontconfig language tag that selects faces for a character set ("zh-cn"), or "" for none.
 const char* CharsetLanguage(Charset charset);
+// Every character set CharsetFromName knows by its canonical name, ANSI first.
+std::vector<Charset> KnownCharsets();
 
 // The font a glyph is drawn with. A face name is matched against the installed fonts; a
 // non-empty fontFile names a font file (and faceIndex a face inside a collection) instead.

@@ -348,18 +348,18 @@ int ReplaceLockedContent(const std::string& path, LockedFile& file, const std::u
   return ReplaceInPlace(path, fd, data, n, static_cast<std::uint64_t>(old.st_size), error);
 }
 
+std::string OpenFailureText(const std::string& path, int openError) {
+  if (openError == EWOULDBLOCK) return "Cannot write '" + path + "': another program holds it locked.";
+  if (openError == EINVAL) return "Cannot write '" + path + "': it is not a regular file.";
+  return CannotWrite(path, openError);
+}
+
 bool ReplaceFileContent(const std::string& path, const std::uint8_t* data, std::uint64_t n,
                         std::string& error) {
   int openError = 0;
   std::optional<LockedFile> file = OpenLocked(path, &openError);
   if (!file) {
-    if (openError == EWOULDBLOCK) {
-      error = "Cannot write '" + path + "': another program holds it locked.";
-    } else if (openError == EINVAL) {
-      error = "Cannot write '" + path + "': it is not a regular file.";
-    } else {
-      error = CannotWrite(path, openError);
-    }
+    error = OpenFailureText(path, openError);
     return false;
   }
   return ReplaceLockedContent(path, *file, data, n, error) == 0;

@@ -59,6 +59,10 @@ void SyncParentFolder(const std::string& path);
 // strerror's text for `error`.
 std::string ErrorText(int error);
 
+// One line on why OpenLocked could not open `path` with errno `openError`: "Cannot write
+// 'none/F.bin': No such file or directory.", or that another program holds it locked.
+std::string OpenFailureText(const std::string& path, int openError);
+
 // Replaces the whole content of `file`, open and locked as `path`, by the n bytes at `data`,
 // flushed to disk before success is reported. The file the user named is kept as it is: a
 // symbolic link stays a link and its target gets the content; the permission bits, the owner

@@ -113,6 +113,8 @@ int LibraryOutput::SaveLibraryFile(LibraryBuffer& data, std::uint64_t n) {
     return result;
   };
   lastWidthListResult_ = -1;
+  lastOpenError_ = 0;
+  lastLibraryCreated_ = false;
 
   std::string dialogName = "Font_";
   const std::string filter = "*.bin";
@@ -133,7 +135,7 @@ int LibraryOutput::SaveLibraryFile(LibraryBuffer& data, std::uint64_t n) {
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMilliseconds));
   }
 
-  std::optional<LockedFile> file = OpenLocked(path);
+  std::optional<LockedFile> file = OpenLocked(path, &lastOpenError_);
   if (!file) {
     host_.ShowMessage("open Creat file error!\n");
     return finish(kLibraryOpenFailed);
@@ -150,6 +152,7 @@ int LibraryOutput::SaveLibraryFile(LibraryBuffer& data, std::uint64_t n) {
     }
     lastLibraryBytes_ = length;
     lastLibraryStart_ = 0;
+    lastLibraryCreated_ = file->created;
     return finish(kLibraryWritten);
   }
 
@@ -163,6 +166,7 @@ int LibraryOutput::SaveLibraryFile(LibraryBuffer& data, std::uint64_t n) {
     if (file->created) SyncParentFolder(path);
     lastLibraryBytes_ = length;
     lastLibraryStart_ = static_cast<std::uint64_t>(earlierLength);
+    lastLibraryCreated_ = file->created;
     return finish(kLibraryWritten);
   }
 

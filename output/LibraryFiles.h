@@ -112,6 +112,11 @@ class LibraryOutput {
   // Where the library of the last successful SaveLibraryFile starts in its file: the file's
   // earlier length when it was appended, 0 when it replaced the content.
   std::uint64_t LastLibraryStart() const { return lastLibraryStart_; }
+  // The errno of the last SaveLibraryFile that could not open its file (EWOULDBLOCK: another
+  // program holds it locked; EISDIR: a folder has the name); 0 otherwise.
+  int LastOpenError() const { return lastOpenError_; }
+  // Whether the last successful SaveLibraryFile created its file.
+  bool LastLibraryCreated() const { return lastLibraryCreated_; }
   // Result of the last SaveWidthList call since the last SaveLibraryFile; -1 when none.
   int LastWidthListResult() const { return lastWidthListResult_; }
   // Name of the width list file written by the last successful SaveWidthList.
@@ -134,6 +139,8 @@ class LibraryOutput {
   int lastLibraryResult_ = -1;
   std::uint64_t lastLibraryBytes_ = 0;
   std::uint64_t lastLibraryStart_ = 0;
+  int lastOpenError_ = 0;
+  bool lastLibraryCreated_ = false;
   int lastWidthListResult_ = -1;
   std::string lastWidthListPath_;
 };

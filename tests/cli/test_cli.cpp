@@ -171,6 +171,36 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"rotation_not_allowed", {"preview", "--rotate", "45"}, 105, "--rotate"},
         FailureCase{"out_missing", {"unicode"}, 106, "--out is required"},
         FailureCase{"unknown_option", {"preview", "--bogus"}, 109, "--bogus"},
+        // A slip is named with the nearest name the command knows, even where a required
+        // option would otherwise be reported missing.
+        FailureCase{"unknown_command",
+                    {"gb2321", "--out", "F"},
+                    109,
+                    "tessarine-cli: unknown command 'gb2321'; did you mean gb2312?\n"},
+        FailureCase{"unknown_option_in_another_case",
+                    {"gb2312", "--Out", "F"},
+                    109,
+                    "tessarine-cli: gb2312 takes no option --Out; did you mean --out?\n"},
+        FailureCase{"unknown_option_misspelt",
+                    {"preview", "--colour", "FF0000"},
+                    109,
+                    "preview takes no option --colour; did you mean --color?"},
+        FailureCase{"unknown_inspect_option",
+                    {"inspect", "F.bin", "--layuot", "gbk"},
+                    109,
+                    "inspect takes no option --layuot; did you mean --layout?"},
+        FailureCase{"cell_size_missing_names_the_option",
+                    {"ascii", "--cell", "16x", "--out", "A"},
+                    3,
+                    "tessarine-cli: --cell 16x: '' is not a valid integer value\n"},
+        FailureCase{"negative_cell",
+                    {"gb2312", "--cell", "-5x10", "--out", "F"},
+                    3,
+                    "tessarine-cli: --cell -5x10: a cell size cannot be negative\n"},
+        FailureCase{"negative_cell_height",
+                    {"preview", "--cell", "10x-1", "--record", "r.bin"},
+                    3,
+                    "a cell size cannot be negative"},
         FailureCase{"columns_need_mono",
                     {"gb2312", "--format", "gray4", "--scan", "columns", "--out", "F"},
                     3,
@@ -226,15 +256,31 @@ TEST_F(CliTest, GeneratorsAppendAndReportWhatTheyWrote) {
   EXPECT_NE(r.out.find("font-Addr.txt"), std::string::npos) << r.out;
   const std::string first = Slurp(dir + "/font.bin");
 
-  r = Run(args);  // a second run appends, as the window does
+  EXPECT_NE(r.out.find("\nCreated font.bin\n"), std::string::npos) << r.out;
+
+  r = Run(args);  // a second run appends, as the window does, and says so
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Slurp(dir + "/font.bin"), first + first);
+  EXPECT_NE(r.out.find("\nAppended to font.bin: now 2 libraries"), std::string::npos) << r.out;
 
   std::vector<std::string> replace = args;
   replace.push_back("--replace");
   r = Run(replace);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Slurp(dir + "/font.bin"), first);
+  EXPECT_NE(r.out.find("\nReplaced the content of font.bin: now 1 library\n"), std::string::npos)
+      << r.out;
+
+  // Bytes that are not whole libraries of this size: the new length instead of a count.
+  std::ofstream(dir + "/font.bin", std::ios::binary | std::ios::app) << "xyz";
+  r = Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Appended to font.bin after its 12035 bytes, which are not whole "
+                       "libraries of this size: now 24067 bytes"),
+            std::string::npos)
+      << r.out;
+  r = Run(replace);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Files(), (std::vector<std::string>{"font-Addr.txt", "font.bin"}));
 }
 
@@ -781,4 +827,47 @@ TEST_F(CliTest, GbkAndBig5WriteTheirDefaultRows) {
   EXPECT_NE(reversed.err.find("Error for start code > end code. And stop."), std::string::npos);
   const RunResult help = Run({"gbk", "--help"});
   EXPECT_NE(help.out.find("8140"), std::string::npos) << help.out;
+}
+
+// A library that cannot be saved: the window's words, then the path and the system's reason;
+// no glyph report about a library that was not written.
+TEST_F(CliTest, FailedSaveNamesThePathAndReportsNoGlyphs) {
+  const RunResult r = Run({"gb2312", "--cell", "8x8", "--start", "A3A1", "--end", "A3A1",
+                           "--out", "none/F"});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_EQ(r.err,
+            "tessarine-cli: open Creat file error!\n"
+            "tessarine-cli: Cannot write 'none/F.bin': No such file or directory. Nothing was "
+            "written.\n");
+  EXPECT_EQ(r.out.find("Library:"), std::string::npos) << r.out;
+}
+
+// No offsets keep every glyph whole in a small cell at the default height: the fit line names a
+// smaller height that does, and a run with it cuts nothing.
+TEST_F(CliTest, FitNamesASmallerHeightWhereNoOffsetsFit) {
+  const RunResult cut =
+      Run({"unicode", "--cell", "16x16", "--start", "4E00", "--end", "4E0F", "--out", "U"});
+  ASSERT_EQ(cut.exitCode, 0) << cut.err;
+  const std::size_t at = cut.err.find("--height ");
+  ASSERT_NE(at, std::string::npos) << cut.err;
+  int height = 0, x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(cut.err.c_str() + at, "--height %d --x %d --y %d keeps them whole", &height,
+                        &x, &y),
+            3)
+      << cut.err;
+  EXPECT_LT(height, 29);
+  EXPECT_GT(height, 8);
+  const RunResult whole = Run({"unicode", "--cell", "16x16", "--height", std::to_string(height),
+                               "--x", std::to_string(x), "--y", std::to_string(y), "--start",
+                               "4E00", "--end", "4E0F", "--out", "W"});
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  EXPECT_EQ(whole.err.find("lose ink"), std::string::npos) << whole.err;
+}
+
+// preview takes no --fit, so its advice does not offer it.
+TEST_F(CliTest, PreviewAdviceNamesOnlyItsOptions) {
+  const RunResult r = Run({"preview", "--y", "0", "--record", "r.bin"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("Fit: --y "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("--fit"), std::string::npos) << r.err;
 }

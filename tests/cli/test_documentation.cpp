@@ -37,6 +37,7 @@ class DocumentationTest : public ::testing::Test {
     CLI::App* glyph = inspect->add_subcommand("glyph", "One glyph");
     glyph->add_option("--code", number_, "Code");
     glyph->add_flag("--raw", flag_, "Raw words");
+    glyph->add_option("file", text_, "The file to read");
   }
 
   // The completions bash offers for the last of `words`, space-separated.
@@ -101,8 +102,27 @@ TEST_F(DocumentationTest, CompletionFollowsCommandsAndChoices) {
       {"prog make --order \"\"", "lsb msb"},
       {"prog make --s", ""},                 // the hidden --secret
       {"prog inspect glyph --code \"\"", ""},  // a number
+      {"prog inspect glyph --", "--help --code --raw"},  // a positional is no word to offer
   };
   for (const Case& c : cases) EXPECT_EQ(Complete(c.words), c.offered) << c.words;
+}
+
+// A command's positional file completes as a file name, after options as well.
+TEST_F(DocumentationTest, CompletionOffersFilesForAPositionalArgument) {
+  char pattern[] = "/tmp/doc-test-files-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  std::ofstream(folder + "/lib.bin") << "x";
+  struct Case {
+    std::string words;
+    std::string offered;
+  } cases[] = {
+      {"prog inspect glyph " + folder + "/li", folder + "/lib.bin"},
+      {"prog inspect glyph --raw " + folder + "/l", folder + "/lib.bin"},
+      {"prog make " + folder + "/li", ""},  // make takes no file
+  };
+  for (const Case& c : cases) EXPECT_EQ(Complete(c.words), c.offered) << c.words;
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -523,12 +523,51 @@ TEST_F(InspectCliTest, UnusableInputExitsThree) {
        "--code takes a code of up to four hex digits"},
       {{"inspect", "Lib.bin", "--layout", "chars", "--cell", "8x10"},
        "a chars library is read with its index file: cannot read 'Lib-Index.bin'"},
+      // A folder where a file is expected: one line naming it, never an exception.
+      {{"inspect", "Folder"}, "cannot read 'Folder': it is a folder, not a file"},
+      {{"inspect", "--from", "Folder"}, "cannot read 'Folder': it is a folder, not a file"},
+      {{"inspect", "Lib.bin", "--layout", "chars", "--cell", "8x10", "--index", "Folder"},
+       "cannot read 'Folder': it is a folder, not a file"},
   };
+  std::filesystem::create_directory(dir + "/Folder");
   for (const auto& [args, message] : rows) {
     const RunResult r = Run(args);
     EXPECT_EQ(r.exitCode, 3) << args.back() << r.out;
     EXPECT_TRUE(Has(r.err, message)) << r.err;
   }
+}
+
+// The reading rests on options no file records: the inspector names those given and defaulted,
+// calls a word16 library read as mono what it is, and says what would explain a failed check.
+TEST_F(InspectCliTest, ReadingNamesItsOptionsAndWhatExplainsAFault) {
+  Generate({"unicode", "--cell", "8x10", "--start", "0041", "--end", "0043", "--out", "Lib",
+            "--report", "r.json"});
+  RunResult r = Run({"inspect", "Lib.bin", "--layout", "unicode", "--cell", "8x10", "--start",
+                     "0041", "--end", "0043", "--format", "gray8"});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "Read with --layout unicode --cell 8x10 --start 0041 --end 0043 "
+                         "--format gray8 as given, --rotate 0 by default; the file does not "
+                         "record these"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "every 16-bit word of the file is a 4-bit level x 0x1111, as --format "
+                         "word16 writes them, but the file is read as gray8"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "Hint: ")) << r.out;
+
+  // The window's Unicode defaults (A1A0 to F7FF) do not describe a range of three codes.
+  r = Run({"inspect", "Lib.bin", "--layout", "unicode", "--cell", "8x10"});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "3 records of this cell and format, where --start A1A0 --end F7FF "
+                         "span 22,112 codes"))
+      << r.out;
+
+  // --from names the library as the generator was given it; from another folder it is found
+  // beside the report.
+  std::filesystem::create_directory(dir + "/elsewhere");
+  r = tess::testing::RunIn(dir + "/elsewhere", TESSARINE_CLI, {"inspect", "--from", "../r.json"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "File: ../Lib.bin: 1 library of 480 bytes")) << r.out;
+  EXPECT_FALSE(Has(r.out, "Read with")) << r.out;
 }
 
 }  // namespace

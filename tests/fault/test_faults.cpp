@@ -529,6 +529,71 @@ std::vector<Fault> Faults() {
             "reads as 00000E\n")
           .Creates("r.bin", 32 * 32 * 2),
 
+      // A folder where a file is read: one line naming it and the reason, never an exception.
+      Fault("chars_file_is_a_folder", {"unicode", "--chars", "D", "--out", "U"}, 3,
+            "tessarine-cli: --chars: cannot read 'D': it is a folder, not a file\n")
+          .With({{"D", -1}}),
+      Fault("inspect_file_is_a_folder", {"inspect", "D"}, 3,
+            "tessarine-cli: cannot read 'D': it is a folder, not a file\n")
+          .With({{"D", -1}}),
+      Fault("inspect_report_is_a_folder", {"inspect", "--from", "D"}, 3,
+            "tessarine-cli: cannot read 'D': it is a folder, not a file\n")
+          .With({{"D", -1}}),
+      Fault("inspect_index_is_a_folder",
+            {"inspect", "F.bin", "--layout", "chars", "--index", "D"}, 3,
+            "tessarine-cli: a chars library is read with its index file: cannot read 'D': it is a "
+            "folder, not a file\n")
+          .With({{"F.bin"}, {"D", -1}}),
+      Fault("inspect_file_missing", {"inspect", "nope.bin"}, 3,
+            "tessarine-cli: cannot read 'nope.bin': No such file or directory\n"),
+      // A width list that is a folder is only not compared; the library's checks still run.
+      Fault("inspect_width_list_is_a_folder", {"inspect", "F.bin", "--layout", "ascii"}, 1, "")
+          .With({{"F.bin"}, {"F-Addr.txt", -1}}),
+
+      // Code texts: U+ and 0x are read as meant; any other text that is not four hex digits
+      // draws as the window reads it, with a warning naming the code it became.
+      Fault("code_prefixes_read_as_meant",
+            {"unicode", "--start", "U+0041", "--end", "0x0042", "--out", "U"}, 0,
+            "")
+          .Creates("U.bin", 2  * 2048),
+      Fault("code_three_digits_warns",
+            {"unicode", "--start", "4E2", "--end", "4E20", "--out", "U"}, 0,
+            "tessarine-cli: warning: --start '4E2' is not four hex digits; it reads as 4E20\n")
+          .Creates("U.bin", 2048),
+      Fault("code_five_digits_warns",
+            {"unicode", "--start", "0041", "--end", "00420", "--out", "U"}, 0,
+            "tessarine-cli: warning: --end '00420' is not four hex digits; it reads as 0042\n")
+          .Creates("U.bin", 2  * 2048),
+      Fault("code_character_warns",
+            {"unicode", "--start", "\xE4\xB8\xAD", "--end", "0041", "--out", "U"},
+            0,
+            "tessarine-cli: warning: --start '\xE4\xB8\xAD' is not four hex digits; it reads as "
+            "0000\n")
+          .Creates("U.bin", 0x42  * 2048),
+      Fault("code_prefix_with_three_digits_warns",
+            {"unicode", "--start", "U+041", "--end", "0410", "--out", "U"}, 0,
+            "tessarine-cli: warning: --start 'U+041' is not four hex digits; it reads as 0410\n")
+          .Creates("U.bin", 2048),
+      // A negative cell size is refused, not drawn as an empty cell.
+      Fault("negative_cell_gb2312", {"gb2312", "--cell", "-5x10", "--out", "F"}, 3,
+            "tessarine-cli: --cell -5x10: a cell size cannot be negative\n")
+          .With(library),
+
+      // A save that fails: the window's words, then the path and the system's reason.
+      Fault("missing_folder_names_path_and_reason",
+            {"unicode", "--cell", "8x8", "--start", "0041", "--end", "0041", "--out", "none/F"}, 2,
+            "tessarine-cli: open Creat file error!\ntessarine-cli: Cannot write 'none/F.bin': No "
+            "such file or directory. Nothing was written.\n"),
+      Fault("locked_library_names_path_and_reason",
+            {"ascii", "--cell", "8x8", "--out", "F"}, 2,
+            "tessarine-cli: open Creat file error!\ntessarine-cli: Cannot write 'F.bin': another "
+            "program holds it locked. Nothing was written.\n")
+          .With(library)
+          .Under(C::kLockedTarget, "F.bin"),
+      Fault("library_name_is_a_folder_names_it", {"ascii", "--out", "F"}, 2,
+            "tessarine-cli: Cannot write 'F.bin': Is a directory. Nothing was written.\n")
+          .With({{"F.bin", -1}}),
+
       // Another process holds the library file locked.
       Fault("locked_library_gb2312",
             {"gb2312", "--cell", "8x8", "--start", "A3A1", "--end", "A3A1", "--out", "F"}, 2,

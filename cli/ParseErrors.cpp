@@ -1,0 +1,96 @@
+#include "cli/ParseErrors.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+
+namespace tess::cli {
+
+namespace {
+
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string DidYouMean(std::string_view typed, const std::vector<std::string>& names) {
+  const std::string nearest = NearestName(typed, names);
+  return nearest.empty() ? std::string() : "; did you mean " + nearest + "?";
+}
+
+// Every long name of `command`'s options ("--out", "--no-bold").
+std::vector<std::string> OptionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options())
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  return names;
+}
+
+}  // namespace
+
+std::string NearestName(std::string_view typed, const std::vector<std::string>& names) {
+  std::string best;
+  std::size_t bestDistance = std::string::npos;
+  for (const std::string& name : names) {
+    const std::size_t distance = EditDistance(typed, name);
+    if (distance < bestDistance) {
+      best = name;
+      bestDistance = distance;
+    }
+  }
+  const std::size_t longer = std::max(typed.size(), best.size());
+  if (best.empty() || bestDistance > std::max<std::size_t>(2, longer / 3)) return {};
+  return best;
+}
+
+int ReportParseError(CLI::App& app, const CLI::ParseError& error,
+                     const std::vector<std::string>& args) {
+  constexpr int kUnexpected = static_cast<int>(CLI::ExitCodes::ExtrasError);  // 109
+  if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+  std::vector<std::string> commands;
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+    commands.push_back(sub->get_name());
+
+  // The command is the first word; a word that is no command is named as such.
+  if (args.empty() || args.front().empty() || args.front().front() == '-') return app.exit(error);
+  const auto known = std::find(commands.begin(), commands.end(), args.front());
+  if (known == commands.end()) {
+    std::cerr << "tessarine-cli: unknown command '" << args.front() << "'"
+              << DidYouMean(args.front(), commands) << "\nRun with --help for the commands.\n";
+    return kUnexpected;
+  }
+
+  // An option the command does not take, even where CLI11 first finds a required one missing:
+  // "--Out X" is a slip for --out, not a missing --out.
+  const CLI::App* command = app.get_subcommand(args.front());
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--") break;
+    if (word.size() < 3 || word.compare(0, 2, "--") != 0) continue;
+    const std::string name = word.substr(0, word.find('='));
+    const CLI::Option* option = command->get_option_no_throw(name);
+    if (option == nullptr) {
+      std::cerr << "tessarine-cli: " << args.front() << " takes no option " << name
+                << DidYouMean(name, OptionNames(*command)) << "\nRun with " << args.front()
+                << " --help for its options.\n";
+      return kUnexpected;
+    }
+    // The option's value is not an option name, whatever it looks like.
+    if (option->get_type_size() != 0 && name.size() == word.size()) ++i;
+  }
+  return app.exit(error);
+}
+
+}  // namespace tess::cli
