@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CText.h"  // CCommentText, which every writer's comments go through
 #include "export/Collected.h"
 #include "export/Writers.h"
 
@@ -58,15 +59,6 @@ std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t
                        std::string_view indent);
 // Appends `text` to `out` as bytes.
 void Append(std::vector<std::uint8_t>& out, std::string_view text);
-
-// ---- Local stand-ins for the shared generated-C text escaping in generators/CText.h. ----
-// LOCAL COPY, to be replaced by the shared functions when they land.
-// `text` made safe inside a C block comment: "*/" and "/*" are broken by a space, control
-// characters become '?', and invalid UTF-8 bytes become '?'.
-std::string CommentSafe(std::string_view text);
-// `text` as the body of a C string literal: backslash, quote, '?' (trigraphs) and every byte
-// outside printable ASCII escaped as octal.
-std::string StringLiteralBody(std::string_view text);
 
 // A character for a comment naming a glyph: the UTF-8 of `code` when printable and safe,
 // otherwise "".

@@ -175,4 +175,37 @@ void CheckLvglOptions(const CollectedFont& font, const ExportOptions& options, c
                            CodePointName(font.glyphs[65535].code) + " is glyph 65536");
 }
 
+std::vector<LvglGlyphFields> LvglFields(const CollectedFont& font, const ExportOptions& options,
+                                        std::vector<std::uint8_t>& bitmap) {
+  std::vector<LvglGlyphFields> fields;
+  fields.reserve(font.glyphs.size());
+  for (const CollectedGlyph& g : font.glyphs) {
+    LvglGlyphFields f;
+    f.bitmapIndex = bitmap.size();
+    f.advance16 = g.advance16;
+    f.boxW = g.Empty() ? 0 : g.width;
+    f.boxH = g.Empty() ? 0 : g.height;
+    f.ofsX = g.Empty() ? 0 : g.left;
+    f.ofsY = g.Empty() ? 0 : g.Bottom();
+    MsbBitWriter bits(bitmap);
+    PutLvglBitmap(g, options, bits);
+    fields.push_back(f);
+  }
+  return fields;
+}
+
 }  // namespace tess::exportdetail
+
+namespace tess {
+
+std::string LvglLargeDescriptorReason(const CollectedFont& font, const ExportOptions& options) {
+  std::vector<std::uint8_t> bitmap;
+  const std::vector<exportdetail::LvglGlyphFields> fields =
+      exportdetail::LvglFields(font, options, bitmap);
+  std::string why;
+  if (exportdetail::CheckLvglDescriptors(font, fields, &why) == exportdetail::LvglDescriptor::kLarge)
+    return why.empty() ? "a glyph exceeds the normal descriptor" : why;
+  return "";
+}
+
+}  // namespace tess
