@@ -19,6 +19,30 @@ void MsbBitWriter::Put(std::uint32_t value, int count) {
   }
 }
 
+void MsbBitWriter::PutEach(const std::uint8_t* values, std::size_t n, int count) {
+  // The bits not yet forming a whole byte are kept in `pending` (its low `held` bits).
+  std::uint32_t pending = 0;
+  int held = used_;
+  if (held != 0) {
+    pending = out_.back() >> (8 - held);
+    out_.pop_back();
+  }
+  out_.reserve(out_.size() + (n * std::size_t(count) + std::size_t(held)) / 8 + 1);
+  const std::uint32_t mask = (1u << count) - 1u;
+  for (std::size_t i = 0; i < n; ++i) {
+    pending = (pending << count) | (values[i] & mask);
+    held += count;
+    if (held >= 8) {
+      held -= 8;
+      out_.push_back(std::uint8_t(pending >> held));
+      pending &= (1u << held) - 1u;
+    }
+  }
+  if (held != 0) out_.push_back(std::uint8_t(pending << (8 - held)));
+  used_ = held;
+  bits_ += std::uint64_t(n) * std::uint64_t(count);
+}
+
 void LsbBitWriter::Put(std::uint32_t value, int count) {
   for (int i = 0; i < count; ++i) {
     if (used_ == 0) out_.push_back(0);

@@ -19,6 +19,8 @@ class MsbBitWriter {
   explicit MsbBitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
   // Appends the low `count` bits of `value` (0..32), most significant first.
   void Put(std::uint32_t value, int count);
+  // Appends the low `count` bits (1..8) of each of the n `values`, as Put would one by one.
+  void PutEach(const std::uint8_t* values, std::size_t n, int count);
   // Pads the last byte with zero bits so the next bit starts a byte.
   void Align() { used_ = 0; }
   // Bits written since the writer was made.

@@ -43,6 +43,8 @@ struct LvglGlyphFields {
   int ofsX = 0, ofsY = 0;         // px; ofsY is the box's bottom above the baseline (y up)
 };
 
+// The descriptor fields of `glyph` with its bitmap at `bitmapIndex` (an empty box: all 0).
+LvglGlyphFields LvglFieldsOf(const CollectedGlyph& glyph, std::uint64_t bitmapIndex);
 // The descriptor fields of every glyph of `font`, its bitmap appended to `bitmap` at
 // options.bpp (each glyph's bitmapIndex is where its bitmap starts there).
 std::vector<LvglGlyphFields> LvglFields(const CollectedFont& font, const ExportOptions& options,
