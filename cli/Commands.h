@@ -48,6 +48,14 @@ CLI::App* AddInspectCommand(CLI::App& app, InspectOptions& o);
 // failed, kExitNotWritten when the sheet was not written, kExitBadInput for unusable input.
 int RunInspect(const CLI::App& app, InspectOptions& o);
 
+// "export": a proportional font in a device graphics library's format.
+CLI::App* AddExportCommand(CLI::App& app, CommonOptions& o);
+// Collects the characters, checks the format's limits, writes the font files and the report.
+// Returns 0, kExitBadInput for unusable input or a font beyond the format's limits (nothing
+// written), kExitNotWritten when a file could not be written, kExitWidthListNotWritten when
+// the report was not.
+int RunExport(const CLI::App& command, CommonOptions& o);
+
 // Adds every command to `app`, bound to `o` and, for inspect, `inspectOptions`; returns the
 // inspect subcommand.
 CLI::App* AddCommands(CLI::App& app, CommonOptions& o, InspectOptions& inspectOptions);

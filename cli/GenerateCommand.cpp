@@ -239,6 +239,7 @@ int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
 CLI::App* AddCommands(CLI::App& app, CommonOptions& o, InspectOptions& inspectOptions) {
   AddPreviewCommand(app, o);
   AddGeneratorCommands(app, o);
+  AddExportCommand(app, o);
   return AddInspectCommand(app, inspectOptions);
 }
 

@@ -2,7 +2,9 @@
 // draws a record on the terminal or every record on a contact sheet. The decoding lives in
 // inspect/, which does not link the packers.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,6 +16,9 @@
 #include "engine/GlyphSettings.h"
 #include "engine/Hex.h"
 #include "engine/ReportKeys.h"
+#include "engine/TextCodec.h"
+#include "inspect/ExportReaders.h"
+#include "inspect/FontSheet.h"
 #include "inspect/Inspect.h"
 #include "inspect/Json.h"
 #include "inspect/ReadFile.h"
@@ -308,6 +313,115 @@ bool LooksLikeWord16(const std::vector<std::uint8_t>& file) {
   return grey;
 }
 
+// "U+4E00 一" or "U+0020".
+std::string GlyphName(std::uint32_t code) {
+  std::string name = Hex(code, code > 0xFFFF ? 6 : 4);
+  name = "U+" + name;
+  if (code > 0x20 && code != 0x7F && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+    name += ' ';
+    AppendUtf8(name, code);
+  }
+  return name;
+}
+
+// A code point in hex, with or without "U+"; false for anything else.
+bool ParseCodePoint(std::string text, std::uint32_t& code) {
+  if (text.size() > 2 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+') text.erase(0, 2);
+  if (text.empty() || text.size() > 6) return false;
+  code = 0;
+  for (char c : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    code = code * 16 + HexNibble(c);
+  }
+  return code <= 0x10FFFF;
+}
+
+// Describes, checks and draws an exported font (BDF or LVGL binary).
+int InspectFontFile(InspectOptions& o) {
+  std::string error;
+  auto unusable = [&error](const std::string& message) {
+    std::cerr << "tessarine-cli: " << message << '\n';
+    return kExitBadInput;
+  };
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(o.file, bytes, error)) return unusable(error);
+  std::optional<FontFile> read =
+      o.layout == "bdf"
+          ? ReadBdf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    error)
+          : ReadLvglBin(bytes, error);
+  if (!read) return unusable(o.file + ": " + error);
+  const FontFile& font = *read;
+  std::cout << o.file << ": " << font.format << " font, " << Grouped(font.glyphs.size())
+            << (font.glyphs.size() == 1 ? " glyph" : " glyphs") << ", " << font.pixelSize
+            << " px, " << font.bitsPerPixel << (font.bitsPerPixel == 1 ? " bit" : " bits")
+            << " per pixel" << (font.compressed ? ", compressed" : "") << '\n';
+  std::cout << "Line: ascent " << font.ascent << ", descent " << font.descent << ", height "
+            << font.ascent + font.descent << " px\n";
+  if (!font.glyphs.empty())
+    std::cout << "Codes: " << GlyphName(font.glyphs.front().code) << " to "
+              << GlyphName(font.glyphs.back().code) << '\n';
+
+  if (!o.code.empty()) {
+    std::uint32_t code = 0;
+    if (!ParseCodePoint(o.code, code))
+      return unusable("--code takes a code point in hex (4E00 or U+4E00), not '" + o.code + "'");
+    const FontFileGlyph* g = font.Find(code);
+    if (g == nullptr) return unusable(GlyphName(code) + " is not in this font");
+    std::cout << GlyphName(code) << ": advance " << g->advance16 / 16.0 << " px, box "
+              << g->width << " x " << g->height << " at (" << g->left << ", " << g->bottom
+              << ") from the origin (y up)\n";
+    if (g->width > 0 && g->height > 0) std::cout << DrawRecordText(GlyphRecord(*g));
+  }
+
+  bool sheetWritten = true;
+  if (o.sheetGiven) {
+    std::size_t first = 0;
+    if (!o.first.empty()) {
+      std::uint32_t code = 0;
+      if (!ParseCodePoint(o.first, code))
+        return unusable("--first takes a code point in hex, not '" + o.first + "'");
+      while (first < font.glyphs.size() && font.glyphs[first].code != code) ++first;
+      if (first == font.glyphs.size())
+        return unusable("--first " + GlyphName(code) + " is not in this font");
+    }
+    const std::size_t left = font.glyphs.size() - first;
+    const std::size_t count = o.count > 0 ? std::min<std::size_t>(o.count, left) : left;
+    const FontSheetPlan plan = PlanFontSheet(font, first, count, o.zoom);
+    if (plan.width > kMaxSheetSide || plan.height > kMaxSheetSide)
+      return unusable("the sheet would be " + Grouped(plan.width) + " x " + Grouped(plan.height) +
+                      " pixels, more than " + std::to_string(kMaxSheetSide) +
+                      " on a side: draw part of the font with --first CODE --count N, or a "
+                      "smaller --zoom");
+    if (o.sheet.empty()) {
+      std::cerr << "tessarine-cli: Error file's name (--sheet is empty)\n";
+      sheetWritten = false;
+    } else if (count == 0) {
+      std::cerr << "tessarine-cli: the font holds no glyph to draw\n";
+      sheetWritten = false;
+    } else {
+      const Picture sheet = DrawFontSheet(font, first, count, o.zoom);
+      if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error)) {
+        std::cerr << "tessarine-cli: " << error << '\n';
+        sheetWritten = false;
+      } else {
+        std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height
+                  << " pixels, " << count << (count == 1 ? " glyph" : " glyphs") << " from "
+                  << GlyphName(font.glyphs[first].code) << ", zoom " << o.zoom << ")\n";
+      }
+    }
+  }
+  for (const std::string& finding : font.findings) std::cout << "Fault: " << finding << '\n';
+  if (font.findings.empty()) {
+    std::cout << "Checks: sound\n";
+  } else {
+    std::cout << "Checks: " << font.findings.size()
+              << (font.findings.size() == 1 ? " fault" : " faults") << '\n';
+  }
+  if (!sheetWritten) return kExitNotWritten;
+  return font.findings.empty() ? 0 : kExitCheckFailed;
+}
+
 }  // namespace
 
 CLI::App* AddInspectCommand(CLI::App& app, InspectOptions& o) {
@@ -320,8 +434,10 @@ CLI::App* AddInspectCommand(CLI::App& app, InspectOptions& o) {
                       "that wrote it; options given here win");
   inspect
       ->add_option("--layout", o.layout,
-                   "Library layout: gb2312, gbk, big5, ascii, unicode or chars")
-      ->check(CLI::IsMember({"gb2312", "gbk", "big5", "ascii", "unicode", "chars"}))
+                   "Library layout: gb2312, gbk, big5, ascii, unicode or chars; or an exported "
+                   "font: bdf (the default for a .bdf file) or lvgl-bin")
+      ->check(CLI::IsMember(
+          {"gb2312", "gbk", "big5", "ascii", "unicode", "chars", "bdf", "lvgl-bin"}))
       ->capture_default_str();
   AddTableOptions(inspect, o.written, kInspectCommand,
                   {OptionGroup::kFontAndCell, OptionGroup::kCodes, OptionGroup::kFormat});
@@ -359,6 +475,11 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
   std::vector<std::string> taken;  // the options --from's report gave
   if (!o.from.empty() && !TakeReport(app, o, taken, error)) return unusable(error);
   if (o.file.empty()) return unusable("inspect needs a library file (or --from REPORT.json)");
+  // Exported fonts: named by --layout, or a .bdf file without one.
+  if (app.count("--layout") == 0 && o.file.size() > 4 &&
+      o.file.compare(o.file.size() - 4, 4, ".bdf") == 0)
+    o.layout = "bdf";
+  if (o.layout == "bdf" || o.layout == "lvgl-bin") return InspectFontFile(o);
   // GBK and BIG5 libraries start from their own commands' default rows unless told otherwise.
   if (const CommandRows* rows = DefaultRows(o.layout); o.from.empty() && rows != nullptr) {
     if (app.count("--start") == 0) o.written.start = rows->start;

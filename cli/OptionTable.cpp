@@ -17,6 +17,7 @@
 #include "engine/Hex.h"
 #include "engine/PixelFormat.h"
 #include "engine/TextCodec.h"
+#include "export/Writers.h"
 #include "generators/Layout.h"
 
 namespace tess::cli {
@@ -99,6 +100,20 @@ std::vector<std::string> FormatNames() {
   return names;
 }
 
+std::string ExportFormatHelp() {
+  std::string help = "Font format to write:";
+  for (const ExportFormat& f : ExportFormats())
+    help += std::string(" ") + f.name + " (" + f.description + ");";
+  help.back() = '.';
+  return help;
+}
+
+std::vector<std::string> ExportFormatNames() {
+  std::vector<std::string> names;
+  for (const ExportFormat& f : ExportFormats()) names.emplace_back(f.name);
+  return names;
+}
+
 // The commands whose default rows are their code page's own, as the layouts define them.
 const std::vector<CommandRows>& Rows() {
   static const std::vector<CommandRows> rows = [] {
@@ -123,6 +138,16 @@ std::string RowsNote(bool start) {
 }
 
 constexpr unsigned kFontCommands = kGeneratorCommands | kPreviewCommand;
+// The font options export takes besides the commands that draw cells.
+constexpr unsigned kFaceCommands = kFontCommands | kExportCommand;
+
+// Whether --threshold is recorded: a generator's mono records in columns, or an export at
+// 1 bit per pixel (a format's default for the 1-bit formats).
+bool RecordsThreshold(const CommonOptions& o) {
+  if (!o.to.empty()) return o.bpp == 1 || (o.bpp == 0 && o.to.rfind("lvgl", 0) != 0);
+  const FormatEntry* format = FindPixelFormat(o.format);
+  return format != nullptr && format->columnsScan;
+}
 
 std::vector<OptionSpec> MakeTable() {
   using O = CommonOptions;
@@ -131,7 +156,7 @@ std::vector<OptionSpec> MakeTable() {
 
   OptionSpec* s = &t.emplace_back();
   s->name = "--font";
-  s->commands = kFontCommands;
+  s->commands = kFaceCommands;
   s->help =
       "Font family to draw with; a missing one resolves to the nearest "
       "installed face";
@@ -144,7 +169,7 @@ std::vector<OptionSpec> MakeTable() {
   };
   s = &t.emplace_back();
   s->name = "--font-file";
-  s->commands = kFontCommands;
+  s->commands = kFaceCommands;
   s->help = "Draw with this font file instead of a family";
   s->field = &O::fontFile;
   s->recordIf = byFile;
@@ -154,7 +179,7 @@ std::vector<OptionSpec> MakeTable() {
   };
   s = &t.emplace_back();
   s->name = "--face-index";
-  s->commands = kFontCommands;
+  s->commands = kFaceCommands;
   s->help = "Face inside a font collection file";
   s->field = &O::faceIndex;
   s->showDefault = true;
@@ -165,7 +190,7 @@ std::vector<OptionSpec> MakeTable() {
   };
   s = &t.emplace_back();
   s->name = "--height";
-  s->commands = kFontCommands;
+  s->commands = kFaceCommands;
   s->help =
       "Character height in pixels; a negative value is the whole cell height, "
       "ascent plus descent (see below)";
@@ -185,7 +210,7 @@ std::vector<OptionSpec> MakeTable() {
   s = &t.emplace_back();
   s->name = "--bold";
   s->negation = "--no-bold";
-  s->commands = kFontCommands;
+  s->commands = kFaceCommands;
   s->help = "Bold is on unless --no-bold is given";
   s->field = &O::bold;
   s->apply = [](const O& o, GlyphSettings& g, std::string&) {
@@ -194,7 +219,7 @@ std::vector<OptionSpec> MakeTable() {
   };
   s = &t.emplace_back();
   s->name = "--italic";
-  s->commands = kFontCommands;
+  s->commands = kFaceCommands;
   s->help = "Italic";
   s->field = &O::italic;
   s->record = Record::kWhenSet;
@@ -365,22 +390,25 @@ std::vector<OptionSpec> MakeTable() {
     OptionSpec* spec = &t.emplace_back();
     spec->name = "--chars";
     spec->group = OptionGroup::kChars;
-    spec->commands = kUnicodeCommand;
+    spec->commands = kUnicodeCommand | kExportCommand;
     spec->help =
         "Hold the characters of this UTF-8 text file instead of a range, in code order, "
         "with NAME-Index.bin listing their codes";
+    spec->otherHelpCommands = kExportCommand;
+    spec->otherHelp = "Also hold the characters of this UTF-8 text file (as unicode --chars reads it)";
     spec->field = &O::chars;
     spec->excludes = {"--start", "--end"};
     spec->record = Record::kWhenSet;
   }
   const unsigned codeCommands = kGeneratorCommands & ~kAsciiCommand;
-  auto noChars = [](const O& o) { return o.chars.empty(); };
+  // A generator records its rows unless it holds a character set; export, with a code page.
+  auto noChars = [](const O& o) { return o.to.empty() ? o.chars.empty() : !o.codePage.empty(); };
   s = &t.emplace_back();
   s->name = "--start";
   s->group = OptionGroup::kCodes;
-  s->commands = codeCommands | kInspectCommand;
+  s->commands = codeCommands | kInspectCommand | kExportCommand;
   s->help = "Start code, four hex digits (U+ or 0x before them is allowed)";
-  s->otherHelpCommands = kInspectCommand;
+  s->otherHelpCommands = kInspectCommand | kExportCommand;
   s->otherHelp = "Start code, four hex digits " + RowsNote(true);
   s->field = &O::start;
   s->showDefault = true;
@@ -393,9 +421,9 @@ std::vector<OptionSpec> MakeTable() {
   s = &t.emplace_back();
   s->name = "--end";
   s->group = OptionGroup::kCodes;
-  s->commands = codeCommands | kInspectCommand;
+  s->commands = codeCommands | kInspectCommand | kExportCommand;
   s->help = "End code, four hex digits (U+ or 0x before them is allowed)";
-  s->otherHelpCommands = kInspectCommand;
+  s->otherHelpCommands = kInspectCommand | kExportCommand;
   s->otherHelp = "End code, four hex digits " + RowsNote(false);
   s->field = &O::end;
   s->showDefault = true;
@@ -476,21 +504,27 @@ std::vector<OptionSpec> MakeTable() {
   s = &t.emplace_back();
   s->name = "--threshold";
   s->group = OptionGroup::kFormat;
-  s->commands = kGeneratorCommands | kPreviewCommand;
+  s->commands = kGeneratorCommands | kPreviewCommand | kExportCommand;
   s->help = "mono: a pixel is set from this 4-bit level on (1 to 15)";
+  s->otherHelpCommands = kExportCommand;
+  s->otherHelp = "1 bit per pixel: a pixel is set from this 4-bit level on (1 to 15)";
   s->field = &O::threshold;
   s->min = 1;
   s->max = 15;
   s->showDefault = true;
-  s->recordIf = columnsScan;
+  s->recordIf = RecordsThreshold;
   {
     OptionSpec* spec = &t.emplace_back();
     spec->name = "--out";
     spec->group = OptionGroup::kOut;
-    spec->commands = kGeneratorCommands;
+    spec->commands = kGeneratorCommands | kExportCommand;
     spec->help =
         "Library file name (\".bin\" is added unless the name holds it); an existing "
         "file gets the library appended";
+    spec->otherHelpCommands = kExportCommand;
+    spec->otherHelp =
+        "Font file name; the format's suffix (.c, .bin, .bdf or .h) is added unless the name "
+        "ends with it; an existing file is replaced";
     spec->field = &O::out;
     spec->required = true;
   }
@@ -509,12 +543,76 @@ std::vector<OptionSpec> MakeTable() {
     OptionSpec* spec = &t.emplace_back();
     spec->name = "--c-name";
     spec->group = OptionGroup::kHeader;
-    spec->commands = kGeneratorCommands;
+    spec->commands = kGeneratorCommands | kExportCommand;
     spec->help =
         "Name prefix of the header's macros and functions (default: from the header's "
         "file name)";
+    spec->otherHelpCommands = kExportCommand;
+    spec->otherHelp = "C identifier of the font (default: from --out's file name)";
     spec->field = &O::cName;
     spec->needs = "--c-header";
+    spec->record = Record::kWhenSet;
+  }
+  {
+    OptionSpec* spec = &t.emplace_back();
+    spec->name = "--to";
+    spec->group = OptionGroup::kExport;
+    spec->commands = kExportCommand;
+    spec->help = ExportFormatHelp();
+    spec->field = &O::to;
+    spec->choices = ExportFormatNames();
+    spec->required = true;
+  }
+  {
+    OptionSpec* spec = &t.emplace_back();
+    spec->name = "--range";
+    spec->group = OptionGroup::kExport;
+    spec->commands = kExportCommand;
+    spec->help =
+        "Hold the Unicode code points of these hex ranges, such as 20-7E,4E00-9FA5 (may be "
+        "given more than once)";
+    spec->field = &O::range;
+    spec->record = Record::kWhenSet;
+    spec->recordValue = [](const O& o) {
+      std::string value = o.range;
+      std::replace(value.begin(), value.end(), '\n', ',');
+      return value;
+    };
+  }
+  {
+    OptionSpec* spec = &t.emplace_back();
+    spec->name = "--code-page";
+    spec->group = OptionGroup::kExport;
+    spec->commands = kExportCommand;
+    spec->help =
+        "Hold every character the code page's rows decode to (its default rows, or "
+        "--start to --end)";
+    spec->field = &O::codePage;
+    spec->choices = {"gb2312", "gbk", "big5"};
+    spec->record = Record::kWhenSet;
+  }
+  {
+    OptionSpec* spec = &t.emplace_back();
+    spec->name = "--bpp";
+    spec->group = OptionGroup::kExport;
+    spec->commands = kExportCommand;
+    spec->help =
+        "Bits per pixel: 1, 2, 4 or 8 for lvgl and lvgl-bin (default 4); bdf, u8g2 and gfx "
+        "hold 1";
+    spec->field = &O::bpp;
+    spec->choices = {"1", "2", "4", "8"};
+    spec->record = Record::kWhenSet;
+    spec->recordValue = [](const O& o) { return o.bpp == 0 ? std::string() : std::to_string(o.bpp); };
+  }
+  {
+    OptionSpec* spec = &t.emplace_back();
+    spec->name = "--compress";
+    spec->group = OptionGroup::kExport;
+    spec->commands = kExportCommand;
+    spec->help =
+        "lvgl, lvgl-bin: LVGL's run-length compression (2 or 4 bits per pixel; LVGL must be "
+        "built with its decompressor)";
+    spec->field = &O::compress;
     spec->record = Record::kWhenSet;
   }
   {
@@ -549,7 +647,7 @@ unsigned CommandBitOf(std::string_view name) {
 
 const std::vector<std::string>& CommandNames() {
   static const std::vector<std::string> names = {"gb2312",  "gbk",     "big5",   "ascii",
-                                                 "unicode", "preview", "inspect"};
+                                                 "unicode", "preview", "inspect", "export"};
   return names;
 }
 
@@ -599,7 +697,10 @@ void AddTableOptions(CLI::App* app, CommonOptions& o, unsigned command,
       if (spec.min < spec.max) option->check(CLI::Range(spec.min, spec.max));
       if (spec.showDefault) option->capture_default_str();
       if (spec.required) option->required();
-      if (!spec.needs.empty()) option->needs(app->get_option(spec.needs));
+      if (!spec.needs.empty()) {
+        // Needed only where the command has it (export's --c-name stands alone).
+        if (CLI::Option* needed = app->get_option_no_throw(spec.needs)) option->needs(needed);
+      }
       for (const std::string& other : spec.excludes) option->excludes(app->get_option(other));
     }
   }

@@ -27,6 +27,7 @@ enum CommandBit : unsigned {
   kUnicodeCommand = 1u << 4,
   kPreviewCommand = 1u << 5,
   kInspectCommand = 1u << 6,
+  kExportCommand = 1u << 7,
 };
 inline constexpr unsigned kGeneratorCommands =
     kGb2312Command | kGbkCommand | kBig5Command | kAsciiCommand | kUnicodeCommand;
@@ -47,6 +48,7 @@ enum class OptionGroup {
   kHeader,       // the C header
   kHalfWidth,    // --no-half-width
   kChars,        // unicode --chars
+  kExport,       // export: the format and the characters
 };
 
 // When an option goes into the command a run report records.

@@ -67,6 +67,12 @@ struct CommonOptions {
   std::string bitOrder;  // "msb", "lsb"; empty: the scan's natural order
   std::string scan = ScanName(RecordFormat{}.geometry.scan);
   int threshold = RecordFormat{}.threshold;
+  // Export
+  std::string to;        // --to: the export format
+  std::string range;     // --range: code point ranges, several given joined by newlines
+  std::string codePage;  // --code-page: gb2312, gbk or big5
+  int bpp = 0;           // --bpp: bits per pixel; 0: the format's default
+  bool compress = false;  // --compress: LVGL's run-length compression
   // Preview
   std::string text = Utf16ToUtf8(DefaultSettings().testText);
   std::string record;

@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
   }
   // The inspector reads files only: no font, no cell, no signal handling.
   if (inspect->parsed()) return RunInspect(*inspect, inspectOptions);
+  // Export draws glyphs alone: no cell, no generator host.
+  if (const CLI::App* exported = app.get_subcommand("export"); exported->parsed())
+    return RunExport(*exported, o);
 
   tess::GlyphSettings settings;
   if (!BuildSettings(o, settings)) return kExitBadInput;

@@ -82,6 +82,28 @@ struct FontRenderer::Impl {
     return *resolved.back().second;
   }
 
+  // The face that draws `cp` (a lone surrogate when `lone`): the primary face when it has it,
+  // else the first fallback face that has it; with neither, the primary face's glyph 0 and
+  // use kMissing. Sets `use` and the face's `glyph`.
+  const GlyphSource* SourceFor(ResolvedFont& rf, char32_t cp, bool lone, FaceUse& use,
+                               FT_UInt& glyph) {
+    const GlyphSource* source = &rf.primary;
+    use = FaceUse::kPrimary;
+    glyph = lone ? 0 : rf.primary.face->CharIndex(cp);
+    if (glyph == 0) {
+      use = FaceUse::kMissing;
+      if (!lone) {
+        const FallbackHit& hit = fallback.Find(faces, rf.fallback, cp);
+        if (hit.source >= 0) {
+          source = &rf.fallback.sources[static_cast<std::size_t>(hit.source)];
+          glyph = hit.glyph;
+          use = FaceUse::kFallback;
+        }
+      }
+    }
+    return source;
+  }
+
   std::unique_ptr<ResolvedFont> ResolveNew(const FontDescription& font) {
     auto rf = std::make_unique<ResolvedFont>();
     MatchedFace matched = MatchFace(faces, font);
@@ -141,7 +163,6 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
   FactsSink sink{&facts, bitmap.Width(), bitmap.Height()};
   const std::int64_t baseline = std::int64_t{y} + rf.metrics.ascent;
   std::int64_t pen = x;
-  const FaceEntry& primaryFace = *rf.primary.face;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
     char32_t cp = unit;
@@ -153,20 +174,9 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
       lone = true;
     }
-    const GlyphSource* source = &rf.primary;
     FaceUse use = FaceUse::kPrimary;
-    FT_UInt glyph = lone ? 0 : primaryFace.CharIndex(cp);
-    if (glyph == 0) {
-      use = FaceUse::kMissing;
-      if (!lone) {
-        const FallbackHit& hit = impl_->fallback.Find(impl_->faces, rf.fallback, cp);
-        if (hit.source >= 0) {
-          source = &rf.fallback.sources[static_cast<std::size_t>(hit.source)];
-          glyph = hit.glyph;
-          use = FaceUse::kFallback;
-        }
-      }
-    }
+    FT_UInt glyph = 0;
+    const GlyphSource* source = impl_->SourceFor(rf, cp, lone, use, glyph);
     facts.chars.push_back({cp, use, source->face->id});
     if (FT_GlyphSlot slot = LoadGlyph(*source, glyph))
       pen += impl_->raster.DrawGlyph(paint, sink, slot, pen, baseline);
@@ -179,6 +189,19 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
                            rf.strikeOut.thickness);
   facts.SetSpans(bitmap.Width(), bitmap.Height());
   return facts;
+}
+
+GlyphImage FontRenderer::DrawGlyphImage(const FontDescription& font, char32_t cp) {
+  ResolvedFont& rf = impl_->Get(font);
+  GlyphImage image;
+  const bool lone = cp >= 0xD800 && cp <= 0xDFFF;
+  FT_UInt glyph = 0;
+  const GlyphSource* source = impl_->SourceFor(rf, cp, lone, image.source.use, glyph);
+  image.source.cp = cp;
+  image.source.face = source->face->id;
+  if (image.source.use == FaceUse::kMissing) return image;
+  if (FT_GlyphSlot slot = LoadGlyph(*source, glyph)) impl_->raster.Crop(slot, image);
+  return image;
 }
 
 }  // namespace tess

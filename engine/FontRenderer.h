@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/GlyphSettings.h"
 #include "engine/TextFacts.h"
@@ -36,6 +37,19 @@ struct FontMetrics {
   int descent = 0;      // baseline to the bottom of the character cell (OS/2 winDescent)
 };
 
+// One character drawn alone, cropped to its ink. Coordinates: the origin is the pen position on
+// the baseline, x grows to the right and y grows up.
+struct GlyphImage {
+  CharSource source;  // the face that drew it; use kMissing: no installed face has it (empty)
+  int advance16 = 0;  // pen advance in 1/16 px, as the face gives it after hinting and bold
+  int left = 0;       // px from the origin to the ink box's left edge, right positive
+  int top = 0;        // px from the baseline up to the ink box's top edge, up positive
+  int width = 0;      // ink box width in px; 0 without ink
+  int height = 0;     // ink box height in px; 0 without ink
+  std::vector<std::uint8_t> pixels;  // width * height coverage (0 none .. 255 full), rows from
+                                     // the top, each row from the left
+};
+
 // Draws text with cached faces. Faces, sizes and fallback look-ups are kept between calls,
 // so drawing thousands of glyphs neither reopens nor re-resolves a font per glyph.
 // Not thread-safe: one renderer serves one thread.
@@ -62,6 +76,12 @@ class FontRenderer {
   // character; an empty bitmap draws nothing but still gets its facts. Throws as Resolve does.
   TextFacts DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color, int x,
                      int y, std::u16string_view text);
+
+  // Draws the character `cp` alone as DrawText draws it (same face, fallback, size, bold and
+  // slant; no underline or strike-out) and returns its advance, ink box and pixels; a
+  // character no installed face has comes back with use kMissing, no advance and no ink.
+  // Throws as Resolve does.
+  GlyphImage DrawGlyphImage(const FontDescription& font, char32_t cp);
 
   // Family, style, file and index of the face numbered `id` in CharSource::face (style and
   // family as the font file names them); an empty value for an unknown number.

@@ -70,7 +70,7 @@ ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options) {
   std::string s;
   s.reserve(64 + font.glyphs.size() * 120);
   s += "STARTFONT 2.1\n";
-  s += "COMMENT " + CommentSafe(font.family) + " " + std::to_string(size) + " px, " +
+  s += "COMMENT " + CCommentText(font.family) + " " + std::to_string(size) + " px, " +
        std::to_string(font.glyphs.size()) + " glyphs\n";
   s += "FONT -Tessarine-" + family + "-Medium-R-Normal--" + std::to_string(size) + "-" +
        std::to_string(size * 10) + "-72-72-P-" + std::to_string(averageWidth10) +

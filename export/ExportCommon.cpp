@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/TextCodec.h"
+
 namespace tess::exportdetail {
 
 void MsbBitWriter::Put(std::uint32_t value, int count) {
@@ -15,6 +17,30 @@ void MsbBitWriter::Put(std::uint32_t value, int count) {
     used_ = (used_ + take) & 7;
     count -= take;
   }
+}
+
+void MsbBitWriter::PutEach(const std::uint8_t* values, std::size_t n, int count) {
+  // The bits not yet forming a whole byte are kept in `pending` (its low `held` bits).
+  std::uint32_t pending = 0;
+  int held = used_;
+  if (held != 0) {
+    pending = out_.back() >> (8 - held);
+    out_.pop_back();
+  }
+  out_.reserve(out_.size() + (n * std::size_t(count) + std::size_t(held)) / 8 + 1);
+  const std::uint32_t mask = (1u << count) - 1u;
+  for (std::size_t i = 0; i < n; ++i) {
+    pending = (pending << count) | (values[i] & mask);
+    held += count;
+    if (held >= 8) {
+      held -= 8;
+      out_.push_back(std::uint8_t(pending >> held));
+      pending &= (1u << held) - 1u;
+    }
+  }
+  if (held != 0) out_.push_back(std::uint8_t(pending << (8 - held)));
+  used_ = held;
+  bits_ += std::uint64_t(n) * std::uint64_t(count);
 }
 
 void LsbBitWriter::Put(std::uint32_t value, int count) {
@@ -48,7 +74,7 @@ void CheckCName(const std::string& name) {
     ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                 c == '_');
   if (!ok)
-    throw ExportOptionError("the font name \"" + CommentSafe(name) +
+    throw ExportOptionError("the font name \"" + CCommentText(name) +
                             "\" is not a C identifier (letters, digits and _, not starting "
                             "with a digit)");
 }
@@ -98,70 +124,12 @@ void Append(std::vector<std::uint8_t>& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
 }
 
-std::string CommentSafe(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
-      out += '?';
-    } else if (c < 0x80) {
-      out += char(c);
-      // Never let "*/" or "/*" form, however the pieces meet.
-      if ((c == '*' || c == '/') && i + 1 < text.size() &&
-          (text[i + 1] == '/' || text[i + 1] == '*') && text[i + 1] != text[i])
-        out += ' ';
-    } else {
-      // Keep well-formed UTF-8 sequences, replace anything else.
-      int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-      bool ok = len > 0 && i + len <= text.size();
-      for (int k = 1; ok && k < len; ++k)
-        ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-      if (ok) {
-        out.append(text.substr(i, len));
-        i += len - 1;
-      } else {
-        out += '?';
-      }
-    }
-  }
-  return out;
-}
-
-std::string StringLiteralBody(std::string_view text) {
-  std::string out;
-  char oct[8];
-  for (char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '\\' || c == '"' || c == '?' || c < 0x20 || c >= 0x7F) {
-      std::snprintf(oct, sizeof oct, "\\%03o", c);
-      out += oct;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
 std::string GlyphCommentText(char32_t code) {
   if (code < 0x21 || code == 0x7F || (code >= 0x80 && code < 0xA0) || code > 0x10FFFF ||
       (code >= 0xD800 && code <= 0xDFFF) || code == '/' || code == '*' || code == '\\')
     return "";
   std::string out;
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xF0 | (code >> 18));
-    out += char(0x80 | ((code >> 12) & 0x3F));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
+  AppendUtf8(out, code);
   return out;
 }
 

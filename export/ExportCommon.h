@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CText.h"  // CCommentText, which every writer's comments go through
 #include "export/Collected.h"
 #include "export/Writers.h"
 
@@ -18,6 +19,8 @@ class MsbBitWriter {
   explicit MsbBitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
   // Appends the low `count` bits of `value` (0..32), most significant first.
   void Put(std::uint32_t value, int count);
+  // Appends the low `count` bits (1..8) of each of the n `values`, as Put would one by one.
+  void PutEach(const std::uint8_t* values, std::size_t n, int count);
   // Pads the last byte with zero bits so the next bit starts a byte.
   void Align() { used_ = 0; }
   // Bits written since the writer was made.
@@ -58,15 +61,6 @@ std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t
                        std::string_view indent);
 // Appends `text` to `out` as bytes.
 void Append(std::vector<std::uint8_t>& out, std::string_view text);
-
-// ---- Local stand-ins for the shared generated-C text escaping in generators/CText.h. ----
-// LOCAL COPY, to be replaced by the shared functions when they land.
-// `text` made safe inside a C block comment: "*/" and "/*" are broken by a space, control
-// characters become '?', and invalid UTF-8 bytes become '?'.
-std::string CommentSafe(std::string_view text);
-// `text` as the body of a C string literal: backslash, quote, '?' (trigraphs) and every byte
-// outside printable ASCII escaped as octal.
-std::string StringLiteralBody(std::string_view text);
 
 // A character for a comment naming a glyph: the UTF-8 of `code` when printable and safe,
 // otherwise "".

@@ -63,10 +63,10 @@ ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options) {
   const std::string& n = options.name;
   const char32_t firstCode = font.glyphs.front().code, lastCode = font.glyphs.back().code;
   std::string s;
-  s += "/* Adafruit GFX font " + n + ": " + CommentSafe(font.family) + ", " +
+  s += "/* Adafruit GFX font " + n + ": " + CCommentText(font.family) + ", " +
        std::to_string(font.pixelSize) + " px, " + std::to_string(font.glyphs.size()) +
        " glyphs, " + std::to_string(bitmap.size()) + " bitmap bytes.\n";
-  if (!options.source.empty()) s += " * Made from: " + CommentSafe(options.source) + "\n";
+  if (!options.source.empty()) s += " * Made from: " + CCommentText(options.source) + "\n";
   s += " * Include it after Adafruit_GFX.h and select it with display.setFont(&" + n + "). */\n";
   s += "#pragma once\n\n"
        "#ifndef PROGMEM\n"

@@ -39,21 +39,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
 
   // Bitmaps and descriptor fields first, so every limit is known before any text is made.
   std::vector<std::uint8_t> bitmap;
-  std::vector<std::size_t> starts;
-  std::vector<LvglGlyphFields> fields;
-  for (const CollectedGlyph& g : font.glyphs) {
-    LvglGlyphFields f;
-    f.bitmapIndex = bitmap.size();
-    f.advance16 = g.advance16;
-    f.boxW = g.Empty() ? 0 : g.width;
-    f.boxH = g.Empty() ? 0 : g.height;
-    f.ofsX = g.Empty() ? 0 : g.left;
-    f.ofsY = g.Empty() ? 0 : g.Bottom();
-    starts.push_back(bitmap.size());
-    MsbBitWriter bits(bitmap);
-    PutLvglBitmap(g, options, bits);
-    fields.push_back(f);
-  }
+  const std::vector<LvglGlyphFields> fields = LvglFields(font, options, bitmap);
   std::string largeWhy;
   const LvglDescriptor descriptor = CheckLvglDescriptors(font, fields, &largeWhy);
   std::vector<char32_t> codes;
@@ -62,11 +48,11 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
 
   const std::string& n = options.name;
   std::string s;
-  s += "/* LVGL font " + n + ": " + CommentSafe(font.family) + ", " +
+  s += "/* LVGL font " + n + ": " + CCommentText(font.family) + ", " +
        std::to_string(font.pixelSize) + " px, " + std::to_string(options.bpp) +
        " bit(s) per pixel" + (options.compress ? ", compressed" : "") + ", " +
        std::to_string(font.glyphs.size()) + " glyphs.\n";
-  if (!options.source.empty()) s += " * Made from: " + CommentSafe(options.source) + "\n";
+  if (!options.source.empty()) s += " * Made from: " + CCommentText(options.source) + "\n";
   s += " * Declare it with LV_FONT_DECLARE(" + n + "); and use it as &" + n + ". */\n\n";
   s +=
       "#ifdef __has_include\n"
@@ -102,10 +88,11 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
        std::to_string(options.bpp) + " bit(s) per pixel from the most significant bit. */\n";
   s += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + n + "_glyph_bitmap[] = {\n";
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : bitmap.size();
-    if (end == starts[i]) continue;
+    const std::size_t start = fields[i].bitmapIndex;
+    const std::size_t end = i + 1 < fields.size() ? fields[i + 1].bitmapIndex : bitmap.size();
+    if (end == start) continue;
     s += "    /* " + GlyphLabel(font.glyphs[i].code) + " */\n";
-    s += CByteLines(bitmap.data() + starts[i], end - starts[i], 16, "    ");
+    s += CByteLines(bitmap.data() + start, end - start, 16, "    ");
   }
   if (bitmap.empty()) s += "    0x00 /* no glyph has pixels */\n";
   s += "};\n\n";

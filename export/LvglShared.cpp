@@ -123,7 +123,7 @@ void PutLvglBitmap(const CollectedGlyph& glyph, const ExportOptions& options, Ms
       values[std::size_t(y) * glyph.width + x] =
           std::uint8_t(QuantizePixel(glyph.At(x, y), options.bpp, options.threshold));
   if (!options.compress) {
-    for (std::uint8_t v : values) bits.Put(v, options.bpp);
+    bits.PutEach(values.data(), values.size(), options.bpp);
     return;
   }
   // Prefilter: each line XOR-ed with the original line above it (the first line as it is).
@@ -175,4 +175,50 @@ void CheckLvglOptions(const CollectedFont& font, const ExportOptions& options, c
                            CodePointName(font.glyphs[65535].code) + " is glyph 65536");
 }
 
+std::vector<LvglGlyphFields> LvglFields(const CollectedFont& font, const ExportOptions& options,
+                                        std::vector<std::uint8_t>& bitmap) {
+  std::vector<LvglGlyphFields> fields;
+  fields.reserve(font.glyphs.size());
+  for (const CollectedGlyph& g : font.glyphs) {
+    fields.push_back(LvglFieldsOf(g, bitmap.size()));
+    MsbBitWriter bits(bitmap);
+    PutLvglBitmap(g, options, bits);
+  }
+  return fields;
+}
+
+LvglGlyphFields LvglFieldsOf(const CollectedGlyph& g, std::uint64_t bitmapIndex) {
+  LvglGlyphFields f;
+  f.bitmapIndex = bitmapIndex;
+  f.advance16 = g.advance16;
+  f.boxW = g.Empty() ? 0 : g.width;
+  f.boxH = g.Empty() ? 0 : g.height;
+  f.ofsX = g.Empty() ? 0 : g.left;
+  f.ofsY = g.Empty() ? 0 : g.Bottom();
+  return f;
+}
+
 }  // namespace tess::exportdetail
+
+namespace tess {
+
+std::string LvglLargeDescriptorReason(const CollectedFont& font, const ExportOptions& options) {
+  std::vector<exportdetail::LvglGlyphFields> fields;
+  if (options.compress) {
+    std::vector<std::uint8_t> bitmap;
+    fields = exportdetail::LvglFields(font, options, bitmap);
+  } else {
+    // Plain bitmaps take a whole number of bytes each: their offsets need no packing.
+    std::uint64_t at = 0;
+    for (const CollectedGlyph& g : font.glyphs) {
+      fields.push_back(exportdetail::LvglFieldsOf(g, at));
+      if (!g.Empty()) at += (std::uint64_t(g.width) * g.height * options.bpp + 7) / 8;
+    }
+  }
+  std::string why;
+  if (exportdetail::CheckLvglDescriptors(font, fields, &why) == exportdetail::LvglDescriptor::kLarge)
+    return why.empty() ? "a glyph exceeds the normal descriptor" : why;
+  return "";
+}
+
+}  // namespace tess

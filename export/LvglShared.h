@@ -43,6 +43,13 @@ struct LvglGlyphFields {
   int ofsX = 0, ofsY = 0;         // px; ofsY is the box's bottom above the baseline (y up)
 };
 
+// The descriptor fields of `glyph` with its bitmap at `bitmapIndex` (an empty box: all 0).
+LvglGlyphFields LvglFieldsOf(const CollectedGlyph& glyph, std::uint64_t bitmapIndex);
+// The descriptor fields of every glyph of `font`, its bitmap appended to `bitmap` at
+// options.bpp (each glyph's bitmapIndex is where its bitmap starts there).
+std::vector<LvglGlyphFields> LvglFields(const CollectedFont& font, const ExportOptions& options,
+                                        std::vector<std::uint8_t>& bitmap);
+
 // Which descriptor a font needs: the normal one (20-bit bitmap index, 12-bit advance, 8-bit
 // sizes and offsets), the large one (LV_FONT_FMT_TXT_LARGE: 32-bit index and advance, 16-bit
 // sizes and offsets), or neither.

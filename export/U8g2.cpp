@@ -264,10 +264,10 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
 
   const std::string& n = options.name;
   std::string s;
-  s += "/* u8g2 font " + n + ": " + CommentSafe(font.family) + ", " +
+  s += "/* u8g2 font " + n + ": " + CCommentText(font.family) + ", " +
        std::to_string(font.pixelSize) + " px, " + std::to_string(font.glyphs.size()) +
        " glyphs, " + std::to_string(out.size()) + " bytes.\n";
-  if (!options.source.empty()) s += " * Made from: " + CommentSafe(options.source) + "\n";
+  if (!options.source.empty()) s += " * Made from: " + CCommentText(options.source) + "\n";
   s += " * Declare it with: extern const uint8_t " + n + "[];\n"
        " * and select it with u8g2_SetFont(&u8g2, " + n + ") or u8g2.setFont(" + n + "). */\n\n";
   s += "#include <stdint.h>\n"

@@ -73,6 +73,11 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options);
 // An Adafruit GFX font header, 1 bit per pixel: {".h": source}.
 ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options);
 
+// Why `font` needs LVGL's large glyph descriptor (LV_FONT_FMT_TXT_LARGE: a bitmap offset,
+// advance, size or offset beyond the normal descriptor's fields, naming the first glyph), or
+// "" when the normal one holds it. Throws as the LVGL writers do for a font beyond the large one.
+std::string LvglLargeDescriptorReason(const CollectedFont& font, const ExportOptions& options);
+
 // The value of a grey pixel (0..255) at `bpp` bits: grey >> (8 - bpp) for 2, 4 and 8 bits;
 // for 1 bit, 1 when grey >> 4 is at least `threshold`.
 inline unsigned QuantizePixel(std::uint8_t grey, int bpp, int threshold) {

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "engine/Hex.h"
-#include "generators/CText.h"
+#include "engine/CText.h"
 
 namespace tess {
 

@@ -191,6 +191,89 @@ void Rasteriser::DrawOutline(const Paint& paint, FactsSink& sink, FT_Outline& ou
   }
 }
 
+namespace {
+
+// Crops a coverage window (`columns` x `rows`, its top-left at (x0, y0) with y downwards from
+// the baseline) to its inked pixels and stores it in `image`, y turned upwards.
+void CropInto(const std::vector<unsigned char>& window, std::int64_t columns, std::int64_t rows,
+              std::int64_t x0, std::int64_t y0, GlyphImage& image) {
+  std::int64_t left = columns, right = -1, top = rows, bottom = -1;
+  for (std::int64_t y = 0; y < rows; ++y) {
+    const unsigned char* row = window.data() + y * columns;
+    std::int64_t first = 0;
+    while (first < columns && row[first] == 0) ++first;
+    if (first == columns) continue;
+    std::int64_t last = columns - 1;
+    while (row[last] == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (right < 0) return;
+  image.width = static_cast<int>(right - left + 1);
+  image.height = static_cast<int>(bottom - top + 1);
+  image.left = static_cast<int>(x0 + left);
+  image.top = static_cast<int>(-(y0 + top));
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  for (std::int64_t y = 0; y < image.height; ++y)
+    std::copy_n(window.data() + (top + y) * columns + left, image.width,
+                image.pixels.data() + y * image.width);
+}
+
+}  // namespace
+
+void Rasteriser::Crop(FT_GlyphSlot slot, GlyphImage& image) {
+  image.advance16 = static_cast<int>(RoundDiv(slot->advance.x, 4));
+  std::vector<unsigned char> window;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const std::int64_t x0 = FloorPixels(box.xMin);
+    const std::int64_t columns = CeilPixels(box.xMax) - x0;
+    const std::int64_t y0 = -CeilPixels(box.yMax);
+    const std::int64_t rows = -FloorPixels(box.yMin) - y0;
+    if (columns <= 0 || rows <= 0) return;
+    window.assign(static_cast<std::size_t>(columns * rows), 0);
+    FT_Vector moved{0, 0};
+    Raster(slot->outline, moved, 0, 0, x0, columns, y0, y0 + rows,
+           std::clamp<std::int64_t>(kBandPixels / columns, 1, rows),
+           [&](std::int64_t y, const unsigned char* cov) {
+             std::copy_n(cov, columns, window.data() + (y - y0) * columns);
+           });
+    CropInto(window, columns, rows, x0, y0, image);
+  } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+    const FT_Bitmap& glyph = slot->bitmap;
+    const std::int64_t columns = glyph.width;
+    const std::int64_t rows = glyph.rows;
+    if (columns <= 0 || rows <= 0) return;
+    window.assign(static_cast<std::size_t>(columns * rows), 0);
+    for (std::int64_t j = 0; j < rows; ++j) {
+      const std::int64_t stored = glyph.pitch >= 0 ? j : rows - 1 - j;
+      const unsigned char* src = glyph.buffer + stored * std::abs(glyph.pitch);
+      for (std::int64_t i = 0; i < columns; ++i) {
+        unsigned coverage = 0;
+        switch (glyph.pixel_mode) {
+          case FT_PIXEL_MODE_MONO:
+            coverage = (src[i >> 3] >> (7 - (i & 7)) & 1) ? 255 : 0;
+            break;
+          case FT_PIXEL_MODE_GRAY:
+            coverage = glyph.num_grays > 1 ? src[i] * 255u / (glyph.num_grays - 1u) : src[i];
+            break;
+          case FT_PIXEL_MODE_BGRA:
+            coverage = src[i * 4 + 3];
+            break;
+          default:
+            return;
+        }
+        window[static_cast<std::size_t>(j * columns + i)] =
+            static_cast<unsigned char>(std::min(coverage, 255u));
+      }
+    }
+    CropInto(window, columns, rows, slot->bitmap_left, -std::int64_t{slot->bitmap_top}, image);
+  }
+}
+
 void Rasteriser::DrawLine(const Paint& paint, FactsSink& sink, std::int64_t left,
                           std::int64_t right, std::int64_t top, int thickness) {
   if (right <= left) return;

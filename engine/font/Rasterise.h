@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/FontRenderer.h"
 #include "engine/TextFacts.h"
 #include "engine/font/Blend.h"
 
@@ -74,6 +75,9 @@ class Rasteriser {
   // downwards) and adds all of its ink to `sink`; returns its advance in whole pixels.
   std::int64_t DrawGlyph(const Paint& paint, FactsSink& sink, FT_GlyphSlot slot, std::int64_t penX,
                          std::int64_t baseline);
+  // Puts the glyph loaded in `slot` into `image` alone, its origin at (0, 0): the advance in
+  // 1/16 px, and the coverage of its control box cropped to the pixels with ink.
+  void Crop(FT_GlyphSlot slot, GlyphImage& image);
   // Fills columns [left, right) of rows top .. top+thickness-1 and adds them to `sink`.
   void DrawLine(const Paint& paint, FactsSink& sink, std::int64_t left, std::int64_t right,
                 std::int64_t top, int thickness);

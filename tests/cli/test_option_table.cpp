@@ -79,6 +79,11 @@ const std::map<std::string, std::vector<std::string>>& Samples() {
       {"--c-header", {"--c-header", "lib.h"}},
       {"--c-name", {"--c-header", "lib.h", "--c-name", "lib"}},
       {"--c-array", {"--c-header", "lib.h", "--c-array"}},
+      {"--to", {"--to", "bdf"}},
+      {"--range", {"--range", "20-7E"}},
+      {"--code-page", {"--code-page", "gbk"}},
+      {"--bpp", {"--bpp", "2"}},
+      {"--compress", {"--compress"}},
   };
   return samples;
 }

@@ -634,5 +634,50 @@ TEST_F(FontRendererTest, SurrogatePairsAreOneCharacterAndLoneOnesDrawNotdef) {
   EXPECT_FALSE(math == Draw(DejaVuByName(), u"\U0010FFFD", 0, 0, 64, 40));
 }
 
+// A glyph drawn alone is the same ink DrawText puts into a cell, cropped: every pixel of its
+// box equals the cell's pixel at the box's place from the origin on the baseline, and the
+// cell holds no ink outside it. Covers a descender, a glyph left of its origin and a space.
+TEST_F(FontRendererTest, GlyphImageIsTheInkDrawTextDrawsCroppedToIt) {
+  FontRenderer renderer;
+  const FontDescription font = DejaVuFile(-29);
+  const int ascent = renderer.Metrics(font).ascent;
+  for (char32_t cp : {U'g', U'j', U'A', U' ', U'\u00C5'}) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(cp));
+    const GlyphImage image = renderer.DrawGlyphImage(font, cp);
+    EXPECT_EQ(image.source.use, FaceUse::kPrimary);
+    const std::u16string text(1, static_cast<char16_t>(cp));
+    const int ox = 20, oy = 10;  // the cell's text position: origin at (ox, oy + ascent)
+    const WorkBitmap cell = Draw(font, text, ox, oy, 80, 80);
+    EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width) * image.height);
+    if (cp == U' ') {
+      EXPECT_EQ(image.width, 0);
+      EXPECT_GT(image.advance16, 0);
+    }
+    int inkInBox = 0;
+    for (int y = 0; y < cell.Height(); ++y)
+      for (int x = 0; x < cell.Width(); ++x) {
+        const int bx = x - ox - image.left;
+        const int by = y - (oy + ascent - image.top);
+        const bool inBox = bx >= 0 && by >= 0 && bx < image.width && by < image.height;
+        const int drawn = Channel(cell.Pixel(x, y), 0);
+        if (!inBox) {
+          EXPECT_EQ(drawn, 0) << x << "," << y;
+          continue;
+        }
+        EXPECT_EQ(drawn, image.pixels[static_cast<std::size_t>(by) * image.width + bx])
+            << x << "," << y;
+        inkInBox += drawn != 0;
+      }
+    if (image.width > 0) {
+      EXPECT_GT(inkInBox, 0);
+    }
+  }
+  // A character no installed face has comes back without ink or advance.
+  const GlyphImage none = renderer.DrawGlyphImage(font, 0x10FFFD);
+  EXPECT_EQ(none.source.use, FaceUse::kMissing);
+  EXPECT_EQ(none.width, 0);
+  EXPECT_EQ(none.advance16, 0);
+}
+
 }  // namespace
 }  // namespace tess

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "engine/CText.h"
 #include "generators/CHeader.h"
-#include "generators/CText.h"
 #include "tests/support/CompileC.h"
 
 namespace tess {

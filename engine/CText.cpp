@@ -1,4 +1,4 @@
-#include "generators/CText.h"
+#include "engine/CText.h"
 
 #include "engine/Hex.h"
 #include "engine/TextCodec.h"

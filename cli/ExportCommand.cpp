@@ -1,0 +1,295 @@
+// "export": the characters asked for, drawn once each from an installed font, written as a
+// font a device graphics library loads (LVGL C or binary, BDF, u8g2, Adafruit GFX). The
+// collection (export/Collect.h) draws, the writers (export/Writers.h) make the bytes, and the
+// files are stored through the output module only after every limit has been checked.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <variant>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/OptionTable.h"
+#include "engine/FontRenderer.h"
+#include "engine/GlyphSettings.h"
+#include "export/Collect.h"
+#include "export/ExportReport.h"
+#include "export/Writers.h"
+#include "generators/Layout.h"
+#include "output/FileIO.h"
+#include "tessarine/Version.h"
+
+namespace tess::cli {
+
+namespace {
+
+// The drawing options a proportional font has no use for, and why.
+struct Refusal {
+  const char* name;
+  const char* why;
+};
+constexpr Refusal kRefused[] = {
+    {"--cell", "each glyph keeps its own ink box, there is no cell"},
+    {"--x", "glyphs are placed by their own offsets from the baseline, there is no text offset"},
+    {"--y", "glyphs are placed by their own offsets from the baseline, there is no text offset"},
+    {"--no-left-align", "each glyph keeps its own ink box, there is no cell to align in"},
+    {"--rotate", "the device library draws the glyphs upright; rotate the display instead"},
+    {"--mirror-x", "the device library draws the glyphs as the font has them"},
+    {"--mirror-y", "the device library draws the glyphs as the font has them"},
+    {"--underline", "the device library draws its own decorations"},
+    {"--strikeout", "the device library draws its own decorations"},
+    {"--color", "the font holds coverage; the device library colours it"},
+    {"--background", "the font holds coverage; the device library colours it"},
+    {"--charset", "the characters come from --range, --chars and --code-page"},
+};
+
+// `name`'s last path part made a C identifier: other characters become '_', a leading digit
+// gets a '_' before it; "font" for nothing.
+std::string CNameFrom(const std::string& out) {
+  std::string base = out.substr(out.find_last_of('/') == std::string::npos
+                                    ? 0
+                                    : out.find_last_of('/') + 1);
+  const std::size_t dot = base.find('.');
+  if (dot != std::string::npos && dot > 0) base.erase(dot);
+  std::string name;
+  for (char c : base)
+    name += std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80
+                ? c
+                : '_';
+  if (name.empty()) return "font";
+  if (std::isdigit(static_cast<unsigned char>(name[0]))) name.insert(name.begin(), '_');
+  return name;
+}
+
+// `out` with `suffix` added unless it ends with it.
+std::string WithSuffix(const std::string& out, const std::string& suffix) {
+  if (out.size() >= suffix.size() && out.compare(out.size() - suffix.size(), suffix.size(),
+                                                 suffix) == 0)
+    return out;
+  return out + suffix;
+}
+
+// The layout --code-page and --start/--end name.
+Layout CodePageLayout(const CommonOptions& o, const CLI::App& command) {
+  LayoutKind kind = LayoutKind::kGb2312;
+  if (o.codePage == "gbk") kind = LayoutKind::kGbk;
+  if (o.codePage == "big5") kind = LayoutKind::kBig5;
+  std::string start = o.start;
+  std::string end = o.end;
+  if (const CommandRows* rows = DefaultRows(o.codePage)) {
+    if (command.count("--start") == 0) start = rows->start;
+    if (command.count("--end") == 0) end = rows->end;
+  }
+  const CodeBytes first = ParseCodeText(start);
+  const CodeBytes last = ParseCodeText(end);
+  if (kind == LayoutKind::kGbk) return GbkLayout(first.high, last.high);
+  if (kind == LayoutKind::kBig5) return Big5Layout(first.high, last.high);
+  return Gb2312Layout(first.high, last.high);
+}
+
+// "U+4E00, U+4E01, ... and 12 more".
+std::string CodeList(const std::vector<LeftOutCharacter>& codes) {
+  constexpr std::size_t kShown = 8;
+  std::string list;
+  for (std::size_t i = 0; i < codes.size() && i < kShown; ++i)
+    list += (i > 0 ? ", " : "") + CodePointName(codes[i].code);
+  if (codes.size() > kShown) list += ", and " + std::to_string(codes.size() - kShown) + " more";
+  return list;
+}
+
+}  // namespace
+
+CLI::App* AddExportCommand(CLI::App& app, CommonOptions& o) {
+  CLI::App* command = app.add_subcommand(
+      "export",
+      "A proportional font for a device graphics library: LVGL (C or binary), BDF, u8g2 or "
+      "Adafruit GFX");
+  AddTableOptions(command, o, kExportCommand,
+                  {OptionGroup::kFontAndCell, OptionGroup::kExport, OptionGroup::kCodes,
+                   OptionGroup::kChars, OptionGroup::kFormat, OptionGroup::kOut,
+                   OptionGroup::kHeader});
+  // --range may be given more than once; the values are joined, one a line.
+  command->get_option("--range")->multi_option_policy(CLI::MultiOptionPolicy::Join);
+  // Here --chars, --code-page and --range are united, and --start/--end narrow the code page.
+  CLI::Option* chars = command->get_option("--chars");
+  for (const char* rows : {"--start", "--end"}) {
+    CLI::Option* option = command->get_option(rows);
+    chars->remove_excludes(option);
+    option->remove_excludes(chars);
+  }
+  command->add_option_function<std::string>(
+      "--report",
+      [&o](const std::string& name) {
+        o.report = name;
+        o.reportGiven = true;
+      },
+      "Write the export report as JSON: the line metrics, the faces, every glyph's advance "
+      "and box, and the characters left out");
+  // The cell's options, taken only to be refused with a reason (hidden from the help).
+  for (const Refusal& refused : kRefused) {
+    const OptionSpec& spec = FindOption(refused.name);
+    if (std::holds_alternative<bool CommonOptions::*>(spec.field)) {
+      command->add_flag(refused.name)->group("");
+    } else {
+      command->add_option(refused.name)->group("");
+    }
+  }
+  return command;
+}
+
+int RunExport(const CLI::App& command, CommonOptions& o) {
+  for (const Refusal& refused : kRefused) {
+    if (command.count(refused.name) == 0) continue;
+    std::cerr << "tessarine-cli: export does not take " << refused.name << ": " << refused.why
+              << '\n';
+    return kExitBadInput;
+  }
+  GlyphSettings settings;
+  if (!BuildSettings(o, settings)) return kExitBadInput;
+  const ExportFormat* format = FindExportFormat(o.to);
+  if (format == nullptr) return kExitBadInput;  // the option's choices keep this from happening
+
+  ExportOptions options;
+  options.bpp = o.bpp == 0 ? format->defaultBpp : o.bpp;
+  if (std::find(format->bpps.begin(), format->bpps.end(), options.bpp) == format->bpps.end()) {
+    std::cerr << "tessarine-cli: --bpp " << options.bpp << ": " << format->name
+              << " holds 1 bit per pixel only\n";
+    return kExitBadInput;
+  }
+  if (o.compress && !format->compresses) {
+    std::cerr << "tessarine-cli: --compress: " << format->name
+              << " has no compression (lvgl and lvgl-bin have)\n";
+    return kExitBadInput;
+  }
+  options.compress = o.compress;
+  options.threshold = o.threshold;
+  options.name = o.cName.empty() ? CNameFrom(o.out) : o.cName;
+  const FontDescription& font = settings.font;
+  options.source = (font.fontFile.empty() ? font.face : font.fontFile) + ", " +
+                   std::to_string(o.height) + " px" + (font.bold ? ", bold" : "") +
+                   (font.italic ? ", italic" : "");
+  if (o.out.empty()) {
+    std::cerr << "tessarine-cli: Error file's name (--out is empty)\n";
+    return kExitNotWritten;
+  }
+
+  // The characters: ranges, a character set and a code page's rows, united.
+  std::vector<char32_t> codes;
+  if (!o.range.empty()) {
+    std::vector<CodeRange> ranges;
+    std::string error;
+    if (!ParseCodeRanges(o.range, ranges, error)) {
+      std::cerr << "tessarine-cli: " << error << '\n';
+      return kExitBadInput;
+    }
+    AddRangeCharacters(ranges, codes);
+  }
+  if (!o.chars.empty()) {
+    GenerationOptions generation;
+    if (!BuildGenerationOptions(o, generation)) return kExitBadInput;
+    codes.insert(codes.end(), generation.chars.begin(), generation.chars.end());
+  }
+  if (!o.codePage.empty()) AddLayoutCharacters(CodePageLayout(o, command), codes);
+  if (codes.empty()) {
+    std::cerr << "tessarine-cli: export needs characters: --range, --chars or --code-page\n";
+    return kExitBadInput;
+  }
+
+  FontRenderer renderer;
+  Collection collection;
+  try {
+    const ResolvedFace face = renderer.Resolve(font);
+    std::cout << "Font: " << (font.fontFile.empty() ? font.face : font.fontFile) << " -> "
+              << face.family << " " << face.style << " (" << face.file << ", face " << face.index
+              << (face.syntheticBold ? ", synthetic bold" : "")
+              << (face.syntheticItalic ? ", synthetic italic" : "") << ")\n";
+    collection = CollectFont(renderer, font, std::move(codes));
+  } catch (const FontError& error) {
+    std::cerr << "tessarine-cli: " << error.what() << '\n';
+    return kExitBadInput;
+  }
+  const CollectedFont& collected = collection.font;
+
+  // Every limit is checked by the writer before any file is written.
+  ExportFiles files;
+  try {
+    files = format->write(collected, options);
+  } catch (const ExportLimitError& error) {
+    std::cerr << "tessarine-cli: " << format->name << ": " << error.what()
+              << "; nothing was written\n";
+    return kExitBadInput;
+  } catch (const ExportOptionError& error) {
+    std::cerr << "tessarine-cli: " << format->name << ": " << error.what()
+              << "; nothing was written\n";
+    return kExitBadInput;
+  }
+
+  // The stderr summary: what was left out, which faces stood in.
+  if (!collected.leftOut.empty()) {
+    std::cerr << collected.leftOut.size()
+              << (collected.leftOut.size() == 1 ? " character is" : " characters are")
+              << " left out, no installed face has "
+              << (collected.leftOut.size() == 1 ? "it" : "them") << ": "
+              << CodeList(collected.leftOut) << '\n';
+  }
+  for (const CollectedFace& face : collection.faces) {
+    if (!face.fallback) continue;
+    std::cerr << face.glyphs << (face.glyphs == 1 ? " glyph is" : " glyphs are")
+              << " drawn from the fallback face " << face.info.family << " " << face.info.style
+              << " (" << face.info.file << "), the first " << CodePointName(face.firstCode)
+              << '\n';
+  }
+  if (format->name == std::string("lvgl-bin")) {
+    // LVGL's binary loader fills the text font's descriptors, whose fields its build decides.
+    const std::string why = LvglLargeDescriptorReason(collected, options);
+    if (!why.empty())
+      std::cerr << "tessarine-cli: warning: LVGL loads this font only when built with "
+                   "LV_FONT_FMT_TXT_LARGE 1 in lv_conf.h: "
+                << why << '\n';
+  }
+
+  std::vector<std::string> written;
+  for (const auto& [suffix, bytes] : files) {
+    const std::string path = WithSuffix(o.out, suffix);
+    std::string error;
+    if (!ReplaceFileContent(path, bytes.data(), bytes.size(), error)) {
+      std::cerr << "tessarine-cli: " << error << '\n';
+      return kExitNotWritten;
+    }
+    written.push_back(path);
+    std::cout << "Font: " << path << " (" << bytes.size() << " bytes)\n";
+  }
+  std::cout << "Glyphs: " << collected.glyphs.size() << " at " << options.bpp
+            << (options.bpp == 1 ? " bit" : " bits") << " per pixel, line height "
+            << collected.lineHeight << " (ascent " << collected.ascent << ", descent "
+            << collected.descent << ")\n";
+
+  if (o.reportGiven) {
+    if (o.report.empty()) {
+      std::cerr << "tessarine-cli: Error file's name (--report is empty)\n";
+      return kExitWidthListNotWritten;
+    }
+    ExportReportContext context;
+    context.program = "tessarine-cli";
+    context.version = kVersion;
+    context.freetypeVersion = renderer.FreeTypeVersion();
+    context.command = CommandArguments("export", o);
+    context.command.insert(context.command.begin(), "tessarine-cli");
+    context.format = format->name;
+    context.files = written;
+    const std::string json = ExportReportJson(collection, options, context);
+    std::string error;
+    if (!ReplaceFileContent(o.report, reinterpret_cast<const std::uint8_t*>(json.data()),
+                            json.size(), error)) {
+      std::cerr << "tessarine-cli: " << error << '\n';
+      return kExitWidthListNotWritten;
+    }
+    std::cout << "Report: " << o.report << '\n';
+  }
+  return 0;
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,146 @@
+#include "export/Collect.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <utility>
+
+
+namespace tess {
+
+namespace {
+
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+
+// One hex code point of up to six digits; false for anything else.
+bool ParseCode(std::string_view text, char32_t& code) {
+  if (text.empty() || text.size() > 6) return false;
+  std::uint32_t value = 0;
+  for (char c : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    value = value * 16 + static_cast<std::uint32_t>(
+                             std::isdigit(static_cast<unsigned char>(c))
+                                 ? c - '0'
+                                 : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+  }
+  if (value > kLastCodePoint) return false;
+  code = value;
+  return true;
+}
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  return std::string(text);
+}
+
+}  // namespace
+
+bool ParseCodeRanges(std::string_view text, std::vector<CodeRange>& ranges, std::string& error) {
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t to = text.find_first_of(",\n", from);
+    if (to == std::string_view::npos) to = text.size();
+    const std::string item = Trimmed(text.substr(from, to - from));
+    from = to + 1;
+    const std::size_t dash = item.find('-');
+    CodeRange range;
+    const bool ok = dash == std::string::npos
+                        ? ParseCode(item, range.first) && (range.last = range.first, true)
+                        : ParseCode(item.substr(0, dash), range.first) &&
+                              ParseCode(item.substr(dash + 1), range.last);
+    if (!ok) {
+      error = "--range takes hex code points up to 10FFFF or FIRST-LAST ranges such as "
+              "20-7E,4E00-9FA5, not '" + item + "'";
+      return false;
+    }
+    if (range.last < range.first) {
+      error = "--range " + item + " ends before it starts";
+      return false;
+    }
+    ranges.push_back(range);
+  }
+  return true;
+}
+
+void AddRangeCharacters(const std::vector<CodeRange>& ranges, std::vector<char32_t>& codes) {
+  for (const CodeRange& range : ranges)
+    for (char32_t c = range.first; c <= range.last; ++c) codes.push_back(c);
+}
+
+void AddLayoutCharacters(const Layout& layout, std::vector<char32_t>& codes) {
+  for (std::uint64_t i = 0; i < layout.Count(); ++i) {
+    const std::u16string text = layout.Text(i, false);
+    if (text.empty()) continue;
+    char32_t cp = text[0];
+    std::size_t units = 1;
+    if (text[0] >= 0xD800 && text[0] <= 0xDBFF && text.size() >= 2 && text[1] >= 0xDC00 &&
+        text[1] <= 0xDFFF) {
+      cp = 0x10000 + ((char32_t{text[0]} - 0xD800) << 10) + (char32_t{text[1]} - 0xDC00);
+      units = 2;
+    }
+    if (text.size() != units || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+    codes.push_back(cp);
+  }
+}
+
+Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
+                       std::vector<char32_t> codes) {
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  Collection result;
+  CollectedFont& out = result.font;
+  const FontMetrics metrics = renderer.Metrics(font);
+  const ResolvedFace resolved = renderer.Resolve(font);
+  out.pixelSize = metrics.pixelsPerEm;
+  out.ascent = std::max(0, metrics.ascent);
+  out.descent = std::max(0, metrics.descent);
+  out.lineHeight = out.ascent + out.descent;
+  out.family = resolved.family;
+  result.faces.push_back({resolved, false, 0, 0});
+  std::map<int, std::size_t> faceAt;  // face number -> index into result.faces
+  out.glyphs.reserve(codes.size());
+  for (char32_t cp : codes) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
+      out.leftOut.push_back({cp, "a surrogate code point is not a character"});
+      continue;
+    }
+    GlyphImage image = renderer.DrawGlyphImage(font, cp);
+    if (image.source.use == FaceUse::kMissing) {
+      out.leftOut.push_back({cp, "no installed face has it"});
+      continue;
+    }
+    std::size_t at = 0;
+    if (image.source.use == FaceUse::kFallback) {
+      auto [it, added] = faceAt.try_emplace(image.source.face, result.faces.size());
+      if (added) {
+        CollectedFace face;
+        face.info = renderer.FaceInfo(image.source.face);
+        face.fallback = true;
+        result.faces.push_back(std::move(face));
+      }
+      at = it->second;
+    }
+    CollectedFace& face = result.faces[at];
+    if (face.glyphs++ == 0) face.firstCode = cp;
+    result.glyphFace.push_back(static_cast<int>(at));
+    CollectedGlyph& glyph = out.glyphs.emplace_back();
+    glyph.code = cp;
+    glyph.advance16 = std::max(0, image.advance16);
+    glyph.left = image.left;
+    glyph.top = image.top;
+    glyph.width = image.width;
+    glyph.height = image.height;
+    glyph.pixels = std::move(image.pixels);
+  }
+  for (const CollectedFace& face : result.faces) {
+    std::string name = face.info.family;
+    if (!face.info.style.empty()) name += " " + face.info.style;
+    out.faces.push_back(std::move(name));
+  }
+  return result;
+}
+
+}  // namespace tess

@@ -1,0 +1,56 @@
+// Collecting an export: which characters it holds (code point ranges, a character set, a code
+// page's rows walked through its layout) and drawing each of them once into a CollectedFont.
+// Walking the characters is apart from drawing them, and both apart from the writers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/FontRenderer.h"
+#include "export/Collected.h"
+#include "generators/Layout.h"
+
+namespace tess {
+
+// Code points first .. last, inclusive.
+struct CodeRange {
+  char32_t first = 0;
+  char32_t last = 0;
+};
+
+// Reads "20-7E,4E00-9FA5,A9": comma- or newline-separated hex code points or FIRST-LAST ranges
+// (at most U+10FFFF, first <= last). False, with one line in `error`, for anything else.
+bool ParseCodeRanges(std::string_view text, std::vector<CodeRange>& ranges, std::string& error);
+
+// Appends every code point of `ranges` to `codes`.
+void AddRangeCharacters(const std::vector<CodeRange>& ranges, std::vector<char32_t>& codes);
+// Appends the character each record of `layout` draws (its text, without row A3's half-width
+// substitution) to `codes`; records whose code decodes to nothing or to more than one
+// character are skipped.
+void AddLayoutCharacters(const Layout& layout, std::vector<char32_t>& codes);
+
+// A face that drew glyphs of a collection.
+struct CollectedFace {
+  ResolvedFace info;       // family, style, file and index
+  bool fallback = false;   // drew characters the requested face lacks
+  int glyphs = 0;          // glyphs it drew
+  char32_t firstCode = 0;  // the first of them
+};
+
+// A collected font and the faces that drew it.
+struct Collection {
+  CollectedFont font;
+  std::vector<CollectedFace> faces;  // the requested face first, then fallbacks in order of use
+  std::vector<int> glyphFace;        // per glyph of font.glyphs: its index into faces
+};
+
+// Draws each of `codes` (any order, repeats allowed) once with `font` into a collection: the
+// glyphs sorted by code with their advance, ink box and pixels; the line metrics from the
+// face (ascent and descent as the face's cell, line height their sum); a character no
+// installed face has is left out and listed. Throws FontError as the renderer does.
+Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
+                       std::vector<char32_t> codes);
+
+}  // namespace tess

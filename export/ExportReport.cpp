@@ -1,0 +1,76 @@
+#include "export/ExportReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/TextCodec.h"
+
+namespace tess {
+
+namespace {
+
+std::string CharText(char32_t code) {
+  std::string text;
+  if (code >= 0x20 && code != 0x7F && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
+    AppendUtf8(text, code);
+  return text;
+}
+
+}  // namespace
+
+std::string ExportReportJson(const Collection& collection, const ExportOptions& options,
+                             const ExportReportContext& context) {
+  using nlohmann::ordered_json;
+  const CollectedFont& font = collection.font;
+  ordered_json head;
+  head["program"] = context.program;
+  head["version"] = context.version;
+  head["freetype"] = context.freetypeVersion;
+  head["command"] = context.command;
+  head["format"] = context.format;
+  head["files"] = context.files;
+  head["bitsPerPixel"] = options.bpp;
+  head["compressed"] = options.compress;
+  head["name"] = options.name;
+  head["pixelSize"] = font.pixelSize;
+  head["ascent"] = font.ascent;
+  head["descent"] = font.descent;
+  head["lineHeight"] = font.lineHeight;
+  ordered_json faces = ordered_json::array();
+  for (const CollectedFace& face : collection.faces) {
+    faces.push_back({{"family", face.info.family},
+                     {"style", face.info.style},
+                     {"file", face.info.file},
+                     {"index", face.info.index},
+                     {"fallback", face.fallback},
+                     {"glyphs", face.glyphs},
+                     {"firstCode", face.glyphs > 0 ? CodePointName(face.firstCode) : ""}});
+  }
+  head["faces"] = faces;
+  ordered_json leftOut = ordered_json::array();
+  for (const LeftOutCharacter& c : font.leftOut)
+    leftOut.push_back({{"code", CodePointName(c.code)}, {"char", CharText(c.code)},
+                       {"reason", c.reason}});
+  head["leftOut"] = leftOut;
+  head["glyphCount"] = font.glyphs.size();
+  // Every glyph on a line of its own, so that a diff of two reports reads glyph by glyph.
+  std::string text = head.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  text.erase(text.size() - 2);  // "\n}"
+  text += ",\n  \"glyphs\": [";
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const CollectedGlyph& g = font.glyphs[i];
+    const ordered_json line = {{"code", CodePointName(g.code)},
+                               {"char", CharText(g.code)},
+                               {"advance16", g.advance16},
+                               {"left", g.left},
+                               {"top", g.top},
+                               {"width", g.width},
+                               {"height", g.height},
+                               {"face", collection.glyphFace.at(i)}};
+    text += (i == 0 ? "\n    " : ",\n    ") +
+            line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  text += font.glyphs.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return text;
+}
+
+}  // namespace tess

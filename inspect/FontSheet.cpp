@@ -1,0 +1,101 @@
+#include "inspect/FontSheet.h"
+
+#include <algorithm>
+
+#include "inspect/LabelFont.h"
+
+namespace tess::inspect {
+
+namespace {
+
+constexpr int kCodeDigits = 6;  // digits of a row label: code points up to 10FFFF
+constexpr int kTilesPerRow = 16;
+
+void Fill(Picture& p, std::int64_t x0, std::int64_t y0, std::int64_t w, std::int64_t h,
+          std::uint32_t colour) {
+  for (std::int64_t y = std::max<std::int64_t>(0, y0); y < std::min<std::int64_t>(p.height, y0 + h);
+       ++y)
+    for (std::int64_t x = std::max<std::int64_t>(0, x0);
+         x < std::min<std::int64_t>(p.width, x0 + w); ++x)
+      p.pixels[static_cast<std::size_t>(y) * p.width + x] = colour;
+}
+
+void DrawLabel(Picture& p, int x0, int y0, int scale, std::uint32_t code) {
+  for (int d = 0; d < kCodeDigits; ++d) {
+    const int value = static_cast<int>(code >> (4 * (kCodeDigits - 1 - d)) & 0xF);
+    const int left = x0 + d * (kLabelDigitWidth + 1) * scale;
+    for (int y = 0; y < kLabelDigitHeight; ++y)
+      for (int x = 0; x < kLabelDigitWidth; ++x)
+        if (LabelPixel(value, x, y))
+          Fill(p, left + x * scale, y0 + y * scale, scale, scale, kSheetLabel);
+  }
+}
+
+}  // namespace
+
+FontSheetPlan PlanFontSheet(const FontFile& font, std::size_t first, std::size_t count,
+                            int zoom) {
+  FontSheetPlan plan;
+  plan.lineTop = std::max(font.ascent, 1);
+  plan.lineBottom = std::max(font.descent, 0);
+  plan.lineRight = 1;
+  for (std::size_t i = first; i < first + count && i < font.glyphs.size(); ++i) {
+    const FontFileGlyph& g = font.glyphs[i];
+    plan.lineRight = std::max(plan.lineRight, (g.advance16 + 8) / 16);
+    if (g.width == 0 || g.height == 0) continue;
+    plan.lineLeft = std::max(plan.lineLeft, -g.left);
+    plan.lineRight = std::max(plan.lineRight, g.left + g.width);
+    plan.lineTop = std::max(plan.lineTop, g.Top());
+    plan.lineBottom = std::max(plan.lineBottom, -g.bottom);
+  }
+  plan.tileWidth = (plan.lineLeft + plan.lineRight) * zoom;
+  plan.tileHeight = (plan.lineTop + plan.lineBottom) * zoom;
+  plan.labelScale = std::clamp(plan.tileHeight / 8, 1, 4);
+  plan.rowPitch = std::max(plan.tileHeight, kLabelDigitHeight * plan.labelScale);
+  plan.labelWidth = (kCodeDigits * (kLabelDigitWidth + 1) - 1 + 4) * plan.labelScale;
+  plan.columns = static_cast<int>(std::min<std::size_t>(kTilesPerRow, count));
+  const std::int64_t rows = count == 0 ? 0 : (static_cast<std::int64_t>(count) + 15) / 16;
+  plan.rows = static_cast<int>(std::min<std::int64_t>(rows, kMaxSheetSide + 1));
+  plan.width = std::int64_t{plan.labelWidth} + 1 +
+               std::int64_t{plan.columns} * (std::int64_t{plan.tileWidth} + 1);
+  plan.height = 1 + rows * (std::int64_t{plan.rowPitch} + 1);
+  return plan;
+}
+
+Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count, int zoom) {
+  const FontSheetPlan plan = PlanFontSheet(font, first, count, zoom);
+  Picture p;
+  p.width = static_cast<int>(plan.width);
+  p.height = static_cast<int>(plan.height);
+  p.pixels.assign(static_cast<std::size_t>(p.width) * p.height, kSheetBackground);
+  for (int r = 0; r <= plan.rows; ++r) Fill(p, 0, r * (plan.rowPitch + 1), p.width, 1, kSheetGrid);
+  for (int c = 0; c <= plan.columns; ++c)
+    Fill(p, plan.labelWidth + c * (plan.tileWidth + 1), 0, 1, p.height, kSheetGrid);
+  for (std::size_t k = 0; k < count && first + k < font.glyphs.size(); ++k) {
+    const FontFileGlyph& g = font.glyphs[first + k];
+    const int c = static_cast<int>(k % kTilesPerRow);
+    const int r = static_cast<int>(k / kTilesPerRow);
+    const int left = plan.labelWidth + 1 + c * (plan.tileWidth + 1);
+    const int top = 1 + r * (plan.rowPitch + 1);
+    if (c == 0)
+      DrawLabel(p, 2 * plan.labelScale,
+                top + (plan.rowPitch - kLabelDigitHeight * plan.labelScale) / 2, plan.labelScale,
+                g.code);
+    // The tile's black line box, the baseline across it and the origin's column.
+    Fill(p, left, top, plan.tileWidth, plan.tileHeight, 0);
+    const int originX = left + plan.lineLeft * zoom;
+    const int baselineY = top + plan.lineTop * zoom;
+    Fill(p, left, baselineY, plan.tileWidth, 1, kSheetBaseline);
+    Fill(p, originX, top, 1, plan.tileHeight, kSheetBaseline);
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) {
+        const std::uint32_t v = g.grey[static_cast<std::size_t>(y) * g.width + x];
+        if (v == 0) continue;
+        Fill(p, originX + (g.left + x) * zoom, baselineY - (g.Top() - y) * zoom, zoom, zoom,
+             v | v << 8 | v << 16);
+      }
+  }
+  return p;
+}
+
+}  // namespace tess::inspect

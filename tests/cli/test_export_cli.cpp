@@ -1,0 +1,125 @@
+// End-to-end runs of "export": the files it writes, what it says about characters it left out
+// and faces that stood in, its report, and the inspector reading the fonts back.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/CliRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using tess::testing::RunResult;
+using tess::testing::Slurp;
+
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class ExportCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tessarine-export-XXXXXX";
+    dir = mkdtemp(pattern);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  RunResult Run(const std::vector<std::string>& args) {
+    return tess::testing::RunIn(dir, TESSARINE_CLI, args);
+  }
+  std::string dir;
+};
+
+// A Latin face asked for Latin, a hanzi and a code no face has: the hanzi comes from a
+// fallback face, the unassigned code is left out; both are said on stderr and in the report,
+// and the BDF reads back whole with every glyph the report lists.
+TEST_F(ExportCliTest, LeavesOutWhatNoFaceHasAndNamesTheFallback) {
+  std::ofstream(dir + "/chars.txt") << "中";
+  const RunResult r =
+      Run({"export", "--to", "bdf", "--font-file", kDejaVu, "--no-bold", "--height", "20",
+           "--range", "20-7E", "--range", "378", "--chars", "chars.txt", "--out", "f",
+           "--report", "r.json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("1 character is left out, no installed face has it: U+0378"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("1 glyph is drawn from the fallback face"), std::string::npos) << r.err;
+  const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/r.json"));
+  EXPECT_EQ(report["format"], "bdf");
+  ASSERT_EQ(report["leftOut"].size(), 1u);
+  EXPECT_EQ(report["leftOut"][0]["code"], "U+0378");
+  ASSERT_EQ(report["faces"].size(), 2u);
+  EXPECT_FALSE(report["faces"][0]["fallback"].get<bool>());
+  EXPECT_TRUE(report["faces"][1]["fallback"].get<bool>());
+  EXPECT_EQ(report["faces"][1]["firstCode"], "U+4E2D");
+  ASSERT_EQ(report["glyphs"].size(), 96u);
+  EXPECT_EQ(report["glyphs"].back()["face"], 1);
+  // The space keeps its advance with an empty box.
+  EXPECT_EQ(report["glyphs"][0]["code"], "U+0020");
+  EXPECT_GT(report["glyphs"][0]["advance16"].get<int>(), 0);
+  EXPECT_EQ(report["glyphs"][0]["width"], 0);
+  // The recorded command makes the same font again.
+  std::vector<std::string> again;
+  for (const auto& word : report["command"]) again.push_back(word);
+  again.erase(again.begin());
+  for (std::string& word : again)
+    if (word == "f") word = "g";
+  const RunResult second = Run(again);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(Slurp(dir + "/f.bdf"), Slurp(dir + "/g.bdf"));
+
+  const RunResult inspect = Run({"inspect", "f.bdf", "--sheet", "s.png", "--code", "4E2D"});
+  EXPECT_EQ(inspect.exitCode, 0) << inspect.out << inspect.err;
+  EXPECT_NE(inspect.out.find("BDF font, 96 glyphs, 20 px"), std::string::npos) << inspect.out;
+  EXPECT_NE(inspect.out.find("Checks: sound"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir + "/s.png"));
+}
+
+// Each format writes its file under --out with its suffix; the LVGL binary reads back with the
+// glyph count and line the run printed; the LVGL C source compiles against LVGL's types.
+TEST_F(ExportCliTest, EachFormatWritesItsFile) {
+  std::ofstream(dir + "/menu.txt") << "Menu 设置\n";
+  struct Case {
+    const char* to;
+    const char* file;
+  };
+  for (const Case& c : {Case{"lvgl", "m.c"}, Case{"lvgl-bin", "m.bin"}, Case{"bdf", "m.bdf"},
+                        Case{"u8g2", "m.c"}, Case{"gfx", "m.h"}}) {
+    SCOPED_TRACE(c.to);
+    fs::remove_all(dir + "/m.c");
+    const RunResult r = Run({"export", "--to", c.to, "--font-file", kDejaVu, "--range", "20-7E",
+                             "--chars", "menu.txt", "--height", "14", "--out", "m"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir + "/" + c.file));
+    EXPECT_NE(r.out.find("Glyphs: 97"), std::string::npos) << r.out;
+  }
+  const RunResult bin = Run({"inspect", "m.bin", "--layout", "lvgl-bin", "--code", "8BBE"});
+  EXPECT_EQ(bin.exitCode, 0) << bin.out << bin.err;
+  EXPECT_NE(bin.out.find("LVGL binary font, 97 glyphs, 14 px, 4 bits per pixel"),
+            std::string::npos)
+      << bin.out;
+
+  ASSERT_EQ(Run({"export", "--to", "lvgl", "--font-file", kDejaVu, "--range", "20-7E", "--chars",
+                 "menu.txt", "--bpp", "2", "--out", "menu_font"})
+                .exitCode,
+            0);
+  const std::string compile = "cc -std=c99 -Wall -Wextra -Werror -c -I '" +
+                              std::string(TESSARINE_TEST_DIR) + "/export/c' '" + dir +
+                              "/menu_font.c' -o '" + dir + "/menu_font.o' 2>'" + dir + "/cc.txt'";
+  EXPECT_EQ(std::system(compile.c_str()), 0) << Slurp(dir + "/cc.txt");
+}
+
+// A font beyond LVGL's normal glyph descriptor is written with a warning naming
+// LV_FONT_FMT_TXT_LARGE.
+TEST_F(ExportCliTest, WarnsWhenTheBinaryFontNeedsLargeDescriptors) {
+  const RunResult r = Run({"export", "--to", "lvgl-bin", "--font-file", kDejaVu, "--range",
+                           "57", "--height", "400", "--out", "w"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("LV_FONT_FMT_TXT_LARGE"), std::string::npos) << r.err;
+}
+
+}  // namespace

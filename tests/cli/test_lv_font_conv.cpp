@@ -1,0 +1,104 @@
+// Our LVGL binary fonts against lv_font_conv 1.5.3's of the same font file, characters and
+// size: the inspector reads both, and every glyph's advance and each edge of its box agree
+// within a pixel (the two rasterisers differ slightly). lv_font_conv comes from npm; scripts/bootstrap
+// installs it under /opt/lv_font_conv, outside the source tree.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "inspect/ExportReaders.h"
+#include "tests/support/CliRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using tess::inspect::FontFile;
+using tess::inspect::FontFileGlyph;
+
+// The lv_font_conv to run: $LV_FONT_CONV, the bootstrap's install, or one on the PATH; "" when
+// there is none.
+std::string FindLvFontConv() {
+  if (const char* given = std::getenv("LV_FONT_CONV"); given != nullptr && *given != '\0')
+    return given;
+  const std::string installed = "/opt/lv_font_conv/node_modules/.bin/lv_font_conv";
+  if (access(installed.c_str(), X_OK) == 0) return installed;
+  if (std::system("command -v lv_font_conv >/dev/null 2>&1") == 0) return "lv_font_conv";
+  return "";
+}
+
+FontFile ReadBin(const std::string& path) {
+  const std::string bytes = tess::testing::Slurp(path);
+  std::string error;
+  auto font = tess::inspect::ReadLvglBin(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                                         error);
+  EXPECT_TRUE(font.has_value()) << path << ": " << error;
+  return font.value_or(FontFile{});
+}
+
+struct Sample {
+  const char* name;
+  const char* font;
+  const char* range;  // hex FIRST-LAST
+};
+
+class LvFontConvTest : public ::testing::TestWithParam<Sample> {};
+
+TEST_P(LvFontConvTest, AgreesOnEveryAdvanceAndBoxWithinAPixel) {
+  const std::string lv = FindLvFontConv();
+  if (lv.empty())
+    GTEST_SKIP() << "lv_font_conv is not installed (scripts/bootstrap installs lv_font_conv "
+                    "1.5.3 under /opt/lv_font_conv; or set LV_FONT_CONV)";
+  const Sample& s = GetParam();
+  char pattern[] = "/tmp/tessarine-lvconv-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string range = s.range;
+  const std::string first = range.substr(0, range.find('-'));
+  const std::string last = range.substr(range.find('-') + 1);
+  const std::string theirs = "'" + lv + "' --font '" + s.font + "' --size 29 --bpp 4 --format bin" +
+                             " --no-compress --no-kerning -r 0x" + first + "-0x" + last + " -o '" +
+                             dir + "/lv.bin' >'" + dir + "/lv.txt' 2>&1";
+  ASSERT_EQ(std::system(theirs.c_str()), 0) << tess::testing::Slurp(dir + "/lv.txt");
+  const auto ours = tess::testing::RunIn(
+      dir, TESSARINE_CLI,
+      {"export", "--to", "lvgl-bin", "--bpp", "4", "--font-file", s.font, "--no-bold", "--height",
+       "29", "--range", range, "--out", "ours"});
+  ASSERT_EQ(ours.exitCode, 0) << ours.err;
+
+  const FontFile a = ReadBin(dir + "/ours.bin");
+  const FontFile b = ReadBin(dir + "/lv.bin");
+  EXPECT_TRUE(a.findings.empty());
+  EXPECT_TRUE(b.findings.empty());
+  ASSERT_EQ(a.glyphs.size(), b.glyphs.size());
+  for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
+    const FontFileGlyph& x = a.glyphs[i];
+    const FontFileGlyph& y = b.glyphs[i];
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << x.code);
+    ASSERT_EQ(x.code, y.code);
+    EXPECT_LE(std::abs(x.advance16 - y.advance16), 16);
+    if (x.width == 0 || y.width == 0) {
+      EXPECT_LE(std::abs(x.width - y.width), 1);
+      continue;
+    }
+    // Each edge of the box within a pixel of the other's.
+    EXPECT_LE(std::abs(x.left - y.left), 1);
+    EXPECT_LE(std::abs((x.left + x.width) - (y.left + y.width)), 1);
+    EXPECT_LE(std::abs(x.bottom - y.bottom), 1);
+    EXPECT_LE(std::abs(x.Top() - y.Top()), 1);
+  }
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, LvFontConvTest,
+    ::testing::Values(
+        Sample{"latin", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "20-7E"},
+        Sample{"hanzi", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "4E00-4EFF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
