@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/RasterOptions.h"
+
 namespace tess {
 
 // 24-bit colour, 0x00BBGGRR (red in the low byte).
@@ -65,6 +67,7 @@ struct FontDescription {
   bool underline = false;
   bool strikeOut = false;
   Charset charset = Charset::Gb2312;
+  RasterOptions raster;  // hinting, autohinter, strikes and gamma
 
   bool operator==(const FontDescription&) const = default;
 };
