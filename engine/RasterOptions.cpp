@@ -2,8 +2,7 @@
 #include "engine/RasterOptions.h"
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 #include <iterator>
 
 namespace tess {
@@ -42,11 +41,12 @@ bool AutohintFromName(std::string_view name, Autohint& out) {
 
 std::string GammaText(double gamma) {
   char text[32];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, gamma);
-    if (std::strtod(text, nullptr) == gamma) break;
-  }
-  return text;
+  const auto end = std::to_chars(text, text + sizeof text, gamma, std::chars_format::fixed).ptr;
+  std::string shortest(text, end);
+  const auto general = std::to_chars(text, text + sizeof text, gamma).ptr;
+  // The shortest text that reads back the same, without an exponent where that is as short.
+  if (static_cast<std::size_t>(general - text) < shortest.size()) shortest.assign(text, general);
+  return shortest;
 }
 
 }  // namespace tess
