@@ -45,7 +45,8 @@ TEST_F(SmallTextTest, AnotherSizeIsSaidOnStderrAndInTheReport) {
   const RunResult other = Run(with({"preview", "--text", "AB", "--cell", "24x16", "--height",
                                     "20", "--record", "r.bin"}));
   ASSERT_EQ(other.exitCode, 0) << other.err;
-  EXPECT_NE(other.err.find("drawn at another size: Tessarine Test Bitmap"), std::string::npos)
+  EXPECT_NE(other.err.find("The text is drawn at another size: Tessarine Test Bitmap"),
+            std::string::npos)
       << other.err;
   EXPECT_NE(other.err.find("drew its 14-pixel strike"), std::string::npos) << other.err;
 
