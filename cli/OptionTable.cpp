@@ -11,11 +11,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 
 #include "cli/CodeText.h"
 #include "engine/Hex.h"
 #include "engine/PixelFormat.h"
+#include "engine/RasterOptions.h"
 #include "engine/TextCodec.h"
 #include "export/Writers.h"
 #include "generators/Layout.h"
@@ -372,6 +375,75 @@ std::vector<OptionSpec> MakeTable() {
   s->record = Record::kWhenSet;
   s->apply = [](const O& o, GlyphSettings& g, std::string&) {
     g.transform.leftAlign = !o.noLeftAlign;
+    return true;
+  };
+  // The rasteriser's settings: recorded only when not the default, as runs before them were.
+  s = &t.emplace_back();
+  s->name = "--hinting";
+  s->commands = kFontCommands;
+  s->help =
+      "Outline hinting: none, light (vertical only), normal (full, grey) or mono (one-bit: "
+      "every pixel fully on or off)";
+  s->field = &O::hinting;
+  s->choices = std::vector<std::string>(std::begin(kHintingNames), std::end(kHintingNames));
+  s->ignoreCase = true;
+  s->showDefault = true;
+  s->recordIf = [](const O& o) { return o.hinting != CommonOptions{}.hinting; };
+  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
+    if (HintingFromName(o.hinting, g.font.raster.hinting)) return true;
+    error = "unknown hinting '" + o.hinting + "'";
+    return false;
+  };
+  s = &t.emplace_back();
+  s->name = "--autohint";
+  s->commands = kFontCommands;
+  s->help = "FreeType's autohinter: default (FreeType's choice), force or off";
+  s->field = &O::autohint;
+  s->choices = std::vector<std::string>(std::begin(kAutohintNames), std::end(kAutohintNames));
+  s->ignoreCase = true;
+  s->showDefault = true;
+  s->recordIf = [](const O& o) { return o.autohint != CommonOptions{}.autohint; };
+  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
+    if (AutohintFromName(o.autohint, g.font.raster.autohint)) return true;
+    error = "unknown autohint setting '" + o.autohint + "'";
+    return false;
+  };
+  s = &t.emplace_back();
+  s->name = "--embedded-bitmaps";
+  s->commands = kFontCommands;
+  s->help =
+      "Draw an outline font's embedded bitmap strikes at their sizes (on) or always its "
+      "outlines (off); bitmap-only fonts draw their strikes either way";
+  s->field = &O::embeddedBitmaps;
+  s->choices = {"on", "off"};
+  s->ignoreCase = true;
+  s->showDefault = true;
+  s->recordIf = [](const O& o) { return o.embeddedBitmaps != CommonOptions{}.embeddedBitmaps; };
+  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
+    std::string value = o.embeddedBitmaps;
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    g.font.raster.embeddedBitmaps = value == "on";
+    return value == "on" || value == "off";
+  };
+  s = &t.emplace_back();
+  s->name = "--gamma";
+  s->commands = kFontCommands;
+  s->help =
+      "Gamma of the coverage curve: above 1 darkens and thickens grey edges, below 1 thins "
+      "them, 1 leaves them as drawn";
+  s->field = &O::gamma;
+  s->showDefault = true;
+  s->recordIf = [](const O& o) { return o.gamma != CommonOptions{}.gamma; };
+  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
+    char* end = nullptr;
+    const double gamma = std::strtod(o.gamma.c_str(), &end);
+    if (o.gamma.empty() || end == nullptr || *end != '\0' || !(gamma >= kMinGamma) ||
+        !(gamma <= kMaxGamma)) {
+      error = "--gamma takes a number from " + GammaText(kMinGamma) + " to " +
+              GammaText(kMaxGamma) + ", not '" + o.gamma + "'";
+      return false;
+    }
+    g.font.raster.gamma = gamma;
     return true;
   };
   s = &t.emplace_back();

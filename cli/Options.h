@@ -49,6 +49,10 @@ struct CommonOptions {
   bool mirrorX = DefaultSettings().transform.reverseX;
   bool mirrorY = DefaultSettings().transform.reverseY;
   bool noLeftAlign = !DefaultSettings().transform.leftAlign;
+  std::string hinting = kHintingNames[static_cast<int>(DefaultSettings().font.raster.hinting)];
+  std::string autohint = kAutohintNames[static_cast<int>(DefaultSettings().font.raster.autohint)];
+  std::string embeddedBitmaps = DefaultSettings().font.raster.embeddedBitmaps ? "on" : "off";
+  std::string gamma = GammaText(DefaultSettings().font.raster.gamma);
   // Generators
   std::string start = DefaultSettings().startCodeText;
   std::string end = DefaultSettings().endCodeText;

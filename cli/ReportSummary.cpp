@@ -72,6 +72,19 @@ std::string FormatReportSummary(const RunReport& report, const FitAdvice& fit,
     out << Plural(c.glyphs.size(), "glyph is", "glyphs are") << " drawn from the fallback face "
         << name << ": " << GlyphList(report, c.glyphs) << "\n";
   }
+  for (const auto& [faceAndSize, c] : summary.otherSize) {
+    const auto info = report.faces.find(faceAndSize.first);
+    const std::string name =
+        info == report.faces.end() ? "?" : info->second.family + " " + info->second.style;
+    if (report.layout == "preview")
+      out << "The text is drawn at another size: ";
+    else
+      out << Plural(c.glyphs.size(), "glyph is", "glyphs are") << " drawn at another size: ";
+    out << name << " has no strike of the size asked for and drew its "
+        << faceAndSize.second << "-pixel strike";
+    if (report.layout != "preview") out << ": " << GlyphList(report, c.glyphs);
+    out << "\n";
+  }
   if (!summary.missing.glyphs.empty()) {
     out << Plural(summary.missing.glyphs.size(), "glyph holds", "glyphs hold")
         << " a character no installed face has (drawn as the missing-glyph box): "

@@ -18,6 +18,7 @@
 #include "engine/font/FaceMetrics.h"
 #include "engine/font/Fallback.h"
 #include "engine/font/Rasterise.h"
+#include "engine/font/Strikes.h"
 
 namespace tess {
 
@@ -41,6 +42,7 @@ using font::MetricsAt;
 using font::Paint;
 using font::PixelsPerEm;
 using font::Rasteriser;
+using font::SizeSource;
 
 // Resolved descriptions kept; the oldest is dropped when a new one would exceed this.
 constexpr std::size_t kMaxResolvedFonts = 32;
@@ -112,15 +114,16 @@ struct FontRenderer::Impl {
     primary = matched.source;
     FT_Face face = primary.face->face;
     const int ppem = PixelsPerEm(face, font.height);
-    primary.size = faces.SizeFor(*primary.face, ppem);
+    SizeSource(faces, primary, ppem, font.raster);
     rf->metrics = MetricsAt(face, primary.size, ppem);
     LineMetricsOf(face, rf->metrics.pixelsPerEm, rf->underline, rf->strikeOut);
     FallbackFaces& fallback = rf->fallback;
     fallback.request = std::move(matched.fallbackRequest);
     fallback.primary = primary.face;
-    fallback.pixelsPerEm = rf->metrics.pixelsPerEm;
+    fallback.pixelsPerEm = ppem;  // the size asked for, though a bitmap face draws another
     fallback.wantBold = font.bold;
     fallback.wantItalic = font.italic;
+    fallback.raster = font.raster;
     return rf;
   }
 };
@@ -163,6 +166,7 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
   FactsSink sink{&facts, bitmap.Width(), bitmap.Height()};
   const std::int64_t baseline = std::int64_t{y} + rf.metrics.ascent;
   std::int64_t pen = x;
+  impl_->raster.Configure(font.raster);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
     char32_t cp = unit;
@@ -177,7 +181,7 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
     FaceUse use = FaceUse::kPrimary;
     FT_UInt glyph = 0;
     const GlyphSource* source = impl_->SourceFor(rf, cp, lone, use, glyph);
-    facts.chars.push_back({cp, use, source->face->id});
+    facts.chars.push_back({cp, use, source->face->id, source->otherSize});
     if (FT_GlyphSlot slot = LoadGlyph(*source, glyph))
       pen += impl_->raster.DrawGlyph(paint, sink, slot, pen, baseline);
   }
@@ -199,7 +203,9 @@ GlyphImage FontRenderer::DrawGlyphImage(const FontDescription& font, char32_t cp
   const GlyphSource* source = impl_->SourceFor(rf, cp, lone, image.source.use, glyph);
   image.source.cp = cp;
   image.source.face = source->face->id;
+  image.source.otherSize = source->otherSize;
   if (image.source.use == FaceUse::kMissing) return image;
+  impl_->raster.Configure(font.raster);
   if (FT_GlyphSlot slot = LoadGlyph(*source, glyph)) impl_->raster.Crop(slot, image);
   return image;
 }

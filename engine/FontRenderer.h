@@ -33,8 +33,10 @@ struct ResolvedFace {
 // Vertical metrics of a resolved font at its pixel size, in whole pixels.
 struct FontMetrics {
   int pixelsPerEm = 0;  // em size in pixels
-  int ascent = 0;       // top of the character cell to the baseline (OS/2 winAscent, scaled)
-  int descent = 0;      // baseline to the bottom of the character cell (OS/2 winDescent)
+  // Top of the character cell to the baseline (OS/2 winAscent, scaled; a bitmap face: the
+  // ascent of the strike drawn).
+  int ascent = 0;
+  int descent = 0;  // baseline to the bottom of the character cell (OS/2 winDescent)
 };
 
 // One character drawn alone, cropped to its ink. Coordinates: the origin is the pen position on
@@ -69,9 +71,12 @@ class FontRenderer {
   // Draws `text` (UTF-16) into `bitmap` in `color`, blended over the pixels already there.
   // (x, y) is the top-left of the first character's cell: the baseline lies at y + ascent and
   // characters advance to the right by their advance widths. Negative x or y move the text up
-  // and left; whatever falls outside the bitmap is clipped. A character the face lacks is
-  // drawn from an installed face that has it; one no installed face has is drawn as the
-  // primary face's missing-glyph box. Returns where the text's ink lies in bitmap
+  // and left; whatever falls outside the bitmap is clipped. A bitmap face draws its strike of
+  // the size asked for pixel for pixel, or its nearest strike unscaled (CharSource::otherSize
+  // says so). A character the face lacks is drawn from an installed face that draws the size
+  // (a scalable one, or a bitmap one with a strike of it; a bitmap one of another size only
+  // when no other has the character); one no installed face has is drawn as the primary
+  // face's missing-glyph box. font.raster sets hinting, the autohinter, strikes and gamma. Returns where the text's ink lies in bitmap
   // coordinates before clipping, what fell beyond each edge, and which face drew each
   // character; an empty bitmap draws nothing but still gets its facts. Throws as Resolve does.
   TextFacts DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color, int x,

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/RasterOptions.h"
+
 namespace tess {
 
 // 24-bit colour, 0x00BBGGRR (red in the low byte).
@@ -68,6 +70,7 @@ struct FontDescription {
   bool underline = false;
   bool strikeOut = false;
   Charset charset = Charset::Gb2312;
+  RasterOptions raster;  // hinting, autohinter, strikes and gamma
 
   bool operator==(const FontDescription&) const = default;
 };

@@ -16,7 +16,7 @@ inline constexpr char kOffsets[] = "offsets";    // {x, y} the glyphs were drawn
 inline constexpr char kLibrary[] = "library";    // {file, bytes, sha256}
 inline constexpr char kFaces[] = "faces";        // the faces that drew
 inline constexpr char kInk[] = "ink";            // a box, or null
-inline constexpr char kSummary[] = "summary";    // {cut, fallback, missing, blank}
+inline constexpr char kSummary[] = "summary";    // {cut, fallback, missing, blank, otherSize}
 inline constexpr char kFit[] = "fit";            // the offsets that keep the glyphs whole
 inline constexpr char kGlyphs[] = "glyphs";      // one entry per record
 
@@ -55,5 +55,10 @@ inline constexpr char kSpan[] = "span";
 inline constexpr char kChars[] = "chars";
 inline constexpr char kCp[] = "cp";
 inline constexpr char kUse[] = "use";
+// Drawn from a bitmap strike of another size: summary.otherSize lists {face, size, count,
+// codes}; a glyph's chars carry otherSize, the strike's pixels per em. Written only when some
+// character was.
+inline constexpr char kOtherSize[] = "otherSize";
+inline constexpr char kSize[] = "size";
 
 }  // namespace tess::report_keys

@@ -57,6 +57,9 @@ struct CharSource {
   char32_t cp = 0;  // the character (a lone surrogate as itself)
   FaceUse use = FaceUse::kPrimary;
   int face = -1;  // the face that drew it, as FontRenderer::FaceInfo numbers faces
+  // A bitmap face without a strike of the size asked for drew it from its nearest strike,
+  // unscaled: that strike's pixels per em. 0: drawn at the size asked for.
+  int otherSize = 0;
   bool operator==(const CharSource&) const = default;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/FontRenderer.h"
@@ -58,6 +59,9 @@ struct ReportSummary {
   Category cut[kEdgeCount];          // glyphs losing ink beyond each edge
   std::map<int, Category> fallback;  // glyphs with a character drawn by each fallback face
   Category missing;                  // glyphs with a character no installed face has
+  // Glyphs with a character a bitmap face drew from a strike of another size than the one asked
+  // for (it has none of that size), by the face's number and the strike's pixels per em.
+  std::map<std::pair<int, int>, Category> otherSize;
   Category blank;                    // blank records of visible characters
   bool Clean() const;                // nothing to tell
 };

@@ -173,6 +173,7 @@ Json Glyph(const GlyphEntry& g) {
     source[keys::kCp] = static_cast<std::uint32_t>(c.cp);
     source[keys::kUse] = UseName(c.use);
     source[keys::kFace] = c.face;
+    if (c.otherSize != 0) source[keys::kOtherSize] = c.otherSize;
     chars.push_back(std::move(source));
   }
   j[keys::kChars] = std::move(chars);
@@ -235,6 +236,18 @@ std::string ReportToJson(const RunReport& report, const FitAdvice& fit,
   summaryJson[keys::kFallback] = std::move(fallback);
   summaryJson[keys::kMissing] = CategoryJson(report, summary.missing, false);
   summaryJson[keys::kBlank] = CategoryJson(report, summary.blank, false);
+  if (!summary.otherSize.empty()) {
+    Json otherSize = Json::array();
+    for (const auto& [faceAndSize, c] : summary.otherSize) {
+      Json f;
+      f[keys::kFace] = faceAndSize.first;
+      f[keys::kSize] = faceAndSize.second;
+      f[keys::kCount] = c.glyphs.size();
+      f[keys::kCodes] = Codes(report, c.glyphs);
+      otherSize.push_back(std::move(f));
+    }
+    summaryJson[keys::kOtherSize] = std::move(otherSize);
+  }
   doc[keys::kSummary] = std::move(summaryJson);
 
   Json fitJson;

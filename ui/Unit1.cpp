@@ -116,6 +116,16 @@ QScrollBar* MakeScrollBar(QWidget* parent, const char* name, Qt::Orientation ori
   return bar;
 }
 
+// `text` cut in its middle to at most `room` pixels. Qt's elidedText can come out a pixel or
+// two wider than asked with a face stretched by synthesis (the semi-condensed cut the window
+// asks for where the machine has none), so it is cut again with less room until it fits.
+QString ElideMiddle(const QString& text, const QFontMetrics& metrics, int room) {
+  QString cut = metrics.elidedText(text, Qt::ElideMiddle, room);
+  for (int less = room - 1; less > 0 && metrics.horizontalAdvance(cut) > room; --less)
+    cut = metrics.elidedText(text, Qt::ElideMiddle, less);
+  return cut;
+}
+
 }  // namespace
 
 bool SameFamilyName(const QString& a, const QString& b) {
@@ -124,7 +134,7 @@ bool SameFamilyName(const QString& a, const QString& b) {
 }
 
 QString FontNameLabelText(QString asked, QString drawn, const QFontMetrics& metrics, int room) {
-  if (drawn.isEmpty()) return metrics.elidedText(asked, Qt::ElideMiddle, room);
+  if (drawn.isEmpty()) return ElideMiddle(asked, metrics, room);
   const QString arrow = QStringLiteral(" \u2192 ");
   const int names = room - metrics.horizontalAdvance(arrow);
   const int askedWidth = metrics.horizontalAdvance(asked);
@@ -134,12 +144,12 @@ QString FontNameLabelText(QString asked, QString drawn, const QFontMetrics& metr
     // keep their beginning and end, so the arrow always stands between two readable names.
     const int half = names / 2;
     if (askedWidth <= half) {
-      drawn = metrics.elidedText(drawn, Qt::ElideMiddle, names - askedWidth);
+      drawn = ElideMiddle(drawn, metrics, names - askedWidth);
     } else if (drawnWidth <= half) {
-      asked = metrics.elidedText(asked, Qt::ElideMiddle, names - drawnWidth);
+      asked = ElideMiddle(asked, metrics, names - drawnWidth);
     } else {
-      asked = metrics.elidedText(asked, Qt::ElideMiddle, half);
-      drawn = metrics.elidedText(drawn, Qt::ElideMiddle, names - half);
+      asked = ElideMiddle(asked, metrics, half);
+      drawn = ElideMiddle(drawn, metrics, names - half);
     }
   }
   return asked + arrow + drawn;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/FontRenderer.h"
+#include "engine/font/Strikes.h"
 
 namespace tess::font {
 
@@ -79,14 +80,8 @@ FT_Size FaceCache::SizeFor(FaceEntry& entry, int ppem) {
     if (FT_IS_SCALABLE(face) || face->num_fixed_sizes == 0) {
       error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
     } else {
-      // A bitmap-only face: take the strike nearest to the wanted em height.
-      int best = 0;
-      for (int i = 1; i < face->num_fixed_sizes; ++i) {
-        if (std::abs(face->available_sizes[i].y_ppem / 64 - ppem) <
-            std::abs(face->available_sizes[best].y_ppem / 64 - ppem))
-          best = i;
-      }
-      error = FT_Select_Size(face, best);
+      // A bitmap-only face: its strike of that size, else the nearest, unscaled.
+      error = FT_Select_Size(face, NearestStrike(face, ppem));
     }
   }
   if (error != 0) {
@@ -116,7 +111,7 @@ FT_GlyphSlot LoadGlyph(const GlyphSource& source, FT_UInt glyph) {
     entry.transformed = source.transform;
     entry.matrix = source.matrix;
   }
-  if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) return nullptr;
+  if (FT_Load_Glyph(face, glyph, source.loadFlags) != 0) return nullptr;
   if (source.embolden) FT_GlyphSlot_Embolden(face->glyph);
   return face->glyph;
 }

@@ -41,6 +41,8 @@ struct GlyphSource {
   bool embolden = false;
   bool transform = false;
   FT_Matrix matrix{kOne, 0, 0, kOne};
+  FT_Int32 loadFlags = FT_LOAD_DEFAULT;  // FT_Load_Glyph's flags (engine/font/RasterFlags)
+  int otherSize = 0;  // a strike of another size drawn: its pixels per em; 0: the size asked
 };
 
 // The FreeType library and every face opened through it, numbered in the order opened.

@@ -3,6 +3,8 @@
 
 #include FT_TRUETYPE_TABLES_H
 
+#include "engine/font/Strikes.h"
+
 #include <mutex>
 #include <new>
 
@@ -94,6 +96,12 @@ MatchedFace MatchFace(FaceCache& faces, const FontDescription& font) {
     matched.fallbackRequest = MakeRequest(font, true);
     FcResult result = FcResultNoMatch;
     PatternPtr match(FcFontMatch(nullptr, matched.fallbackRequest.get(), &result));
+    // A family of bitmap strike files: the file of the size asked for, or the nearest.
+    if (match) {
+      const int ppem = font.height < 0 ? -font.height : font.height > 0 ? font.height : 12;
+      if (PatternPtr sized = MatchStrikeFile(matched.fallbackRequest.get(), match.get(), ppem))
+        match = std::move(sized);
+    }
     std::string file = match ? PatternString(match.get(), FC_FILE) : std::string();
     if (file.empty()) throw FontError("No installed font matches '" + font.face + "'");
     int index = 0;
@@ -110,6 +118,7 @@ MatchedFace MatchFace(FaceCache& faces, const FontDescription& font) {
     primary.face = &entry;
     SynthesisFromPattern(match.get(), font.bold, font.italic, primary);
   }
+  if (BitmapOnly(primary.face->face)) primary.transform = false;  // strikes take no slant
   matched.info.syntheticBold = primary.embolden;
   matched.info.syntheticItalic = primary.transform;
   return matched;

@@ -30,6 +30,7 @@ struct FallbackFaces {
   int pixelsPerEm = 0;
   bool wantBold = false;
   bool wantItalic = false;
+  RasterOptions raster;  // the load flags and strikes they are drawn with
   // The sorted list of installed faces, made on the first character the primary face lacks.
   FontSetPtr sorted;
   bool sortedYet = false;
@@ -41,12 +42,17 @@ struct FallbackFaces {
 // does not try them again.
 class FallbackSearch {
  public:
-  // The first face in fontconfig's order for `fonts`' request that has `cp`, opened, sized and
-  // added to `fonts.sources`; looked up once per code point.
+  // The first face in fontconfig's order for `fonts`' request that has `cp` and draws the size
+  // asked for (a scalable face, or a bitmap face with a strike of that size), opened, sized and
+  // added to `fonts.sources`; looked up once per code point. A bitmap face of another size is
+  // taken only when no face of the size has `cp` (its source says the size it draws at).
   const FallbackHit& Find(FaceCache& faces, FallbackFaces& fonts, char32_t cp);
 
  private:
   FallbackHit Search(FaceCache& faces, FallbackFaces& fonts, char32_t cp);
+  // The face of candidate `pattern` as a source for `cp`; source -1 when it lacks `cp` or cannot
+  // be opened.
+  FallbackHit Use(FaceCache& faces, FallbackFaces& fonts, FcPattern* pattern, char32_t cp);
 
   std::set<std::pair<std::string, int>> broken_;
 };

@@ -22,8 +22,10 @@ constexpr std::int64_t kWholeGlyphPixels = std::int64_t{1} << 24;
 
 // Blends a glyph the face holds as a bitmap (embedded strikes), its top-left at (x, y), and
 // adds all of its lit pixels to `sink`.
+// Grey pixels pass through `curve`; with `oneBit` they become 0 or 255 (half coverage and up
+// lit), as one-bit outlines are.
 void BlendBitmap(const FT_Bitmap& glyph, std::int64_t x, std::int64_t y, const Paint& t,
-                 FactsSink& sink) {
+                 FactsSink& sink, const CoverageCurve& curve, bool oneBit) {
   std::vector<unsigned char> row(glyph.width);
   for (std::int64_t j = 0; j < std::int64_t{glyph.rows}; ++j) {
     // A negative pitch means the rows are stored bottom row first.
@@ -46,6 +48,8 @@ void BlendBitmap(const FT_Bitmap& glyph, std::int64_t x, std::int64_t y, const P
         default:
           return;
       }
+      coverage = curve(static_cast<unsigned char>(std::min(coverage, 255u)));
+      if (oneBit) coverage = coverage >= 128 ? 255 : 0;
       row[static_cast<std::size_t>(i)] = static_cast<unsigned char>(std::min(coverage, 255u));
       if (coverage != 0) {
         if (first < 0) first = i;
@@ -66,13 +70,29 @@ Rasteriser::Rasteriser(FT_Library library) : library_(library) {
     FT_Set_Renderer(library_, reinterpret_cast<FT_Renderer>(smooth), 0, nullptr);
 }
 
+void Rasteriser::Configure(const RasterOptions& options) {
+  const bool oneBit = OneBit(options);
+  if (oneBit != oneBit_) {
+    // One-bit outlines come from FreeType's monochrome renderer ("raster"), grey ones from the
+    // anti-aliasing one ("smooth").
+    if (FT_Module module = FT_Get_Module(library_, oneBit ? "raster" : "smooth"))
+      FT_Set_Renderer(library_, reinterpret_cast<FT_Renderer>(module), 0, nullptr);
+    oneBit_ = oneBit;
+  }
+  if (options.gamma != gamma_) {
+    curve_ = CoverageCurve(options.gamma);
+    gamma_ = options.gamma;
+  }
+}
+
 std::int64_t Rasteriser::DrawGlyph(const Paint& paint, FactsSink& sink, FT_GlyphSlot slot,
                                    std::int64_t penX, std::int64_t baseline) {
   const std::int64_t advance = RoundDiv(slot->advance.x, 64);
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     DrawOutline(paint, sink, slot->outline, penX, baseline);
   } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
-    BlendBitmap(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, paint, sink);
+    BlendBitmap(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, paint, sink,
+                curve_, oneBit_);
   }
   return advance;
 }
@@ -103,14 +123,34 @@ void Rasteriser::Raster(FT_Outline& outline, FT_Vector& moved, std::int64_t penX
     FT_Bitmap target{};
     target.rows = static_cast<unsigned>(end - from);
     target.width = static_cast<unsigned>(columns);
-    target.pitch = static_cast<int>(columns);
-    target.buffer = coverage_.data();
-    target.num_grays = 256;
-    target.pixel_mode = FT_PIXEL_MODE_GRAY;
     FT_Raster_Params params{};
     params.target = &target;
-    params.flags = FT_RASTER_FLAG_AA;
+    const std::int64_t pitch = (columns + 7) / 8;
+    if (oneBit_) {
+      bits_.assign(static_cast<std::size_t>((end - from) * pitch), 0);
+      target.pitch = static_cast<int>(pitch);
+      target.buffer = bits_.data();
+      target.num_grays = 2;
+      target.pixel_mode = FT_PIXEL_MODE_MONO;
+      params.flags = FT_RASTER_FLAG_DEFAULT;
+    } else {
+      target.pitch = static_cast<int>(columns);
+      target.buffer = coverage_.data();
+      target.num_grays = 256;
+      target.pixel_mode = FT_PIXEL_MODE_GRAY;
+      params.flags = FT_RASTER_FLAG_AA;
+    }
     if (FT_Outline_Render(library_, &outline, &params) != 0) break;
+    if (oneBit_) {
+      for (std::int64_t r = 0; r < end - from; ++r) {
+        const unsigned char* bits = bits_.data() + r * pitch;
+        unsigned char* cov = coverage_.data() + r * columns;
+        for (std::int64_t i = 0; i < columns; ++i)
+          cov[i] = (bits[i >> 3] >> (7 - (i & 7)) & 1) ? 255 : 0;
+      }
+    } else if (!curve_.identity) {
+      for (std::size_t i = 0; i < bytes; ++i) coverage_[i] = curve_(coverage_[i]);
+    }
     for (std::int64_t y = from; y < end; ++y) row(y, coverage_.data() + (y - from) * columns);
   }
 }
@@ -266,8 +306,10 @@ void Rasteriser::Crop(FT_GlyphSlot slot, GlyphImage& image) {
           default:
             return;
         }
-        window[static_cast<std::size_t>(j * columns + i)] =
-            static_cast<unsigned char>(std::min(coverage, 255u));
+        // As BlendBitmap draws it: through the curve, then two levels for one-bit output.
+        coverage = curve_(static_cast<unsigned char>(std::min(coverage, 255u)));
+        if (oneBit_) coverage = coverage >= 128 ? 255 : 0;
+        window[static_cast<std::size_t>(j * columns + i)] = static_cast<unsigned char>(coverage);
       }
     }
     CropInto(window, columns, rows, slot->bitmap_left, -std::int64_t{slot->bitmap_top}, image);

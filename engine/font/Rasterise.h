@@ -11,6 +11,7 @@
 #include "engine/FontRenderer.h"
 #include "engine/TextFacts.h"
 #include "engine/font/Blend.h"
+#include "engine/font/RasterFlags.h"
 
 namespace tess::font {
 
@@ -71,6 +72,9 @@ class Rasteriser {
   // Makes FreeType's anti-aliasing renderer the one `library` renders outlines with.
   explicit Rasteriser(FT_Library library);
 
+  // Draws what follows with `options`: one-bit or anti-aliased outlines and the gamma curve.
+  void Configure(const RasterOptions& options);
+
   // Draws the glyph loaded in `slot` with its origin at (penX, baseline) in bitmap pixels (y
   // downwards) and adds all of its ink to `sink`; returns its advance in whole pixels.
   std::int64_t DrawGlyph(const Paint& paint, FactsSink& sink, FT_GlyphSlot slot, std::int64_t penX,
@@ -92,6 +96,10 @@ class Rasteriser {
 
   FT_Library library_;
   std::vector<unsigned char> coverage_;  // glyph coverage, reused from glyph to glyph
+  std::vector<unsigned char> bits_;      // one-bit raster of a band, before it becomes coverage
+  bool oneBit_ = false;
+  double gamma_ = 1.0;
+  CoverageCurve curve_;
 };
 
 }  // namespace tess::font
