@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/font/AddedFaces.h"
 #include "engine/font/Blend.h"
 #include "engine/font/FaceCache.h"
 #include "engine/font/FaceMatch.h"
@@ -61,6 +62,7 @@ struct FontRenderer::Impl {
   FaceCache faces;
   Rasteriser raster{faces.Library()};
   FallbackSearch fallback;
+  font::AddedFaces added;
   std::vector<std::pair<FontDescription, std::unique_ptr<ResolvedFont>>> resolved;
   std::size_t lastResolved = 0;  // index into resolved of the last description asked for
 
@@ -132,7 +134,7 @@ std::string FontRenderer::FreeTypeVersion() const {
 }
 
 TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color,
-                                 int x, int y, std::u16string_view text) {
+                                 int x, int y, std::u16string_view text, const FontPlan* plan) {
   ResolvedFont& rf = impl_->Get(font);
   TextFacts facts;
   if (text.empty()) return facts;
@@ -155,7 +157,22 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
     }
     const GlyphSource* source = &rf.primary;
     FaceUse use = FaceUse::kPrimary;
-    FT_UInt glyph = lone ? 0 : primaryFace.CharIndex(cp);
+    // An added font draws the characters the plan gives it, on the main baseline plus its
+    // shift; one it lacks is the main font's.
+    const int planned = plan != nullptr && !lone ? plan->FontFor(cp) : 0;
+    int drawnBy = 0;
+    std::int64_t glyphBaseline = baseline;
+    FT_UInt glyph = 0;
+    if (planned > 0) {
+      const font::AddedFace& added = impl_->added.Get(impl_->faces, *plan, font, planned);
+      glyph = added.source.face->CharIndex(cp);
+      if (glyph != 0) {
+        source = &added.source;
+        drawnBy = planned;
+        glyphBaseline += added.shift;
+      }
+    }
+    if (glyph == 0) glyph = lone ? 0 : primaryFace.CharIndex(cp);
     if (glyph == 0) {
       use = FaceUse::kMissing;
       if (!lone) {
@@ -167,9 +184,9 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
         }
       }
     }
-    facts.chars.push_back({cp, use, source->face->id});
+    facts.chars.push_back({cp, use, source->face->id, drawnBy, planned});
     if (FT_GlyphSlot slot = LoadGlyph(*source, glyph))
-      pen += impl_->raster.DrawGlyph(paint, sink, slot, pen, baseline);
+      pen += impl_->raster.DrawGlyph(paint, sink, slot, pen, glyphBaseline);
   }
   if (font.underline)
     impl_->raster.DrawLine(paint, sink, x, pen, baseline + rf.underline.top,

@@ -59,9 +59,12 @@ class FontRenderer {
   // drawn from an installed face that has it; one no installed face has is drawn as the
   // primary face's missing-glyph box. Returns where the text's ink lies in bitmap
   // coordinates before clipping, what fell beyond each edge, and which face drew each
-  // character; an empty bitmap draws nothing but still gets its facts. Throws as Resolve does.
+  // character; an empty bitmap draws nothing but still gets its facts. With a `plan`, a
+  // character it gives to an added font is drawn from that font (resolved once per plan, see
+  // AddedDescription) on the same baseline moved down by the font's shift, and from `font` as
+  // above when the added font lacks it. Throws as Resolve does.
   TextFacts DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color, int x,
-                     int y, std::u16string_view text);
+                     int y, std::u16string_view text, const FontPlan* plan = nullptr);
 
   // Family, style, file and index of the face numbered `id` in CharSource::face (style and
   // family as the font file names them); an empty value for an unknown number.

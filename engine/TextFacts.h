@@ -57,6 +57,11 @@ struct CharSource {
   char32_t cp = 0;  // the character (a lone surrogate as itself)
   FaceUse use = FaceUse::kPrimary;
   int face = -1;  // the face that drew it, as FontRenderer::FaceInfo numbers faces
+  // The given font whose face drew it with use kPrimary: 0 the main font, k the k-th added
+  // font (FontPlan numbering); 0 with the other uses.
+  int font = 0;
+  // The font the plan chose for it; differs from `font` when that added font lacks it.
+  int planned = 0;
   bool operator==(const CharSource&) const = default;
 };
 

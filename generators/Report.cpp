@@ -37,7 +37,7 @@ void RunReport::Add(std::uint32_t code, std::u16string text, TextFacts facts,
 bool ReportSummary::Clean() const {
   for (const Category& c : cut)
     if (!c.glyphs.empty()) return false;
-  return fallback.empty() && missing.glyphs.empty() && blank.glyphs.empty();
+  return fallback.empty() && missing.glyphs.empty() && blank.glyphs.empty() && lacked.empty();
 }
 
 ReportSummary Summarise(const RunReport& report) {
@@ -55,6 +55,10 @@ ReportSummary Summarise(const RunReport& report) {
     bool missing = false;
     for (const CharSource& c : g.facts.chars) {
       if (c.use == FaceUse::kMissing) missing = true;
+      if (c.planned != 0 && c.font != c.planned) {
+        std::vector<std::size_t>& lacked = summary.lacked[c.planned].glyphs;
+        if (lacked.empty() || lacked.back() != i) lacked.push_back(i);
+      }
       if (c.use != FaceUse::kFallback) continue;
       std::vector<std::size_t>& list = summary.fallback[c.face].glyphs;
       if (list.empty() || list.back() != i) list.push_back(i);

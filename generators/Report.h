@@ -58,6 +58,9 @@ struct ReportSummary {
   Category cut[kEdgeCount];          // glyphs losing ink beyond each edge
   std::map<int, Category> fallback;  // glyphs with a character drawn by each fallback face
   Category missing;                  // glyphs with a character no installed face has
+  // Glyphs with a character the plan gives to an added font that lacks it, by the font's
+  // number (FontPlan numbering); the main font drew them.
+  std::map<int, Category> lacked;
   Category blank;                    // blank records of visible characters
   bool Clean() const;                // nothing to tell
 };

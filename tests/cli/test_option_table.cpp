@@ -66,6 +66,7 @@ const std::map<std::string, std::vector<std::string>>& Samples() {
       {"--mirror-x", {"--mirror-x"}},
       {"--mirror-y", {"--mirror-y"}},
       {"--no-left-align", {"--no-left-align"}},
+      {"--add-font", {"--add-font", "DejaVu Sans:20-7E,A0-FF:height=20:shift=-1"}},
       {"--text", {"--text", "A"}},
       {"--chars", {"--chars", "chars.txt"}},
       {"--start", {"--start", "B0A1"}},
