@@ -15,10 +15,44 @@ namespace tess::cli {
 
 namespace {
 
-// The line (from 1) of each key of a settings file, in the order CLI11's TOML reader returns
-// its items: its line rules copied (lines under three characters, comments and section headers
-// hold no key; an array that opens with '[' runs on until a line ends it; a key repeated on
-// consecutive lines of one section is one item).
+// `text` with each array that runs over several lines joined onto its key's line, the lines
+// it took left empty so that every key keeps its line number. CLI11's reader takes an array
+// on one line, or one whose first line holds a value after the '['; TOML writes them either
+// way. Comments inside the array and a comma before its ']' are dropped.
+std::string JoinArrays(const std::string& text) {
+  std::istringstream in(text);
+  std::string out, line;
+  auto uncommented = [](std::string s) {
+    const std::size_t hash = s.find('#');
+    if (hash != std::string::npos) s.erase(hash);
+    return CLI::detail::trim_copy(s);
+  };
+  while (std::getline(in, line)) {
+    const std::string value = line.find('=') == std::string::npos
+                                  ? std::string()
+                                  : uncommented(line.substr(line.find('=') + 1));
+    if (value.empty() || value.front() != '[' || value.back() == ']') {
+      out += line + '\n';
+      continue;
+    }
+    std::string joined = CLI::detail::trim_copy(line.substr(0, line.find('='))) + " = " + value;
+    int taken = 0;
+    while (joined.back() != ']' && std::getline(in, line)) {
+      ++taken;
+      joined += uncommented(line);
+    }
+    std::string body = joined.substr(0, joined.size() - 1);
+    CLI::detail::rtrim(body);
+    if (!body.empty() && body.back() == ',') body.pop_back();
+    out += body + "]\n" + std::string(static_cast<std::size_t>(taken), '\n');
+  }
+  return out;
+}
+
+// The line (from 1) of each key of a settings file whose arrays are joined, in the order
+// CLI11's TOML reader returns its items: its line rules copied (lines under three characters,
+// comments and section headers hold no key; a key repeated on consecutive lines of one section
+// is one item).
 std::vector<int> KeyLines(const std::string& text) {
   std::vector<int> lines;
   std::istringstream in(text);
@@ -33,24 +67,9 @@ std::vector<int> KeyLines(const std::string& text) {
       continue;
     }
     if (line.front() == ';' || line.front() == '#') continue;
-    const std::size_t eq = line.find('=');
-    std::string name = CLI::detail::trim_copy(line.substr(0, eq));
-    if (eq != std::string::npos) {
-      std::string value = CLI::detail::trim_copy(line.substr(eq + 1));
-      const std::size_t comment = value.find('#');
-      if (comment != std::string::npos) value = CLI::detail::trim_copy(value.substr(0, comment));
-      if (value.size() > 1 && value.front() == '[') {
-        while (value.back() != ']' && std::getline(in, line)) {
-          ++number;
-          CLI::detail::trim(line);
-          value += line;
-          if (value.empty()) break;
-        }
-      }
-    } else {
-      const std::size_t comment = name.find('#');
-      if (comment != std::string::npos) name = CLI::detail::trim_copy(name.substr(0, comment));
-    }
+    std::string name = CLI::detail::trim_copy(line.substr(0, line.find('=')));
+    const std::size_t comment = name.find('#');
+    if (comment != std::string::npos) name = CLI::detail::trim_copy(name.substr(0, comment));
     if (!lines.empty() && name == lastName && section == lastSection) continue;
     lines.push_back(number);
     lastName = name;
@@ -119,7 +138,8 @@ class SettingsReader : public CLI::ConfigTOML {
   explicit SettingsReader(const CLI::App& app) : app_(app) {}
 
   std::vector<CLI::ConfigItem> from_config(std::istream& input) const override {
-    const std::string text{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    const std::string text = JoinArrays(
+        {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()});
     std::istringstream copy(text);
     const std::vector<CLI::ConfigItem> items = CLI::ConfigTOML::from_config(copy);
     const std::vector<int> lines = KeyLines(text);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ class SeveralFontsTest : public ::testing::Test {
     char pattern[] = "/tmp/tessarine-fonts-XXXXXX";
     dir = mkdtemp(pattern);
     // 汉字 A z 7, a house and a gear icon, and 一 (which DejaVu Sans lacks).
-    std::ofstream(dir + "/menu.txt") << "\xE6\xB1\x89\xE5\xAD\x97Az7\xEF\x80\x95\xEF\x80\x93\xE4\xB8\x80";
+    std::ofstream(dir + "/menu.txt") << "\xE6\xB1\x89\xE5\xAD\x97" "Az7" "\xEF\x80\x95\xEF\x80\x93\xE4\xB8\x80";
   }
   void TearDown() override {
     if (!dir.empty()) fs::remove_all(dir);
@@ -108,7 +109,7 @@ TEST_F(SeveralFontsTest, ARangeOutsideTheCharacterSetLeavesTheLibraryAsItWas) {
 
 TEST_F(SeveralFontsTest, SavedSettingsMakeTheSameLibraryAndTheReportNamesTheFile) {
   std::vector<std::string> args = MenuArgs();
-  args.insert(args.end(), {"--format", "gray4", "--x", "2", "--out", "first", "--save-config",
+  args.insert(args.end(), {"--format", "gray4", "--y", "-3", "--out", "first", "--save-config",
                            "menu.toml"});
   const RunResult first = Run(args);
   ASSERT_EQ(first.exitCode, 0) << first.err;
@@ -125,9 +126,9 @@ TEST_F(SeveralFontsTest, SavedSettingsMakeTheSameLibraryAndTheReportNamesTheFile
   EXPECT_EQ(report["settings"]["sha256"].get<std::string>().size(), 64u);
 
   // The command line wins over the file.
-  const RunResult third = Run({"unicode", "--config", "menu.toml", "--x", "0", "--out", "third"});
+  const RunResult third = Run({"unicode", "--config", "menu.toml", "--y", "0", "--out", "third"});
   ASSERT_EQ(third.exitCode, 0) << third.err;
-  EXPECT_NE(Slurp(dir + "/third.bin"), Slurp(dir + "/first.bin"));
+  EXPECT_TRUE(Slurp(dir + "/third.bin") != Slurp(dir + "/first.bin"));
 }
 
 TEST_F(SeveralFontsTest, SettingsFileErrorsNameTheKeyAndTheLine) {
@@ -143,7 +144,7 @@ TEST_F(SeveralFontsTest, SettingsFileErrorsNameTheKeyAndTheLine) {
       {"flag", "out = \"M\"\nitalic = 3\n", "s.toml, line 2: key 'italic' takes true or false"},
       {"choice", "rotate = \"r45\"\nout = \"M\"\n", "s.toml, line 1: key 'rotate' takes one of"},
       {"range that does not parse",
-       "out = \"M\"\nadd-font = [\n  \"DejaVu Sans:20-7E\",\n  \"Icons:F000-FZZZ\",\n]\n"
+       "out = \"M\"\nadd-font = [  # Latin, then icons\n  \"DejaVu Sans:20-7E\",\n  \"Icons:F000-FZZZ\",\n]\n"
        "height = 20\n",
        "s.toml, line 2: key 'add-font' 'Icons:F000-FZZZ': range 'F000-FZZZ'"},
       {"section of no command", "[fonts]\nout = \"M\"\n", "s.toml, line 2: section [fonts]"},

@@ -59,7 +59,7 @@ TEST(FontPlan, EachCharacterGoesToTheLastFontWhoseRangesHoldIt) {
     for (const auto& ranges : c.fonts) fonts.push_back(Font(ranges));
     const FontPlan plan(fonts);
     EXPECT_EQ(plan.Count(), static_cast<int>(fonts.size()) + 1);
-    for (const auto& [cp, font] : c.expect) EXPECT_EQ(plan.FontFor(cp), font) << std::hex << cp;
+    for (const auto& [cp, font] : c.expect) EXPECT_EQ(plan.FontFor(cp), font) << std::hex << static_cast<std::uint32_t>(cp);
   }
 }
 
@@ -130,8 +130,8 @@ TEST(FontPlan, PlansCompareByTheirFontsAndAnEmptyOneIsNone) {
   EXPECT_TRUE(a == b);
   EXPECT_FALSE(a == c);
   EXPECT_FALSE(a == FontPlanRef());
-  EXPECT_TRUE(FontPlanRef(FontPlan({})) == FontPlanRef());
-  EXPECT_EQ(FontPlanRef(FontPlan({})).get(), nullptr);
+  EXPECT_TRUE(FontPlanRef(FontPlan(std::vector<AddedFont>{})) == FontPlanRef());
+  EXPECT_EQ(FontPlanRef(FontPlan(std::vector<AddedFont>{})).get(), nullptr);
   EXPECT_NE(a.get()->Serial(), b.get()->Serial());
 }
 
