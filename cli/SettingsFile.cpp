@@ -230,6 +230,10 @@ bool SettingsFileText(const CLI::App& command, const CommonOptions& o, std::stri
                       std::string& error) {
   const CommonOptions defaults;
   const CommandRows* rows = DefaultRows(command.get_name());
+  // The font and cell options every drawing command takes stand at the top, where preview and
+  // the other generators read them too; the command's own under its section.
+  const unsigned everyDrawing = kGeneratorCommands | kPreviewCommand;
+  std::string own;
   text = "# tessarine-cli " + command.get_name() + " settings: tessarine-cli " +
          command.get_name() + " --config FILE\n";
   for (const CLI::Option* op : command.get_options()) {
@@ -238,7 +242,9 @@ bool SettingsFileText(const CLI::App& command, const CommonOptions& o, std::stri
     if (key == "help" || key == "replace") continue;  // --replace would drop the file's content
     std::vector<std::string> values;
     bool quoted = true;
-    if (const OptionSpec* spec = SpecOf(*op)) {
+    const OptionSpec* spec = SpecOf(*op);
+    std::string& lines = spec != nullptr && (spec->commands & everyDrawing) == everyDrawing ? text : own;
+    if (spec != nullptr) {
       const OptionField& field = spec->field;
       if (const auto* s = std::get_if<std::string CommonOptions::*>(&field)) {
         std::string fallback = defaults.**s;
@@ -263,7 +269,7 @@ bool SettingsFileText(const CLI::App& command, const CommonOptions& o, std::stri
           }
           array += (array.size() > 1 ? ", " : "") + q;
         }
-        text += key + " = " + array + "]\n";
+        lines += key + " = " + array + "]\n";
         continue;
       }
     } else if (op->count() > 0) {
@@ -281,8 +287,9 @@ bool SettingsFileText(const CLI::App& command, const CommonOptions& o, std::stri
       error = "--" + key + " '" + values.front() + "' cannot be written to a settings file";
       return false;
     }
-    text += key + " = " + value + "\n";
+    lines += key + " = " + value + "\n";
   }
+  if (!own.empty()) text += "\n[" + command.get_name() + "]\n" + own;
   return true;
 }
 

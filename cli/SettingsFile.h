@@ -17,7 +17,8 @@ void AddSettingsFileOptions(CLI::App& app, CommonOptions& o);
 
 // The settings file `command` (the parsed subcommand) run with `o` writes: a comment line, then
 // one `key = value` line per option that differs from its default (a repeatable option as an
-// array), in the order of its --help. False, with a message in `error`, for a value the reader
+// array), in the order of its --help; the options every drawing command takes at the top, the
+// command's own under a [command] section. False, with a message in `error`, for a value the reader
 // could not read back (one holding both quote marks, a '#' or a line break).
 bool SettingsFileText(const CLI::App& command, const CommonOptions& o, std::string& text,
                       std::string& error);

@@ -125,6 +125,14 @@ TEST_F(SeveralFontsTest, SavedSettingsMakeTheSameLibraryAndTheReportNamesTheFile
   EXPECT_EQ(report["settings"]["file"], "menu.toml");
   EXPECT_EQ(report["settings"]["sha256"].get<std::string>().size(), 64u);
 
+  // The font options stand at the top, where preview reads them too; unicode's own under
+  // [unicode], which preview skips.
+  EXPECT_NE(saved.find("\n[unicode]\n"), std::string::npos) << saved;
+  EXPECT_LT(saved.find("add-font"), saved.find("[unicode]"));
+  EXPECT_GT(saved.find("chars = \"menu.txt\""), saved.find("[unicode]"));
+  const RunResult preview = Run({"preview", "--config", "menu.toml", "--text", "A", "--record", "p.rec"});
+  EXPECT_EQ(preview.exitCode, 0) << preview.err;
+
   // The command line wins over the file.
   const RunResult third = Run({"unicode", "--config", "menu.toml", "--y", "0", "--out", "third"});
   ASSERT_EQ(third.exitCode, 0) << third.err;
