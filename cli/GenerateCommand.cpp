@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
 #include "cli/ReportSummary.h"
+#include "cli/SettingsFile.h"
 #include "engine/Glyph.h"
 #include "engine/Sha256.h"
 #include "generators/Layout.h"
@@ -148,6 +149,19 @@ bool WriteReport(CliHost& host, const std::string& command, const CommonOptions&
   context.command = CommandArguments(command, o);
   context.command.insert(context.command.begin(), "tessarine-cli");
   context.options = ReportOptions(command, o);
+  if (!o.config.empty()) {
+    context.settingsFile = o.config;
+    context.settingsSha256 = FileSha256(o.config);
+  }
+  if (const FontPlan* plan = host.Settings().addedFonts.get()) {
+    const FontDescription& main = host.Settings().font;
+    context.fonts.push_back({main.fontFile.empty() ? main.face : main.fontFile,
+                             host.Fonts().Resolve(main)});
+    for (int k = 1; k < plan->Count(); ++k) {
+      context.fonts.push_back({AddedFontText(plan->Added(k)),
+                               host.Fonts().Resolve(AddedDescription(main, plan->Added(k)))});
+    }
+  }
   for (const auto& [id, face] : report.faces) context.faceSha256[id] = FileSha256(face.file);
   context.libraryFile = host.Output().FLibraryPath;
   const std::string json = ReportToJson(report, fit, context);
@@ -237,6 +251,7 @@ int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
 }
 
 CLI::App* AddCommands(CLI::App& app, CommonOptions& o, InspectOptions& inspectOptions) {
+  AddSettingsFileOptions(app, o);
   AddPreviewCommand(app, o);
   AddGeneratorCommands(app, o);
   AddExportCommand(app, o);

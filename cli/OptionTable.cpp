@@ -447,6 +447,27 @@ std::vector<OptionSpec> MakeTable() {
     return true;
   };
   s = &t.emplace_back();
+  s->name = "--add-font";
+  s->commands = kFontCommands;
+  s->help =
+      "Draw characters from another font: FONT:RANGES[:height=N][:shift=N][:index=N], FONT a "
+      "family or a file (with a '/'), RANGES hex code points or FIRST-LAST pairs separated by "
+      "commas; height as --height (default the main font's), shift in pixels below the main "
+      "baseline (negative raises); repeatable, a later font wins where ranges overlap";
+  s->field = &O::addFonts;
+  s->record = Record::kWhenSet;
+  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
+    std::vector<AddedFont> added(o.addFonts.size());
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      if (!ParseAddedFont(o.addFonts[i], added[i], error)) {
+        error = "--add-font '" + o.addFonts[i] + "': " + error;
+        return false;
+      }
+    }
+    g.addedFonts = FontPlanRef(FontPlan(std::move(added)));
+    return true;
+  };
+  s = &t.emplace_back();
   s->name = "--text";
   s->group = OptionGroup::kText;
   s->commands = kPreviewCommand;
@@ -705,7 +726,12 @@ std::string ValueText(const CommonOptions& o, const OptionField& field) {
   if (const auto* text = std::get_if<std::string CommonOptions::*>(&field)) return o.**text;
   if (const auto* number = std::get_if<int CommonOptions::*>(&field))
     return std::to_string(o.**number);
-  return o.*std::get<bool CommonOptions::*>(field) ? "true" : "false";
+  if (const auto* flag = std::get_if<bool CommonOptions::*>(&field))
+    return o.**flag ? "true" : "false";
+  std::string joined;
+  for (const std::string& value : o.*std::get<std::vector<std::string> CommonOptions::*>(field))
+    joined += (joined.empty() ? "" : "; ") + value;
+  return joined;
 }
 
 }  // namespace
@@ -753,6 +779,12 @@ void AddTableOptions(CLI::App* app, CommonOptions& o, unsigned command,
         option = app->add_option(spec.name, o.**text, help);
       } else if (const auto* number = std::get_if<int CommonOptions::*>(&spec.field)) {
         option = app->add_option(spec.name, o.**number, help);
+      } else if (const auto* list =
+                     std::get_if<std::vector<std::string> CommonOptions::*>(&spec.field)) {
+        // One value each time it is given: "--add-font A --add-font B".
+        option = app->add_option(spec.name, o.**list, help)
+                     ->allow_extra_args(false)
+                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
       } else {
         const std::string names =
             spec.negation.empty() ? spec.name : spec.name + ",!" + spec.negation;
@@ -799,6 +831,10 @@ std::vector<RecordedOption> RecordedOptions(const std::string& command, const Co
       }
       continue;
     }
+    if (const auto* list = std::get_if<std::vector<std::string> CommonOptions::*>(&spec.field)) {
+      for (const std::string& value : o.**list) recorded.push_back({&spec, spec.name, value});
+      continue;
+    }
     std::string value = spec.recordValue ? spec.recordValue(o) : ValueText(o, spec.field);
     if (spec.record == Record::kWhenSet && value.empty()) continue;
     recorded.push_back({&spec, spec.name, std::move(value)});
@@ -809,8 +845,10 @@ std::vector<RecordedOption> RecordedOptions(const std::string& command, const Co
 std::map<std::string, std::string> ReportOptions(const std::string& command,
                                                  const CommonOptions& o) {
   std::map<std::string, std::string> options;
-  for (const RecordedOption& r : RecordedOptions(command, o))
-    options[r.name.substr(2)] = r.value.value_or("true");
+  for (const RecordedOption& r : RecordedOptions(command, o)) {
+    std::string& value = options[r.name.substr(2)];
+    value += (value.empty() ? "" : "; ") + r.value.value_or("true");
+  }
   return options;
 }
 

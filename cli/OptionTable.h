@@ -59,8 +59,11 @@ enum class Record {
 };
 
 // The value an option fills in CommonOptions.
+// A list is a repeatable option (each value given once on the command line, an array in a
+// settings file).
 using OptionField =
-    std::variant<std::string CommonOptions::*, int CommonOptions::*, bool CommonOptions::*>;
+    std::variant<std::string CommonOptions::*, int CommonOptions::*, bool CommonOptions::*,
+                 std::vector<std::string> CommonOptions::*>;
 
 // One option of the command line.
 struct OptionSpec {
@@ -108,7 +111,8 @@ void AddTableOptions(CLI::App* app, CommonOptions& o, unsigned command,
 // that cannot be used, with its message in `error`.
 bool ApplyTableOptions(const CommonOptions& o, GlyphSettings& s, std::string& error);
 
-// One option as a report records it: its name (or negation) and its value, none for a flag.
+// One option as a report records it: its name (or negation) and its value, none for a flag;
+// a repeatable option once per value.
 struct RecordedOption {
   const OptionSpec* spec;
   std::string name;
@@ -116,7 +120,8 @@ struct RecordedOption {
 };
 // The options the command `command` run with `o` records, in table order.
 std::vector<RecordedOption> RecordedOptions(const std::string& command, const CommonOptions& o);
-// The report's "options": each recorded option's key with its value, "true" for a flag.
+// The report's "options": each recorded option's key with its value, "true" for a flag, the
+// values of a repeatable option joined by "; ".
 std::map<std::string, std::string> ReportOptions(const std::string& command,
                                                  const CommonOptions& o);
 

@@ -57,10 +57,11 @@ constexpr const char* kExitStatusHelp =
            not in the library, a sheet above 16384 pixels a side
   4        the library was written, a file that goes with it (its width list, index, C
            header or --report file) was not
-  100-127  the command line could not be parsed: 104 a value of the wrong type, 105 a value
-           not allowed, 106 a required option or the command missing, 107 an option without
-           the option it needs, 108 options that exclude each other, 109 an unknown option
-           or argument)";
+  100-127  the command line could not be parsed: 103 a --config file that does not
+           exist, 104 a value of the wrong type, 105 a value not allowed, 106 a required
+           option or the command missing, 107 an option without the option it needs, 108
+           options that exclude each other, 109 an unknown option or argument, 110 a
+           settings file with an unknown key or a value that cannot be used)";
 
 }  // namespace
 

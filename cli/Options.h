@@ -53,6 +53,7 @@ struct CommonOptions {
   std::string autohint = kAutohintNames[static_cast<int>(DefaultSettings().font.raster.autohint)];
   std::string embeddedBitmaps = DefaultSettings().font.raster.embeddedBitmaps ? "on" : "off";
   std::string gamma = GammaText(DefaultSettings().font.raster.gamma);
+  std::vector<std::string> addFonts;  // --add-font, as given (engine/FontPlan.h reads each)
   // Generators
   std::string start = DefaultSettings().startCodeText;
   std::string end = DefaultSettings().endCodeText;
@@ -83,6 +84,9 @@ struct CommonOptions {
   bool ascii = false;
   bool outGiven = false;  // --out or --record named, an empty name included
   bool recordGiven = false;
+  // Settings files
+  std::string config;      // --config: the settings file read, empty for none
+  std::string saveConfig;  // --save-config: where to write the run's settings
 };
 
 // Makes `app`'s help plain (flags without CLI11's "{false}" marks) and ends it with the notes

@@ -90,6 +90,10 @@ std::string FormatReportSummary(const RunReport& report, const FitAdvice& fit,
         << " a character no installed face has (drawn as the missing-glyph box): "
         << GlyphList(report, summary.missing.glyphs) << "\n";
   }
+  for (const auto& [font, c] : summary.lacked) {
+    out << Plural(c.glyphs.size(), "glyph holds", "glyphs hold") << " a character added font "
+        << font << " lacks (drawn from the main font): " << GlyphList(report, c.glyphs) << "\n";
+  }
   if (!summary.blank.glyphs.empty()) {
     out << Plural(summary.blank.glyphs.size(), "record is", "records are")
         << " blank although the character is visible: " << GlyphList(report, summary.blank.glyphs)

@@ -15,6 +15,7 @@
 #include "cli/Documentation.h"
 #include "cli/Options.h"
 #include "cli/ParseErrors.h"
+#include "cli/SettingsFile.h"
 #include "tessarine/Version.h"
 
 namespace {
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
 
   tess::GlyphSettings settings;
   if (!BuildSettings(o, settings)) return kExitBadInput;
-  const std::string command = app.get_subcommands().front()->get_name();
+  const CLI::App& parsed = *app.get_subcommands().front();
+  const std::string command = parsed.get_name();
+  if (!o.saveConfig.empty() && !SaveSettingsFile(parsed, o)) return kExitNotWritten;
 
   try {
     tess::CliHost host(settings, o.out);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/font/AddedFaces.h"
 #include "engine/font/Blend.h"
 #include "engine/font/FaceCache.h"
 #include "engine/font/FaceMatch.h"
@@ -63,6 +64,7 @@ struct FontRenderer::Impl {
   FaceCache faces;
   Rasteriser raster{faces.Library()};
   FallbackSearch fallback;
+  font::AddedFaces added;
   std::vector<std::pair<FontDescription, std::unique_ptr<ResolvedFont>>> resolved;
   std::size_t lastResolved = 0;  // index into resolved of the last description asked for
 
@@ -84,26 +86,46 @@ struct FontRenderer::Impl {
     return *resolved.back().second;
   }
 
-  // The face that draws `cp` (a lone surrogate when `lone`): the primary face when it has it,
-  // else the first fallback face that has it; with neither, the primary face's glyph 0 and
-  // use kMissing. Sets `use` and the face's `glyph`.
-  const GlyphSource* SourceFor(ResolvedFont& rf, char32_t cp, bool lone, FaceUse& use,
-                               FT_UInt& glyph) {
-    const GlyphSource* source = &rf.primary;
-    use = FaceUse::kPrimary;
-    glyph = lone ? 0 : rf.primary.face->CharIndex(cp);
-    if (glyph == 0) {
-      use = FaceUse::kMissing;
+  // Which face draws `cp` (a lone surrogate when `lone`), and how.
+  struct Pick {
+    const GlyphSource* source = nullptr;
+    FT_UInt glyph = 0;
+    FaceUse use = FaceUse::kPrimary;
+    int planned = 0;          // the font `plan` gives `cp` to (0: the main font)
+    int drawnBy = 0;          // the given font whose face drew it (0 with fallback or missing)
+    std::int64_t shift = 0;   // that font's baseline shift, pixels down
+  };
+  // An added font draws the characters the plan gives it, on the main baseline plus its
+  // shift; one it lacks is the main font's. Then the primary face when it has it, else the
+  // first fallback face that has it; with neither, the primary face's glyph 0 and kMissing.
+  Pick SourceFor(ResolvedFont& rf, const FontDescription& font, const FontPlan* plan,
+                 char32_t cp, bool lone) {
+    Pick pick;
+    pick.source = &rf.primary;
+    pick.planned = plan != nullptr && !lone ? plan->FontFor(cp) : 0;
+    if (pick.planned > 0) {
+      const font::AddedFace& added = this->added.Get(faces, *plan, font, pick.planned);
+      pick.glyph = added.source.face->CharIndex(cp);
+      if (pick.glyph != 0) {
+        pick.source = &added.source;
+        pick.drawnBy = pick.planned;
+        pick.shift = added.shift;
+        return pick;
+      }
+    }
+    pick.glyph = lone ? 0 : rf.primary.face->CharIndex(cp);
+    if (pick.glyph == 0) {
+      pick.use = FaceUse::kMissing;
       if (!lone) {
         const FallbackHit& hit = fallback.Find(faces, rf.fallback, cp);
         if (hit.source >= 0) {
-          source = &rf.fallback.sources[static_cast<std::size_t>(hit.source)];
-          glyph = hit.glyph;
-          use = FaceUse::kFallback;
+          pick.source = &rf.fallback.sources[static_cast<std::size_t>(hit.source)];
+          pick.glyph = hit.glyph;
+          pick.use = FaceUse::kFallback;
         }
       }
     }
-    return source;
+    return pick;
   }
 
   std::unique_ptr<ResolvedFont> ResolveNew(const FontDescription& font) {
@@ -157,7 +179,7 @@ std::string FontRenderer::FreeTypeVersion() const {
 }
 
 TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color,
-                                 int x, int y, std::u16string_view text) {
+                                 int x, int y, std::u16string_view text, const FontPlan* plan) {
   ResolvedFont& rf = impl_->Get(font);
   TextFacts facts;
   if (text.empty()) return facts;
@@ -178,12 +200,14 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
       lone = true;
     }
-    FaceUse use = FaceUse::kPrimary;
-    FT_UInt glyph = 0;
-    const GlyphSource* source = impl_->SourceFor(rf, cp, lone, use, glyph);
-    facts.chars.push_back({cp, use, source->face->id, source->otherSize});
+    const Impl::Pick pick = impl_->SourceFor(rf, font, plan, cp, lone);
+    const GlyphSource* source = pick.source;
+    const FT_UInt glyph = pick.glyph;
+    const std::int64_t glyphBaseline = baseline + pick.shift;
+    facts.chars.push_back({cp, pick.use, source->face->id, source->otherSize, pick.drawnBy,
+                           pick.planned});
     if (FT_GlyphSlot slot = LoadGlyph(*source, glyph))
-      pen += impl_->raster.DrawGlyph(paint, sink, slot, pen, baseline);
+      pen += impl_->raster.DrawGlyph(paint, sink, slot, pen, glyphBaseline);
   }
   if (font.underline)
     impl_->raster.DrawLine(paint, sink, x, pen, baseline + rf.underline.top,
@@ -195,18 +219,25 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
   return facts;
 }
 
-GlyphImage FontRenderer::DrawGlyphImage(const FontDescription& font, char32_t cp) {
+GlyphImage FontRenderer::DrawGlyphImage(const FontDescription& font, char32_t cp,
+                                        const FontPlan* plan) {
   ResolvedFont& rf = impl_->Get(font);
   GlyphImage image;
   const bool lone = cp >= 0xD800 && cp <= 0xDFFF;
-  FT_UInt glyph = 0;
-  const GlyphSource* source = impl_->SourceFor(rf, cp, lone, image.source.use, glyph);
+  const Impl::Pick pick = impl_->SourceFor(rf, font, plan, cp, lone);
+  const GlyphSource* source = pick.source;
+  const FT_UInt glyph = pick.glyph;
+  image.source.use = pick.use;
+  image.source.font = pick.drawnBy;
+  image.source.planned = pick.planned;
   image.source.cp = cp;
   image.source.face = source->face->id;
   image.source.otherSize = source->otherSize;
   if (image.source.use == FaceUse::kMissing) return image;
   impl_->raster.Configure(font.raster);
   if (FT_GlyphSlot slot = LoadGlyph(*source, glyph)) impl_->raster.Crop(slot, image);
+  // An added font's shift moves its glyphs down from the main baseline; the box counts up.
+  if (image.width > 0) image.top -= static_cast<int>(pick.shift);
   return image;
 }
 

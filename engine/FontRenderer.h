@@ -78,15 +78,20 @@ class FontRenderer {
   // when no other has the character); one no installed face has is drawn as the primary
   // face's missing-glyph box. font.raster sets hinting, the autohinter, strikes and gamma. Returns where the text's ink lies in bitmap
   // coordinates before clipping, what fell beyond each edge, and which face drew each
-  // character; an empty bitmap draws nothing but still gets its facts. Throws as Resolve does.
+  // character; an empty bitmap draws nothing but still gets its facts. With a `plan`, a
+  // character it gives to an added font is drawn from that font (resolved once per plan, see
+  // AddedDescription) on the same baseline moved down by the font's shift, and from `font` as
+  // above when the added font lacks it. Throws as Resolve does.
   TextFacts DrawText(WorkBitmap& bitmap, const FontDescription& font, ColorValue color, int x,
-                     int y, std::u16string_view text);
+                     int y, std::u16string_view text, const FontPlan* plan = nullptr);
 
   // Draws the character `cp` alone as DrawText draws it (same face, fallback, size, bold and
   // slant; no underline or strike-out) and returns its advance, ink box and pixels; a
   // character no installed face has comes back with use kMissing, no advance and no ink.
-  // Throws as Resolve does.
-  GlyphImage DrawGlyphImage(const FontDescription& font, char32_t cp);
+  // With `plan`, the added fonts draw their characters as in DrawText, the box moved by their
+  // shift. Throws as Resolve does.
+  GlyphImage DrawGlyphImage(const FontDescription& font, char32_t cp,
+                            const FontPlan* plan = nullptr);
 
   // Family, style, file and index of the face numbered `id` in CharSource::face (style and
   // family as the font file names them); an empty value for an unknown number.

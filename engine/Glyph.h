@@ -13,10 +13,11 @@ namespace tess {
 
 // Clears `bitmap` to backColor, then draws `text` in fontColor with `font` at (offsetX, offsetY),
 // the top-left of the first character's cell (negative offsets move the text up and left).
-// The bitmap keeps its size. Returns the drawing's facts in the bitmap's coordinates.
+// The bitmap keeps its size. Characters `plan` gives to added fonts are drawn from them
+// (FontRenderer::DrawText). Returns the drawing's facts in the bitmap's coordinates.
 TextFacts RenderGlyph(WorkBitmap& bitmap, FontRenderer& renderer, const FontDescription& font,
                       ColorValue fontColor, ColorValue backColor, int offsetX, int offsetY,
-                      std::u16string_view text);
+                      std::u16string_view text, const FontPlan* plan = nullptr);
 
 // Draws one cell as generators and previews do: RenderGlyph into `cell` (which keeps its
 // size), then TransformGlyph; `cell` becomes the transformed cell. The facts returned are in

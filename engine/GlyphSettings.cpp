@@ -157,4 +157,15 @@ const GlyphSettings& DefaultSettings() {
   return defaults;
 }
 
+FontDescription AddedDescription(const FontDescription& main, const AddedFont& added) {
+  FontDescription font = main;
+  font.face = added.fontFile.empty() ? added.face : main.face;
+  font.fontFile = added.fontFile;
+  font.faceIndex = added.faceIndex;
+  if (added.height) font.height = -*added.height;
+  font.underline = false;
+  font.strikeOut = false;
+  return font;
+}
+
 }  // namespace tess

@@ -16,6 +16,8 @@
 
 #include "engine/RasterOptions.h"
 
+#include "engine/FontPlan.h"
+
 namespace tess {
 
 // 24-bit colour, 0x00BBGGRR (red in the low byte).
@@ -75,6 +77,11 @@ struct FontDescription {
   bool operator==(const FontDescription&) const = default;
 };
 
+// The description added font `added` is drawn with beside `main`: main's style and character
+// set with the added font's family or file, face index and height (main's when it gives none);
+// never underlined or struck out (the lines belong to the whole text, drawn with main's).
+FontDescription AddedDescription(const FontDescription& main, const AddedFont& added);
+
 // Per-glyph geometry options, read anew for every glyph that is transformed.
 struct TransformOptions {
   int rotation = 0;  // 0 none, 1 quarter turn clockwise ("R 90"), 2 counter-clockwise ("L 90")
@@ -93,6 +100,8 @@ struct GlyphLook {
   int offsetY = -4;  // pixels from the cell's top to the text's; negative moves the text up
   TransformOptions transform;
   bool halfWidthAscii = true;  // GB2312/GBK row 0xA3 drawn from plain ASCII
+  // Fonts added beside `font` for ranges of characters; empty (the window's) for none.
+  FontPlanRef addedFonts;
 
   bool operator==(const GlyphLook&) const = default;
 };

@@ -10,11 +10,13 @@ inline constexpr char kVersion[] = "version";    // its version
 inline constexpr char kFreetype[] = "freetype";  // FreeType's version
 inline constexpr char kCommand[] = "command";    // the command line, a list of arguments
 inline constexpr char kOptions[] = "options";    // the settings by option name
+inline constexpr char kSettings[] = "settings";  // {file, sha256} of the --config file read
 inline constexpr char kLayout[] = "layout";      // the library's layout name
 inline constexpr char kCell[] = "cell";          // {width, height} of the drawn cell, pixels
 inline constexpr char kOffsets[] = "offsets";    // {x, y} the glyphs were drawn at
 inline constexpr char kLibrary[] = "library";    // {file, bytes, sha256}
 inline constexpr char kFaces[] = "faces";        // the faces that drew
+inline constexpr char kFonts[] = "fonts";        // the fonts given, with added fonts only
 inline constexpr char kInk[] = "ink";            // a box, or null
 inline constexpr char kSummary[] = "summary";    // {cut, fallback, missing, blank, otherSize}
 inline constexpr char kFit[] = "fit";            // the offsets that keep the glyphs whole
@@ -60,5 +62,9 @@ inline constexpr char kUse[] = "use";
 // character was.
 inline constexpr char kOtherSize[] = "otherSize";
 inline constexpr char kSize[] = "size";
+inline constexpr char kFont[] = "font";      // a given font's number: 0 main, 1.. added
+inline constexpr char kGiven[] = "given";    // a font as the command line gave it
+inline constexpr char kLacks[] = "lacks";    // the added font the plan chose but that lacks it
+inline constexpr char kLacked[] = "lacked";  // summary: glyphs an added font lacks, per font
 
 }  // namespace tess::report_keys

@@ -60,6 +60,11 @@ struct CharSource {
   // A bitmap face without a strike of the size asked for drew it from its nearest strike,
   // unscaled: that strike's pixels per em. 0: drawn at the size asked for.
   int otherSize = 0;
+  // The given font whose face drew it with use kPrimary: 0 the main font, k the k-th added
+  // font (FontPlan numbering); 0 with the other uses.
+  int font = 0;
+  // The font the plan chose for it; differs from `font` when that added font lacks it.
+  int planned = 0;
   bool operator==(const CharSource&) const = default;
 };
 

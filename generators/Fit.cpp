@@ -123,7 +123,8 @@ FitAdvice FitLayout(const Layout& layout, FontRenderer& renderer, const CellStyl
   boxes.reserve(static_cast<std::size_t>(count));
   for (std::uint64_t i = 0; i < count; ++i) {
     boxes.push_back(RenderGlyph(cell, renderer, style.font, style.fontColor, style.backColor,
-                                style.offsetX, style.offsetY, layout.Text(i, halfWidthAscii))
+                                style.offsetX, style.offsetY, layout.Text(i, halfWidthAscii),
+                                style.addedFonts.get())
                         .ink);
   }
   return ComputeFit(boxes, w, h, style.offsetX, style.offsetY);

@@ -37,7 +37,8 @@ void RunReport::Add(std::uint32_t code, std::u16string text, TextFacts facts,
 bool ReportSummary::Clean() const {
   for (const Category& c : cut)
     if (!c.glyphs.empty()) return false;
-  return fallback.empty() && missing.glyphs.empty() && blank.glyphs.empty() && otherSize.empty();
+  return fallback.empty() && missing.glyphs.empty() && blank.glyphs.empty() && otherSize.empty() &&
+         lacked.empty();
 }
 
 ReportSummary Summarise(const RunReport& report) {
@@ -58,6 +59,10 @@ ReportSummary Summarise(const RunReport& report) {
       if (c.otherSize != 0) {
         std::vector<std::size_t>& list = summary.otherSize[{c.face, c.otherSize}].glyphs;
         if (list.empty() || list.back() != i) list.push_back(i);
+      }
+      if (c.planned != 0 && c.font != c.planned) {
+        std::vector<std::size_t>& lacked = summary.lacked[c.planned].glyphs;
+        if (lacked.empty() || lacked.back() != i) lacked.push_back(i);
       }
       if (c.use != FaceUse::kFallback) continue;
       std::vector<std::size_t>& list = summary.fallback[c.face].glyphs;

@@ -62,6 +62,9 @@ struct ReportSummary {
   // Glyphs with a character a bitmap face drew from a strike of another size than the one asked
   // for (it has none of that size), by the face's number and the strike's pixels per em.
   std::map<std::pair<int, int>, Category> otherSize;
+  // Glyphs with a character the plan gives to an added font that lacks it, by the font's
+  // number (FontPlan numbering); the main font drew them.
+  std::map<int, Category> lacked;
   Category blank;                    // blank records of visible characters
   bool Clean() const;                // nothing to tell
 };

@@ -97,7 +97,8 @@ std::string WriteReport(const Json& document) {
   for (const auto& [key, member] : document.items()) {
     out += first ? "  " : ",\n  ";
     out += JsonString(key) + ": ";
-    if (key == keys::kFaces || key == keys::kSummary || key == keys::kGlyphs) {
+    if (key == keys::kFaces || key == keys::kFonts || key == keys::kSummary ||
+        key == keys::kGlyphs) {
       WriteExpanded(out, member);
     } else {
       WriteInline(out, member);
@@ -152,7 +153,7 @@ Json CellSize(int width, int height) {
   return j;
 }
 
-Json Glyph(const GlyphEntry& g) {
+Json Glyph(const GlyphEntry& g, bool severalFonts) {
   Json j;
   j[keys::kCode] = Hex(g.code, 4);
   j[keys::kText] = Utf16ToUtf8(g.text);
@@ -174,6 +175,10 @@ Json Glyph(const GlyphEntry& g) {
     source[keys::kUse] = UseName(c.use);
     source[keys::kFace] = c.face;
     if (c.otherSize != 0) source[keys::kOtherSize] = c.otherSize;
+    if (severalFonts) {
+      if (c.use == FaceUse::kPrimary) source[keys::kFont] = c.font;
+      if (c.planned != 0 && c.font != c.planned) source[keys::kLacks] = c.planned;
+    }
     chars.push_back(std::move(source));
   }
   j[keys::kChars] = std::move(chars);
@@ -193,6 +198,13 @@ std::string ReportToJson(const RunReport& report, const FitAdvice& fit,
   Json options = Json::object();
   for (const auto& [name, value] : context.options) options[name] = value;
   doc[keys::kOptions] = std::move(options);
+  if (!context.settingsFile.empty()) {
+    Json settings;
+    settings[keys::kFile] = context.settingsFile;
+    settings[keys::kSha256] = context.settingsSha256;
+    doc[keys::kSettings] = std::move(settings);
+  }
+  const bool severalFonts = context.fonts.size() > 1;
   doc[keys::kLayout] = report.layout;
   doc[keys::kCell] = CellSize(report.cellWidth, report.cellHeight);
   Json offsets;
@@ -217,6 +229,21 @@ std::string ReportToJson(const RunReport& report, const FitAdvice& fit,
     faces.push_back(std::move(f));
   }
   doc[keys::kFaces] = std::move(faces);
+  if (severalFonts) {
+    Json fonts = Json::array();
+    for (std::size_t k = 0; k < context.fonts.size(); ++k) {
+      const ReportContext::GivenFont& font = context.fonts[k];
+      Json f;
+      f[keys::kFont] = k;
+      f[keys::kGiven] = font.given;
+      f[keys::kFamily] = font.face.family;
+      f[keys::kStyle] = font.face.style;
+      f[keys::kFile] = font.face.file;
+      f[keys::kIndex] = font.face.index;
+      fonts.push_back(std::move(f));
+    }
+    doc[keys::kFonts] = std::move(fonts);
+  }
   doc[keys::kInk] = Box(report.unionInk);
 
   const ReportSummary summary = Summarise(report);
@@ -248,6 +275,17 @@ std::string ReportToJson(const RunReport& report, const FitAdvice& fit,
     }
     summaryJson[keys::kOtherSize] = std::move(otherSize);
   }
+  if (severalFonts) {
+    Json lacked = Json::array();
+    for (const auto& [font, c] : summary.lacked) {
+      Json f;
+      f[keys::kFont] = font;
+      f[keys::kCount] = c.glyphs.size();
+      f[keys::kCodes] = Codes(report, c.glyphs);
+      lacked.push_back(std::move(f));
+    }
+    summaryJson[keys::kLacked] = std::move(lacked);
+  }
   doc[keys::kSummary] = std::move(summaryJson);
 
   Json fitJson;
@@ -262,7 +300,7 @@ std::string ReportToJson(const RunReport& report, const FitAdvice& fit,
   doc[keys::kFit] = std::move(fitJson);
 
   Json glyphs = Json::array();
-  for (const GlyphEntry& g : report.glyphs) glyphs.push_back(Glyph(g));
+  for (const GlyphEntry& g : report.glyphs) glyphs.push_back(Glyph(g, severalFonts));
   doc[keys::kGlyphs] = std::move(glyphs);
   return WriteReport(doc);
 }

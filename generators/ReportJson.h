@@ -21,6 +21,17 @@ struct ReportContext {
   std::map<int, std::string> faceSha256;       // SHA-256 of each face's font file, by face number
   std::string libraryFile;                     // the library file written
   std::map<std::string, std::string> options;  // the settings of the run, by option name
+  // The settings file the options were read from (--config) and its SHA-256; empty for none.
+  std::string settingsFile;
+  std::string settingsSha256;
+  // The fonts given, the main font first and then the added fonts in FontPlan numbering; the
+  // report names them, and each character the given font that drew it, only when there is
+  // more than one.
+  struct GivenFont {
+    std::string given;  // the main font's family or file, an added font's --add-font text
+    ResolvedFace face;  // what it resolved to
+  };
+  std::vector<GivenFont> fonts;
 };
 
 // The report as a JSON document (UTF-8, one glyph a line), its member names those of

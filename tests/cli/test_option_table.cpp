@@ -70,6 +70,7 @@ const std::map<std::string, std::vector<std::string>>& Samples() {
       {"--autohint", {"--autohint", "force"}},
       {"--embedded-bitmaps", {"--embedded-bitmaps", "off"}},
       {"--gamma", {"--gamma", "1.8"}},
+      {"--add-font", {"--add-font", "DejaVu Sans:20-7E,A0-FF:height=20:shift=-1"}},
       {"--text", {"--text", "A"}},
       {"--chars", {"--chars", "chars.txt"}},
       {"--start", {"--start", "B0A1"}},

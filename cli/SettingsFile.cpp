@@ -1,0 +1,308 @@
+#include "cli/SettingsFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "cli/OptionTable.h"
+#include "engine/FontPlan.h"
+#include "output/FileIO.h"
+
+namespace tess::cli {
+
+namespace {
+
+// `text` with each array that runs over several lines joined onto its key's line, the lines
+// it took left empty so that every key keeps its line number. CLI11's reader takes an array
+// on one line, or one whose first line holds a value after the '['; TOML writes them either
+// way. Comments inside the array and a comma before its ']' are dropped.
+std::string JoinArrays(const std::string& text) {
+  std::istringstream in(text);
+  std::string out, line;
+  auto uncommented = [](std::string s) {
+    const std::size_t hash = s.find('#');
+    if (hash != std::string::npos) s.erase(hash);
+    return CLI::detail::trim_copy(s);
+  };
+  while (std::getline(in, line)) {
+    const std::string value = line.find('=') == std::string::npos
+                                  ? std::string()
+                                  : uncommented(line.substr(line.find('=') + 1));
+    if (value.empty() || value.front() != '[' || value.back() == ']') {
+      out += line + '\n';
+      continue;
+    }
+    std::string joined = CLI::detail::trim_copy(line.substr(0, line.find('='))) + " = " + value;
+    int taken = 0;
+    while (joined.back() != ']' && std::getline(in, line)) {
+      ++taken;
+      joined += uncommented(line);
+    }
+    std::string body = joined.substr(0, joined.size() - 1);
+    CLI::detail::rtrim(body);
+    if (!body.empty() && body.back() == ',') body.pop_back();
+    out += body + "]\n" + std::string(static_cast<std::size_t>(taken), '\n');
+  }
+  return out;
+}
+
+// The line (from 1) of each key of a settings file whose arrays are joined, in the order
+// CLI11's TOML reader returns its items: its line rules copied (lines under three characters,
+// comments and section headers hold no key; a key repeated on consecutive lines of one section
+// is one item).
+std::vector<int> KeyLines(const std::string& text) {
+  std::vector<int> lines;
+  std::istringstream in(text);
+  std::string line, section, lastName, lastSection;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    CLI::detail::trim(line);
+    if (line.size() < 3) continue;
+    if (line.front() == '[' && line.back() == ']') {
+      section = line;
+      continue;
+    }
+    if (line.front() == ';' || line.front() == '#') continue;
+    std::string name = CLI::detail::trim_copy(line.substr(0, line.find('=')));
+    const std::size_t comment = name.find('#');
+    if (comment != std::string::npos) name = CLI::detail::trim_copy(name.substr(0, comment));
+    if (!lines.empty() && name == lastName && section == lastSection) continue;
+    lines.push_back(number);
+    lastName = name;
+    lastSection = section;
+  }
+  return lines;
+}
+
+// The option of the table named `name` (or with it as its negation); nullptr when none.
+const OptionSpec* TableOption(const std::string& name) {
+  for (const OptionSpec& spec : OptionTable())
+    if (spec.name == name || spec.negation == name) return &spec;
+  return nullptr;
+}
+
+bool IsWholeNumber(const std::string& text) {
+  int value = 0;
+  const char* begin = text.data() + (!text.empty() && text.front() == '+' ? 1 : 0);
+  const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && begin != end;
+}
+
+// The problem with the value(s) of key `name` for option `op`; empty when they can be used.
+std::string CheckValue(const CLI::Option& op, const std::string& name,
+                       const std::vector<std::string>& inputs) {
+  const OptionSpec* spec = TableOption("--" + name);
+  const bool list =
+      spec != nullptr && std::holds_alternative<std::vector<std::string> CommonOptions::*>(spec->field);
+  if (!list && inputs.size() != 1) return "takes one value, not an array";
+  if (op.get_expected_min() == 0) {
+    if (inputs[0] != "true" && inputs[0] != "false")
+      return "takes true or false, not '" + inputs[0] + "'";
+    return {};
+  }
+  if (spec == nullptr) return {};
+  if (list) {
+    for (const std::string& value : inputs) {
+      AddedFont font;
+      std::string error;
+      if (!ParseAddedFont(value, font, error)) return "'" + value + "': " + error;
+    }
+    return {};
+  }
+  if (std::holds_alternative<int CommonOptions::*>(spec->field) && !IsWholeNumber(inputs[0]))
+    return "takes a whole number, not '" + inputs[0] + "'";
+  if (!spec->choices.empty()) {
+    auto same = [&](const std::string& choice) {
+      return spec->ignoreCase ? CLI::detail::to_lower(choice) == CLI::detail::to_lower(inputs[0])
+                              : choice == inputs[0];
+    };
+    if (std::none_of(spec->choices.begin(), spec->choices.end(), same)) {
+      std::string choices;
+      for (const std::string& c : spec->choices) choices += (choices.empty() ? "" : ", ") + c;
+      return "takes one of " + choices + ", not '" + inputs[0] + "'";
+    }
+  }
+  return {};
+}
+
+// CLI11's TOML reader, with every key checked against the command being run before any value
+// is taken: an unknown key, a value of the wrong type or an --add-font that does not parse is
+// refused with the file's name, the key and its line. Keys at the top level and in a section
+// named after the command belong to it; sections of the other commands are skipped.
+class SettingsReader : public CLI::ConfigTOML {
+ public:
+  explicit SettingsReader(const CLI::App& app) : app_(app) {}
+
+  std::vector<CLI::ConfigItem> from_config(std::istream& input) const override {
+    const std::string text = JoinArrays(
+        {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()});
+    std::istringstream copy(text);
+    const std::vector<CLI::ConfigItem> items = CLI::ConfigTOML::from_config(copy);
+    const std::vector<int> lines = KeyLines(text);
+    const CLI::App* command = Command();
+    const std::string file = FileName();
+    std::vector<CLI::ConfigItem> out;
+    std::size_t key = 0;
+    for (const CLI::ConfigItem& item : items) {
+      if (item.name == "++" || item.name == "--") continue;
+      const int line = key < lines.size() ? lines[key] : 0;
+      ++key;
+      auto fail = [&](const std::string& what) {
+        throw CLI::ConfigError(file + ", line " + std::to_string(line) + ": " + what);
+      };
+      if (command == nullptr) fail("settings files are read by a command (gb2312, unicode, ...)");
+      const std::string& name = command->get_name();
+      if (item.parents.size() > 1) fail("key '" + item.fullname() + "': sections do not nest");
+      if (item.parents.size() == 1 && item.parents[0] != name) {
+        const auto& commands = app_.get_subcommands([](const CLI::App*) { return true; });
+        if (std::none_of(commands.begin(), commands.end(), [&](const CLI::App* c) {
+              return c->get_name() == item.parents[0];
+            }))
+          fail("section [" + item.parents[0] + "] is not a command of tessarine-cli");
+        continue;  // another command's settings
+      }
+      const CLI::Option* op = command->get_option_no_throw("--" + item.name);
+      if (op == nullptr)
+        fail("unknown key '" + item.name + "': " + name + " has no --" + item.name + " option");
+      if (!op->get_configurable())
+        fail("key '" + item.name + "': --" + item.name + " cannot be set in a settings file");
+      const std::string problem = CheckValue(*op, item.name, item.inputs);
+      if (!problem.empty()) fail("key '" + item.name + "' " + problem);
+      CLI::ConfigItem routed = item;
+      routed.parents = {name};
+      out.push_back(std::move(routed));
+    }
+    return out;
+  }
+
+ private:
+  const CLI::App* Command() const {
+    const std::vector<CLI::App*> parsed = app_.get_subcommands();
+    return parsed.empty() ? nullptr : parsed.front();
+  }
+  std::string FileName() const {
+    const CLI::Option* config = app_.get_config_ptr();
+    return config != nullptr && config->count() > 0 ? config->as<std::string>()
+                                                    : std::string("settings file");
+  }
+  const CLI::App& app_;
+};
+
+// The option of the table behind CLI11 option `op` of a command, or nullptr.
+const OptionSpec* SpecOf(const CLI::Option& op) {
+  for (const std::string& name : op.get_lnames())
+    if (const OptionSpec* spec = TableOption("--" + name)) return spec;
+  return nullptr;
+}
+
+// `value` as a TOML string the reader gives back unchanged; false when it cannot be written.
+bool Quoted(const std::string& value, std::string& out) {
+  if (value.find_first_of("#\n\r") != std::string::npos) return false;
+  const bool doubleQuote = value.find('"') != std::string::npos;
+  if (doubleQuote && value.find('\'') != std::string::npos) return false;
+  const char q = doubleQuote ? '\'' : '"';
+  out = q + value + q;
+  return true;
+}
+
+}  // namespace
+
+void AddSettingsFileOptions(CLI::App& app, CommonOptions& o) {
+  app.fallthrough();
+  app.config_formatter(std::make_shared<SettingsReader>(app));
+  app.set_config("--config", "",
+                 "Read the command's options from this TOML settings file (key = value, the "
+                 "option's name without dashes; options on the command line win)")
+      ->type_name("FILE.toml")
+      ->each([&o](const std::string& file) { o.config = file; });
+  app.add_option("--save-config", o.saveConfig,
+                 "Write the run's options that differ from their defaults to this TOML settings "
+                 "file, for --config")
+      ->type_name("FILE.toml")
+      ->configurable(false);
+}
+
+bool SettingsFileText(const CLI::App& command, const CommonOptions& o, std::string& text,
+                      std::string& error) {
+  const CommonOptions defaults;
+  const CommandRows* rows = DefaultRows(command.get_name());
+  // The font and cell options every drawing command takes stand at the top, where preview and
+  // the other generators read them too; the command's own under its section.
+  const unsigned everyDrawing = kGeneratorCommands | kPreviewCommand;
+  std::string own;
+  text = "# tessarine-cli " + command.get_name() + " settings: tessarine-cli " +
+         command.get_name() + " --config FILE\n";
+  for (const CLI::Option* op : command.get_options()) {
+    if (op->get_lnames().empty() || !op->get_configurable()) continue;
+    const std::string key = op->get_lnames().front();
+    if (key == "help" || key == "replace") continue;  // --replace would drop the file's content
+    std::vector<std::string> values;
+    bool quoted = true;
+    const OptionSpec* spec = SpecOf(*op);
+    std::string& lines = spec != nullptr && (spec->commands & everyDrawing) == everyDrawing ? text : own;
+    if (spec != nullptr) {
+      const OptionField& field = spec->field;
+      if (const auto* s = std::get_if<std::string CommonOptions::*>(&field)) {
+        std::string fallback = defaults.**s;
+        if (rows != nullptr && spec->name == "--start") fallback = rows->start;
+        if (rows != nullptr && spec->name == "--end") fallback = rows->end;
+        if (o.**s != fallback) values = {o.**s};
+      } else if (const auto* n = std::get_if<int CommonOptions::*>(&field)) {
+        if (o.**n != defaults.**n) values = {std::to_string(o.**n)};
+        quoted = false;
+      } else if (const auto* b = std::get_if<bool CommonOptions::*>(&field)) {
+        if (o.**b != defaults.**b) values = {o.**b ? "true" : "false"};
+        quoted = false;
+      } else {
+        values = o.*std::get<std::vector<std::string> CommonOptions::*>(field);
+        if (values.empty()) continue;
+        std::string array = "[";
+        for (const std::string& v : values) {
+          std::string q;
+          if (!Quoted(v, q)) {
+            error = "--" + key + " '" + v + "' cannot be written to a settings file";
+            return false;
+          }
+          array += (array.size() > 1 ? ", " : "") + q;
+        }
+        lines += key + " = " + array + "]\n";
+        continue;
+      }
+    } else if (op->count() > 0) {
+      // The command's own options (--report, --fit, preview's --out, ...) as given.
+      if (op->get_expected_min() == 0) {
+        values = {"true"};
+        quoted = false;
+      } else {
+        values = {op->as<std::string>()};
+      }
+    }
+    if (values.empty()) continue;
+    std::string value = values.front();
+    if (quoted && !Quoted(values.front(), value)) {
+      error = "--" + key + " '" + values.front() + "' cannot be written to a settings file";
+      return false;
+    }
+    lines += key + " = " + value + "\n";
+  }
+  if (!own.empty()) text += "\n[" + command.get_name() + "]\n" + own;
+  return true;
+}
+
+bool SaveSettingsFile(const CLI::App& command, const CommonOptions& o) {
+  std::string text, error;
+  if (!SettingsFileText(command, o, text, error) ||
+      !ReplaceFileContent(o.saveConfig, reinterpret_cast<const std::uint8_t*>(text.data()),
+                          text.size(), error)) {
+    std::cerr << "tessarine-cli: --save-config: " << error << '\n';
+    return false;
+  }
+  std::cout << "Settings: " << o.saveConfig << '\n';
+  return true;
+}
+
+}  // namespace tess::cli

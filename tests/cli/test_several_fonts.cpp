@@ -1,0 +1,175 @@
+// End-to-end runs with fonts added for ranges and with settings files: the report's fonts per
+// glyph, the command it records, --save-config and --config, and the errors a settings file
+// gets. Fonts are named by file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/CliRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tess::testing::RunResult;
+using tess::testing::Slurp;
+
+constexpr const char* kDejaVuFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDroidFile = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+constexpr const char* kAwesomeFile = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+
+class SeveralFontsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* file : {kDejaVuFile, kDroidFile, kAwesomeFile})
+      if (!fs::exists(file)) GTEST_SKIP() << file << " is not installed";
+    char pattern[] = "/tmp/tessarine-fonts-XXXXXX";
+    dir = mkdtemp(pattern);
+    // 汉字 A z 7, a house and a gear icon, and 一 (which DejaVu Sans lacks).
+    std::ofstream(dir + "/menu.txt") << "\xE6\xB1\x89\xE5\xAD\x97" "Az7" "\xEF\x80\x95\xEF\x80\x93\xE4\xB8\x80";
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  RunResult Run(const std::vector<std::string>& args) {
+    return tess::testing::RunIn(dir, TESSARINE_CLI, args);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name) << text;
+  }
+  // Main font Droid Sans Fallback, Latin and 一 from DejaVu Sans, the icons from Font Awesome.
+  std::vector<std::string> MenuArgs() const {
+    return {"unicode",    "--chars",    "menu.txt",
+            "--font-file", kDroidFile,  "--no-bold",
+            "--height",    "20",        "--cell",
+            "24x24",       "--add-font", std::string(kDejaVuFile) + ":20-7E,4E00:height=16:shift=-1",
+            "--add-font",  std::string(kAwesomeFile) + ":F000-F2E0"};
+  }
+  std::string dir;
+};
+
+TEST_F(SeveralFontsTest, TheReportNamesTheFontsAndWhichDrewEachGlyph) {
+  std::vector<std::string> args = MenuArgs();
+  args.insert(args.end(), {"--out", "M", "--report", "r.json"});
+  const RunResult r = Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("a character added font 1 lacks"), std::string::npos) << r.err;
+  const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/r.json"));
+  const auto& fonts = report["fonts"];
+  ASSERT_EQ(fonts.size(), 3u);
+  EXPECT_EQ(fonts[0]["file"], kDroidFile);
+  EXPECT_EQ(fonts[1]["file"], kDejaVuFile);
+  EXPECT_EQ(fonts[2]["file"], kAwesomeFile);
+  EXPECT_EQ(fonts[1]["given"], std::string(kDejaVuFile) + ":20-7E,4E00:height=16:shift=-1");
+  // Code order: 7 z A 一 字 汉 and the two icons.
+  std::map<std::string, std::pair<int, int>> expect = {  // code -> font, lacks (0: none)
+      {"0037", {1, 0}}, {"0041", {1, 0}}, {"007A", {1, 0}}, {"4E00", {0, 1}},
+      {"5B57", {0, 0}}, {"6C49", {0, 0}}, {"F013", {2, 0}}, {"F015", {2, 0}}};
+  ASSERT_EQ(report["glyphs"].size(), expect.size());
+  for (const auto& glyph : report["glyphs"]) {
+    const std::string code = glyph["code"];
+    SCOPED_TRACE(code);
+    const auto& c = glyph["chars"][0];
+    EXPECT_EQ(c["use"], "primary");
+    EXPECT_EQ(c["font"], expect[code].first);
+    EXPECT_EQ(c.contains("lacks") ? c["lacks"].get<int>() : 0, expect[code].second);
+    const int face = c["face"];
+    bool named = false;
+    for (const auto& f : report["faces"])
+      named = named || (f["id"] == face && f["file"] == fonts[expect[code].first]["file"]);
+    EXPECT_TRUE(named);
+  }
+  EXPECT_EQ(report["summary"]["lacked"][0]["font"], 1);
+  EXPECT_EQ(report["summary"]["lacked"][0]["codes"][0], "4E00");
+
+  // The command it records makes the same library.
+  std::vector<std::string> again(report["command"].begin() + 1, report["command"].end());
+  for (std::string& word : again)
+    if (word == "M") word = "again";
+  const RunResult rerun = Run(again);
+  ASSERT_EQ(rerun.exitCode, 0) << rerun.err;
+  EXPECT_EQ(Slurp(dir + "/again.bin"), Slurp(dir + "/M.bin"));
+}
+
+TEST_F(SeveralFontsTest, ARangeOutsideTheCharacterSetLeavesTheLibraryAsItWas) {
+  const std::vector<std::string> base = {"gb2312", "--start", "B0A1", "--end", "B0A8",
+                                         "--font-file", kDroidFile};
+  std::vector<std::string> plain = base, added = base;
+  plain.insert(plain.end(), {"--out", "plain"});
+  added.insert(added.end(), {"--out", "added", "--add-font", std::string(kAwesomeFile) + ":F000-F2E0"});
+  ASSERT_EQ(Run(plain).exitCode, 0);
+  ASSERT_EQ(Run(added).exitCode, 0);
+  EXPECT_EQ(Slurp(dir + "/added.bin"), Slurp(dir + "/plain.bin"));
+}
+
+TEST_F(SeveralFontsTest, SavedSettingsMakeTheSameLibraryAndTheReportNamesTheFile) {
+  std::vector<std::string> args = MenuArgs();
+  args.insert(args.end(), {"--format", "gray4", "--y", "-3", "--out", "first", "--save-config",
+                           "menu.toml"});
+  const RunResult first = Run(args);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::string saved = Slurp(dir + "/menu.toml");
+  EXPECT_NE(saved.find("add-font = [\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("height = -"), std::string::npos) << saved;  // defaults are left out
+
+  const RunResult second =
+      Run({"unicode", "--config", "menu.toml", "--out", "second", "--report", "r.json"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(Slurp(dir + "/second.bin"), Slurp(dir + "/first.bin"));
+  const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/r.json"));
+  EXPECT_EQ(report["settings"]["file"], "menu.toml");
+  EXPECT_EQ(report["settings"]["sha256"].get<std::string>().size(), 64u);
+
+  // The font options stand at the top, where preview reads them too; unicode's own under
+  // [unicode], which preview skips.
+  EXPECT_NE(saved.find("\n[unicode]\n"), std::string::npos) << saved;
+  EXPECT_LT(saved.find("add-font"), saved.find("[unicode]"));
+  EXPECT_GT(saved.find("chars = \"menu.txt\""), saved.find("[unicode]"));
+  const RunResult preview = Run({"preview", "--config", "menu.toml", "--text", "A", "--record", "p.rec"});
+  EXPECT_EQ(preview.exitCode, 0) << preview.err;
+
+  // The command line wins over the file.
+  const RunResult third = Run({"unicode", "--config", "menu.toml", "--y", "0", "--out", "third"});
+  ASSERT_EQ(third.exitCode, 0) << third.err;
+  EXPECT_TRUE(Slurp(dir + "/third.bin") != Slurp(dir + "/first.bin"));
+}
+
+TEST_F(SeveralFontsTest, SettingsFileErrorsNameTheKeyAndTheLine) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"unknown key", "# menu\nout = \"M\"\nheigth = 20\n", "s.toml, line 3: unknown key 'heigth'"},
+      {"wrong type", "out = \"M\"\n\nheight = \"tall\"\n",
+       "s.toml, line 3: key 'height' takes a whole number, not 'tall'"},
+      {"flag", "out = \"M\"\nitalic = 3\n", "s.toml, line 2: key 'italic' takes true or false"},
+      {"choice", "rotate = \"r45\"\nout = \"M\"\n", "s.toml, line 1: key 'rotate' takes one of"},
+      {"range that does not parse",
+       "out = \"M\"\nadd-font = [  # Latin, then icons\n  \"DejaVu Sans:20-7E\",\n  \"Icons:F000-FZZZ\",\n]\n"
+       "height = 20\n",
+       "s.toml, line 2: key 'add-font' 'Icons:F000-FZZZ': range 'F000-FZZZ'"},
+      {"section of no command", "[fonts]\nout = \"M\"\n", "s.toml, line 2: section [fonts]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("s.toml", c.text);
+    const RunResult r = Run({"unicode", "--start", "41", "--end", "42", "--config", "s.toml"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir + "/M.bin"));
+  }
+  // Another command's section is skipped, this command's is read.
+  Write("s.toml", "[gb2312]\nheight = 40\n[unicode]\nout = \"M\"\n");
+  const RunResult r = Run({"unicode", "--start", "41", "--end", "42", "--config", "s.toml"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir + "/M.bin"));
+}
+
+}  // namespace
