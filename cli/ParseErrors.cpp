@@ -30,11 +30,12 @@ std::string DidYouMean(std::string_view typed, const std::vector<std::string>& n
   return nearest.empty() ? std::string() : "; did you mean " + nearest + "?";
 }
 
-// Every long name of `command`'s options ("--out", "--no-bold").
-std::vector<std::string> OptionNames(const CLI::App& command) {
+// Every long name of `command`'s options and the program's own ("--out", "--config").
+std::vector<std::string> OptionNames(const CLI::App& command, const CLI::App& program) {
   std::vector<std::string> names;
-  for (const CLI::Option* option : command.get_options())
-    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  for (const CLI::App* app : {&command, &program})
+    for (const CLI::Option* option : app->get_options())
+      for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
   return names;
 }
 
@@ -80,10 +81,12 @@ int ReportParseError(CLI::App& app, const CLI::ParseError& error,
     if (word == "--") break;
     if (word.size() < 3 || word.compare(0, 2, "--") != 0) continue;
     const std::string name = word.substr(0, word.find('='));
+    // Options of the program itself (--config, --save-config) reach every command.
     const CLI::Option* option = command->get_option_no_throw(name);
+    if (option == nullptr) option = app.get_option_no_throw(name);
     if (option == nullptr) {
       std::cerr << "tessarine-cli: " << args.front() << " takes no option " << name
-                << DidYouMean(name, OptionNames(*command)) << "\nRun with " << args.front()
+                << DidYouMean(name, OptionNames(*command, app)) << "\nRun with " << args.front()
                 << " --help for its options.\n";
       return kUnexpected;
     }
