@@ -206,7 +206,7 @@ int RunExport(const CLI::App& command, CommonOptions& o) {
               << face.family << " " << face.style << " (" << face.file << ", face " << face.index
               << (face.syntheticBold ? ", synthetic bold" : "")
               << (face.syntheticItalic ? ", synthetic italic" : "") << ")\n";
-    collection = CollectFont(renderer, font, std::move(codes));
+    collection = CollectFont(renderer, font, std::move(codes), settings.addedFonts.get());
   } catch (const FontError& error) {
     std::cerr << "tessarine-cli: " << error.what() << '\n';
     return kExitBadInput;

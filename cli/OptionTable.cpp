@@ -448,7 +448,7 @@ std::vector<OptionSpec> MakeTable() {
   };
   s = &t.emplace_back();
   s->name = "--add-font";
-  s->commands = kFontCommands;
+  s->commands = kFaceCommands;
   s->help =
       "Draw characters from another font: FONT:RANGES[:height=N][:shift=N][:index=N], FONT a "
       "family or a file (with a '/'), RANGES hex code points or FIRST-LAST pairs separated by "

@@ -87,7 +87,7 @@ void AddLayoutCharacters(const Layout& layout, std::vector<char32_t>& codes) {
 }
 
 Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
-                       std::vector<char32_t> codes) {
+                       std::vector<char32_t> codes, const FontPlan* plan) {
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   Collection result;
@@ -107,18 +107,19 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
       out.leftOut.push_back({cp, "a surrogate code point is not a character"});
       continue;
     }
-    GlyphImage image = renderer.DrawGlyphImage(font, cp);
+    GlyphImage image = renderer.DrawGlyphImage(font, cp, plan);
     if (image.source.use == FaceUse::kMissing) {
       out.leftOut.push_back({cp, "no installed face has it"});
       continue;
     }
     std::size_t at = 0;
-    if (image.source.use == FaceUse::kFallback) {
+    // Faces other than the main font's: fallback faces and the faces of added fonts.
+    if (image.source.use == FaceUse::kFallback || image.source.font > 0) {
       auto [it, added] = faceAt.try_emplace(image.source.face, result.faces.size());
       if (added) {
         CollectedFace face;
         face.info = renderer.FaceInfo(image.source.face);
-        face.fallback = true;
+        face.fallback = image.source.use == FaceUse::kFallback;
         result.faces.push_back(std::move(face));
       }
       at = it->second;

@@ -42,15 +42,17 @@ struct CollectedFace {
 // A collected font and the faces that drew it.
 struct Collection {
   CollectedFont font;
-  std::vector<CollectedFace> faces;  // the requested face first, then fallbacks in order of use
+  std::vector<CollectedFace> faces;  // the requested face first, then fallback and added fonts' faces in order of use
   std::vector<int> glyphFace;        // per glyph of font.glyphs: its index into faces
 };
 
 // Draws each of `codes` (any order, repeats allowed) once with `font` into a collection: the
 // glyphs sorted by code with their advance, ink box and pixels; the line metrics from the
 // face (ascent and descent as the face's cell, line height their sum); a character no
-// installed face has is left out and listed. Throws FontError as the renderer does.
+// installed face has is left out and listed. With `plan`, its added fonts draw the characters
+// of their ranges, on the main font's baseline plus their shifts. Throws FontError as the
+// renderer does.
 Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
-                       std::vector<char32_t> codes);
+                       std::vector<char32_t> codes, const FontPlan* plan = nullptr);
 
 }  // namespace tess

@@ -39,10 +39,9 @@ class ExportCliTest : public ::testing::Test {
 // and the BDF reads back whole with every glyph the report lists.
 TEST_F(ExportCliTest, LeavesOutWhatNoFaceHasAndNamesTheFallback) {
   std::ofstream(dir + "/chars.txt") << "中";
-  const RunResult r =
-      Run({"export", "--to", "bdf", "--font-file", kDejaVu, "--no-bold", "--height", "20",
-           "--range", "20-7E", "--range", "378", "--chars", "chars.txt", "--out", "f",
-           "--report", "r.json"});
+  const RunResult r = Run({"export", "--to", "bdf", "--font-file", kDejaVu, "--no-bold", "--height",
+                           "20", "--range", "20-7E", "--range", "378", "--chars", "chars.txt",
+                           "--out", "f", "--report", "r.json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("1 character is left out, no installed face has it: U+0378"),
             std::string::npos)
@@ -99,8 +98,7 @@ TEST_F(ExportCliTest, EachFormatWritesItsFile) {
   }
   const RunResult bin = Run({"inspect", "m.bin", "--layout", "lvgl-bin", "--code", "8BBE"});
   EXPECT_EQ(bin.exitCode, 0) << bin.out << bin.err;
-  EXPECT_NE(bin.out.find("LVGL binary font, 97 glyphs, 14 px, 4 bits per pixel"),
-            std::string::npos)
+  EXPECT_NE(bin.out.find("LVGL binary font, 97 glyphs, 14 px, 4 bits per pixel"), std::string::npos)
       << bin.out;
 
   ASSERT_EQ(Run({"export", "--to", "lvgl", "--font-file", kDejaVu, "--range", "20-7E", "--chars",
@@ -116,10 +114,36 @@ TEST_F(ExportCliTest, EachFormatWritesItsFile) {
 // A font beyond LVGL's normal glyph descriptor is written with a warning naming
 // LV_FONT_FMT_TXT_LARGE.
 TEST_F(ExportCliTest, WarnsWhenTheBinaryFontNeedsLargeDescriptors) {
-  const RunResult r = Run({"export", "--to", "lvgl-bin", "--font-file", kDejaVu, "--range",
-                           "57", "--height", "400", "--out", "w"});
+  const RunResult r = Run({"export", "--to", "lvgl-bin", "--font-file", kDejaVu, "--range", "57",
+                           "--height", "400", "--out", "w"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("LV_FONT_FMT_TXT_LARGE"), std::string::npos) << r.err;
 }
 
 }  // namespace
+
+// An added font draws the characters of its ranges into an export too, moved down by its
+// shift: the box's top (counted up from the baseline) drops by the shift, nothing else moves.
+TEST_F(ExportCliTest, AddedFontsDrawTheirRangesMovedByTheirShift) {
+  const std::string awesome = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+  nlohmann::json glyph[2];
+  for (int shift : {0, 3}) {
+    const std::string out = "f" + std::to_string(shift);
+    const RunResult r = Run({"export", "--to", "bdf", "--font-file", kDejaVu, "--no-bold",
+                             "--height", "20", "--range", "41,F015", "--add-font",
+                             awesome + ":F000-F2E0:shift=" + std::to_string(shift), "--out", out,
+                             "--report", out + ".json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/" + out + ".json"));
+    ASSERT_EQ(report["glyphs"].size(), 2u) << r.err;
+    EXPECT_EQ(report["glyphs"][0]["face"], 0);  // A: the main font
+    glyph[shift ? 1 : 0] = report["glyphs"][1];
+    const int face = glyph[shift ? 1 : 0]["face"];
+    EXPECT_NE(report["faces"][face]["file"].get<std::string>().find("fontawesome"),
+              std::string::npos);
+  }
+  EXPECT_GT(glyph[0]["width"].get<int>(), 0);
+  EXPECT_EQ(glyph[1]["top"].get<int>(), glyph[0]["top"].get<int>() - 3);
+  for (const char* key : {"left", "width", "height", "advance16"})
+    EXPECT_EQ(glyph[1][key], glyph[0][key]) << key;
+}
