@@ -130,8 +130,8 @@ CLI::App* AddExportCommand(CLI::App& app, CommonOptions& o) {
       "and box, and the characters left out");
   // The cell's options, taken only to be refused with a reason (hidden from the help).
   for (const Refusal& refused : kRefused) {
-    const OptionSpec& spec = FindOption(refused.name);
-    if (std::holds_alternative<bool CommonOptions::*>(spec.field)) {
+    const OptionSpec& entry = FindOption(refused.name);
+    if (std::holds_alternative<bool CommonOptions::*>(entry.field)) {
       command->add_flag(refused.name)->group("");
     } else {
       command->add_option(refused.name)->group("");

@@ -96,13 +96,13 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::vector<std::string>
     taken.push_back("--layout");
   }
   // Every option inspect shares with the generators, by the key the report records it under.
-  for (const OptionSpec& spec : OptionTable()) {
-    if ((spec.commands & kInspectCommand) == 0 || app.count(spec.name) > 0) continue;
-    const auto* field = std::get_if<std::string CommonOptions::*>(&spec.field);
-    const std::string* value = JsonStringMember(*options, ReportKey(spec));
+  for (const OptionSpec& entry : OptionTable()) {
+    if ((entry.commands & kInspectCommand) == 0 || app.count(entry.name) > 0) continue;
+    const auto* field = std::get_if<std::string CommonOptions::*>(&entry.field);
+    const std::string* value = JsonStringMember(*options, ReportKey(entry));
     if (field != nullptr && value != nullptr) {
       o.written.*(*field) = *value;
-      taken.push_back(spec.name);
+      taken.push_back(entry.name);
     }
   }
   if (o.file.empty()) {

@@ -480,18 +480,18 @@ std::vector<OptionSpec> MakeTable() {
     return true;
   };
   {
-    OptionSpec* spec = &t.emplace_back();
-    spec->name = "--chars";
-    spec->group = OptionGroup::kChars;
-    spec->commands = kUnicodeCommand | kExportCommand;
-    spec->help =
+    OptionSpec* entry = &t.emplace_back();
+    entry->name = "--chars";
+    entry->group = OptionGroup::kChars;
+    entry->commands = kUnicodeCommand | kExportCommand;
+    entry->help =
         "Hold the characters of this UTF-8 text file instead of a range, in code order, "
         "with NAME-Index.bin listing their codes";
-    spec->otherHelpCommands = kExportCommand;
-    spec->otherHelp = "Also hold the characters of this UTF-8 text file (as unicode --chars reads it)";
-    spec->field = &O::chars;
-    spec->excludes = {"--start", "--end"};
-    spec->record = Record::kWhenSet;
+    entry->otherHelpCommands = kExportCommand;
+    entry->otherHelp = "Also hold the characters of this UTF-8 text file (as unicode --chars reads it)";
+    entry->field = &O::chars;
+    entry->excludes = {"--start", "--end"};
+    entry->record = Record::kWhenSet;
   }
   const unsigned codeCommands = kGeneratorCommands & ~kAsciiCommand;
   // A generator records its rows unless it holds a character set; export, with a code page.
@@ -543,16 +543,16 @@ std::vector<OptionSpec> MakeTable() {
   };
   const unsigned formatCommands = kGeneratorCommands | kPreviewCommand | kInspectCommand;
   {
-    OptionSpec* spec = &t.emplace_back();
-    spec->name = "--format";
-    spec->group = OptionGroup::kFormat;
-    spec->commands = formatCommands;
-    spec->help = FormatHelp();
-    spec->otherHelpCommands = kInspectCommand;
-    spec->otherHelp = "Pixel format: word16, gray8, gray4, gray2 or mono";
-    spec->field = &O::format;
-    spec->choices = FormatNames();
-    spec->showDefault = true;
+    OptionSpec* entry = &t.emplace_back();
+    entry->name = "--format";
+    entry->group = OptionGroup::kFormat;
+    entry->commands = formatCommands;
+    entry->help = FormatHelp();
+    entry->otherHelpCommands = kInspectCommand;
+    entry->otherHelp = "Pixel format: word16, gray8, gray4, gray2 or mono";
+    entry->field = &O::format;
+    entry->choices = FormatNames();
+    entry->showDefault = true;
   }
   s = &t.emplace_back();
   s->name = "--bit-order";
@@ -607,116 +607,116 @@ std::vector<OptionSpec> MakeTable() {
   s->showDefault = true;
   s->recordIf = RecordsThreshold;
   {
-    OptionSpec* spec = &t.emplace_back();
-    spec->name = "--out";
-    spec->group = OptionGroup::kOut;
-    spec->commands = kGeneratorCommands | kExportCommand;
-    spec->help =
+    OptionSpec* entry = &t.emplace_back();
+    entry->name = "--out";
+    entry->group = OptionGroup::kOut;
+    entry->commands = kGeneratorCommands | kExportCommand;
+    entry->help =
         "Library file name (\".bin\" is added unless the name holds it); an existing "
         "file gets the library appended";
-    spec->otherHelpCommands = kExportCommand;
-    spec->otherHelp =
+    entry->otherHelpCommands = kExportCommand;
+    entry->otherHelp =
         "Font file name; the format's suffix (.c, .bin, .bdf or .h) is added unless the name "
         "ends with it; an existing file is replaced";
-    spec->field = &O::out;
-    spec->required = true;
+    entry->field = &O::out;
+    entry->required = true;
   }
   {
-    OptionSpec* spec = &t.emplace_back();
-    spec->name = "--c-header";
-    spec->group = OptionGroup::kHeader;
-    spec->commands = kGeneratorCommands;
-    spec->help =
+    OptionSpec* entry = &t.emplace_back();
+    entry->name = "--c-header";
+    entry->group = OptionGroup::kHeader;
+    entry->commands = kGeneratorCommands;
+    entry->help =
         "Also write a C header describing the library (cell, format, layout, codes, an "
         "offset function)";
-    spec->field = &O::cHeader;
-    spec->record = Record::kWhenSet;
+    entry->field = &O::cHeader;
+    entry->record = Record::kWhenSet;
   }
   {
-    OptionSpec* spec = &t.emplace_back();
-    spec->name = "--c-name";
-    spec->group = OptionGroup::kHeader;
-    spec->commands = kGeneratorCommands | kExportCommand;
-    spec->help =
+    OptionSpec* entry = &t.emplace_back();
+    entry->name = "--c-name";
+    entry->group = OptionGroup::kHeader;
+    entry->commands = kGeneratorCommands | kExportCommand;
+    entry->help =
         "Name prefix of the header's macros and functions (default: from the header's "
         "file name)";
-    spec->otherHelpCommands = kExportCommand;
-    spec->otherHelp = "C identifier of the font (default: from --out's file name)";
-    spec->field = &O::cName;
-    spec->needs = "--c-header";
-    spec->record = Record::kWhenSet;
+    entry->otherHelpCommands = kExportCommand;
+    entry->otherHelp = "C identifier of the font (default: from --out's file name)";
+    entry->field = &O::cName;
+    entry->needs = "--c-header";
+    entry->record = Record::kWhenSet;
   }
   {
-    OptionSpec* spec = &t.emplace_back();
-    spec->name = "--to";
-    spec->group = OptionGroup::kExport;
-    spec->commands = kExportCommand;
-    spec->help = ExportFormatHelp();
-    spec->field = &O::to;
-    spec->choices = ExportFormatNames();
-    spec->required = true;
+    OptionSpec* entry = &t.emplace_back();
+    entry->name = "--to";
+    entry->group = OptionGroup::kExport;
+    entry->commands = kExportCommand;
+    entry->help = ExportFormatHelp();
+    entry->field = &O::to;
+    entry->choices = ExportFormatNames();
+    entry->required = true;
   }
   {
-    OptionSpec* spec = &t.emplace_back();
-    spec->name = "--range";
-    spec->group = OptionGroup::kExport;
-    spec->commands = kExportCommand;
-    spec->help =
+    OptionSpec* entry = &t.emplace_back();
+    entry->name = "--range";
+    entry->group = OptionGroup::kExport;
+    entry->commands = kExportCommand;
+    entry->help =
         "Hold the Unicode code points of these hex ranges, such as 20-7E,4E00-9FA5 (may be "
         "given more than once)";
-    spec->field = &O::range;
-    spec->record = Record::kWhenSet;
-    spec->recordValue = [](const O& o) {
+    entry->field = &O::range;
+    entry->record = Record::kWhenSet;
+    entry->recordValue = [](const O& o) {
       std::string value = o.range;
       std::replace(value.begin(), value.end(), '\n', ',');
       return value;
     };
   }
   {
-    OptionSpec* spec = &t.emplace_back();
-    spec->name = "--code-page";
-    spec->group = OptionGroup::kExport;
-    spec->commands = kExportCommand;
-    spec->help =
+    OptionSpec* entry = &t.emplace_back();
+    entry->name = "--code-page";
+    entry->group = OptionGroup::kExport;
+    entry->commands = kExportCommand;
+    entry->help =
         "Hold every character the code page's rows decode to (its default rows, or "
         "--start to --end)";
-    spec->field = &O::codePage;
-    spec->choices = {"gb2312", "gbk", "big5"};
-    spec->record = Record::kWhenSet;
+    entry->field = &O::codePage;
+    entry->choices = {"gb2312", "gbk", "big5"};
+    entry->record = Record::kWhenSet;
   }
   {
-    OptionSpec* spec = &t.emplace_back();
-    spec->name = "--bpp";
-    spec->group = OptionGroup::kExport;
-    spec->commands = kExportCommand;
-    spec->help =
+    OptionSpec* entry = &t.emplace_back();
+    entry->name = "--bpp";
+    entry->group = OptionGroup::kExport;
+    entry->commands = kExportCommand;
+    entry->help =
         "Bits per pixel: 1, 2, 4 or 8 for lvgl and lvgl-bin (default 4); bdf, u8g2 and gfx "
         "hold 1";
-    spec->field = &O::bpp;
-    spec->choices = {"1", "2", "4", "8"};
-    spec->record = Record::kWhenSet;
-    spec->recordValue = [](const O& o) { return o.bpp == 0 ? std::string() : std::to_string(o.bpp); };
+    entry->field = &O::bpp;
+    entry->choices = {"1", "2", "4", "8"};
+    entry->record = Record::kWhenSet;
+    entry->recordValue = [](const O& o) { return o.bpp == 0 ? std::string() : std::to_string(o.bpp); };
   }
   {
-    OptionSpec* spec = &t.emplace_back();
-    spec->name = "--compress";
-    spec->group = OptionGroup::kExport;
-    spec->commands = kExportCommand;
-    spec->help =
+    OptionSpec* entry = &t.emplace_back();
+    entry->name = "--compress";
+    entry->group = OptionGroup::kExport;
+    entry->commands = kExportCommand;
+    entry->help =
         "lvgl, lvgl-bin: LVGL's run-length compression (2 or 4 bits per pixel; LVGL must be "
         "built with its decompressor)";
-    spec->field = &O::compress;
-    spec->record = Record::kWhenSet;
+    entry->field = &O::compress;
+    entry->record = Record::kWhenSet;
   }
   {
-    OptionSpec* spec = &t.emplace_back();
-    spec->name = "--c-array";
-    spec->group = OptionGroup::kHeader;
-    spec->commands = kGeneratorCommands;
-    spec->help = "Embed the library's bytes in the C header (libraries up to 16 MiB)";
-    spec->field = &O::cArray;
-    spec->needs = "--c-header";
-    spec->record = Record::kWhenSet;
+    OptionSpec* entry = &t.emplace_back();
+    entry->name = "--c-array";
+    entry->group = OptionGroup::kHeader;
+    entry->commands = kGeneratorCommands;
+    entry->help = "Embed the library's bytes in the C header (libraries up to 16 MiB)";
+    entry->field = &O::cArray;
+    entry->needs = "--c-header";
+    entry->record = Record::kWhenSet;
   }
   return t;
 }
@@ -755,89 +755,89 @@ const std::vector<OptionSpec>& OptionTable() {
 }
 
 const OptionSpec& FindOption(std::string_view name) {
-  for (const OptionSpec& spec : OptionTable())
-    if (spec.name == name) return spec;
+  for (const OptionSpec& entry : OptionTable())
+    if (entry.name == name) return entry;
   throw std::out_of_range("no option " + std::string(name));
 }
 
-std::string ReportKey(const OptionSpec& spec) {
-  return spec.name.substr(2);
+std::string ReportKey(const OptionSpec& entry) {
+  return entry.name.substr(2);
 }
 
-const std::string& HelpFor(const OptionSpec& spec, unsigned command) {
-  return (spec.otherHelpCommands & command) != 0 ? spec.otherHelp : spec.help;
+const std::string& HelpFor(const OptionSpec& entry, unsigned command) {
+  return (entry.otherHelpCommands & command) != 0 ? entry.otherHelp : entry.help;
 }
 
 void AddTableOptions(CLI::App* app, CommonOptions& o, unsigned command,
                      std::initializer_list<OptionGroup> groups) {
   for (OptionGroup group : groups) {
-    for (const OptionSpec& spec : OptionTable()) {
-      if (spec.group != group || (spec.commands & command) == 0) continue;
-      const std::string& help = HelpFor(spec, command);
+    for (const OptionSpec& entry : OptionTable()) {
+      if (entry.group != group || (entry.commands & command) == 0) continue;
+      const std::string& help = HelpFor(entry, command);
       CLI::Option* option = nullptr;
-      if (const auto* text = std::get_if<std::string CommonOptions::*>(&spec.field)) {
-        option = app->add_option(spec.name, o.**text, help);
-      } else if (const auto* number = std::get_if<int CommonOptions::*>(&spec.field)) {
-        option = app->add_option(spec.name, o.**number, help);
+      if (const auto* text = std::get_if<std::string CommonOptions::*>(&entry.field)) {
+        option = app->add_option(entry.name, o.**text, help);
+      } else if (const auto* number = std::get_if<int CommonOptions::*>(&entry.field)) {
+        option = app->add_option(entry.name, o.**number, help);
       } else if (const auto* list =
-                     std::get_if<std::vector<std::string> CommonOptions::*>(&spec.field)) {
+                     std::get_if<std::vector<std::string> CommonOptions::*>(&entry.field)) {
         // One value each time it is given: "--add-font A --add-font B".
-        option = app->add_option(spec.name, o.**list, help)
+        option = app->add_option(entry.name, o.**list, help)
                      ->allow_extra_args(false)
                      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
       } else {
         const std::string names =
-            spec.negation.empty() ? spec.name : spec.name + ",!" + spec.negation;
-        option = app->add_flag(names, o.*std::get<bool CommonOptions::*>(spec.field), help);
+            entry.negation.empty() ? entry.name : entry.name + ",!" + entry.negation;
+        option = app->add_flag(names, o.*std::get<bool CommonOptions::*>(entry.field), help);
       }
-      if (!spec.choices.empty() && spec.offerOnly) {
+      if (!entry.choices.empty() && entry.offerOnly) {
         std::string names;
-        for (const std::string& choice : spec.choices) names += (names.empty() ? "" : ",") + choice;
+        for (const std::string& choice : entry.choices) names += (names.empty() ? "" : ",") + choice;
         option->type_name("TEXT:{" + names + "}");
-      } else if (!spec.choices.empty()) {
-        option->check(spec.ignoreCase ? CLI::IsMember(spec.choices, CLI::ignore_case)
-                                      : CLI::IsMember(spec.choices));
+      } else if (!entry.choices.empty()) {
+        option->check(entry.ignoreCase ? CLI::IsMember(entry.choices, CLI::ignore_case)
+                                      : CLI::IsMember(entry.choices));
       }
-      if (spec.min < spec.max) option->check(CLI::Range(spec.min, spec.max));
-      if (spec.showDefault) option->capture_default_str();
-      if (spec.required) option->required();
-      if (!spec.needs.empty()) {
+      if (entry.min < entry.max) option->check(CLI::Range(entry.min, entry.max));
+      if (entry.showDefault) option->capture_default_str();
+      if (entry.required) option->required();
+      if (!entry.needs.empty()) {
         // Needed only where the command has it (export's --c-name stands alone).
-        if (CLI::Option* needed = app->get_option_no_throw(spec.needs)) option->needs(needed);
+        if (CLI::Option* needed = app->get_option_no_throw(entry.needs)) option->needs(needed);
       }
-      for (const std::string& other : spec.excludes) option->excludes(app->get_option(other));
+      for (const std::string& other : entry.excludes) option->excludes(app->get_option(other));
     }
   }
 }
 
 bool ApplyTableOptions(const CommonOptions& o, GlyphSettings& s, std::string& error) {
-  for (const OptionSpec& spec : OptionTable())
-    if (spec.apply != nullptr && !spec.apply(o, s, error)) return false;
+  for (const OptionSpec& entry : OptionTable())
+    if (entry.apply != nullptr && !entry.apply(o, s, error)) return false;
   return true;
 }
 
 std::vector<RecordedOption> RecordedOptions(const std::string& command, const CommonOptions& o) {
   std::vector<RecordedOption> recorded;
   const unsigned bit = CommandBitOf(command);
-  for (const OptionSpec& spec : OptionTable()) {
-    if ((spec.commands & bit) == 0 || spec.record == Record::kNever) continue;
-    if (spec.recordIf != nullptr && !spec.recordIf(o)) continue;
-    if (const auto* flag = std::get_if<bool CommonOptions::*>(&spec.field)) {
+  for (const OptionSpec& entry : OptionTable()) {
+    if ((entry.commands & bit) == 0 || entry.record == Record::kNever) continue;
+    if (entry.recordIf != nullptr && !entry.recordIf(o)) continue;
+    if (const auto* flag = std::get_if<bool CommonOptions::*>(&entry.field)) {
       const bool on = o.**flag;
       if (on) {
-        recorded.push_back({&spec, spec.name, std::nullopt});
-      } else if (spec.record == Record::kAlways && !spec.negation.empty()) {
-        recorded.push_back({&spec, spec.negation, std::nullopt});
+        recorded.push_back({&entry, entry.name, std::nullopt});
+      } else if (entry.record == Record::kAlways && !entry.negation.empty()) {
+        recorded.push_back({&entry, entry.negation, std::nullopt});
       }
       continue;
     }
-    if (const auto* list = std::get_if<std::vector<std::string> CommonOptions::*>(&spec.field)) {
-      for (const std::string& value : o.**list) recorded.push_back({&spec, spec.name, value});
+    if (const auto* list = std::get_if<std::vector<std::string> CommonOptions::*>(&entry.field)) {
+      for (const std::string& value : o.**list) recorded.push_back({&entry, entry.name, value});
       continue;
     }
-    std::string value = spec.recordValue ? spec.recordValue(o) : ValueText(o, spec.field);
-    if (spec.record == Record::kWhenSet && value.empty()) continue;
-    recorded.push_back({&spec, spec.name, std::move(value)});
+    std::string value = entry.recordValue ? entry.recordValue(o) : ValueText(o, entry.field);
+    if (entry.record == Record::kWhenSet && value.empty()) continue;
+    recorded.push_back({&entry, entry.name, std::move(value)});
   }
   return recorded;
 }

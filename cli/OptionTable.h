@@ -98,9 +98,9 @@ const std::vector<OptionSpec>& OptionTable();
 // The option named `name` ("--cell"); throws std::out_of_range for an unknown name.
 const OptionSpec& FindOption(std::string_view name);
 // The key of the option in a report's "options": its name without the dashes ("cell").
-std::string ReportKey(const OptionSpec& spec);
+std::string ReportKey(const OptionSpec& entry);
 // The help `command` (a CommandBit) shows for the option.
-const std::string& HelpFor(const OptionSpec& spec, unsigned command);
+const std::string& HelpFor(const OptionSpec& entry, unsigned command);
 
 // Registers the options of `groups` that `command` (a CommandBit) takes on `app`, bound to `o`,
 // groups in the order given and options in table order.
@@ -114,7 +114,7 @@ bool ApplyTableOptions(const CommonOptions& o, GlyphSettings& s, std::string& er
 // One option as a report records it: its name (or negation) and its value, none for a flag;
 // a repeatable option once per value.
 struct RecordedOption {
-  const OptionSpec* spec;
+  const OptionSpec* entry;
   std::string name;
   std::optional<std::string> value;
 };

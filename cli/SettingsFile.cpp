@@ -80,8 +80,8 @@ std::vector<int> KeyLines(const std::string& text) {
 
 // The option of the table named `name` (or with it as its negation); nullptr when none.
 const OptionSpec* TableOption(const std::string& name) {
-  for (const OptionSpec& spec : OptionTable())
-    if (spec.name == name || spec.negation == name) return &spec;
+  for (const OptionSpec& entry : OptionTable())
+    if (entry.name == name || entry.negation == name) return &entry;
   return nullptr;
 }
 
@@ -95,16 +95,16 @@ bool IsWholeNumber(const std::string& text) {
 // The problem with the value(s) of key `name` for option `op`; empty when they can be used.
 std::string CheckValue(const CLI::Option& op, const std::string& name,
                        const std::vector<std::string>& inputs) {
-  const OptionSpec* spec = TableOption("--" + name);
+  const OptionSpec* entry = TableOption("--" + name);
   const bool list =
-      spec != nullptr && std::holds_alternative<std::vector<std::string> CommonOptions::*>(spec->field);
+      entry != nullptr && std::holds_alternative<std::vector<std::string> CommonOptions::*>(entry->field);
   if (!list && inputs.size() != 1) return "takes one value, not an array";
   if (op.get_expected_min() == 0) {
     if (inputs[0] != "true" && inputs[0] != "false")
       return "takes true or false, not '" + inputs[0] + "'";
     return {};
   }
-  if (spec == nullptr) return {};
+  if (entry == nullptr) return {};
   if (list) {
     for (const std::string& value : inputs) {
       AddedFont font;
@@ -113,16 +113,16 @@ std::string CheckValue(const CLI::Option& op, const std::string& name,
     }
     return {};
   }
-  if (std::holds_alternative<int CommonOptions::*>(spec->field) && !IsWholeNumber(inputs[0]))
+  if (std::holds_alternative<int CommonOptions::*>(entry->field) && !IsWholeNumber(inputs[0]))
     return "takes a whole number, not '" + inputs[0] + "'";
-  if (!spec->choices.empty()) {
+  if (!entry->choices.empty()) {
     auto same = [&](const std::string& choice) {
-      return spec->ignoreCase ? CLI::detail::to_lower(choice) == CLI::detail::to_lower(inputs[0])
+      return entry->ignoreCase ? CLI::detail::to_lower(choice) == CLI::detail::to_lower(inputs[0])
                               : choice == inputs[0];
     };
-    if (std::none_of(spec->choices.begin(), spec->choices.end(), same)) {
+    if (std::none_of(entry->choices.begin(), entry->choices.end(), same)) {
       std::string choices;
-      for (const std::string& c : spec->choices) choices += (choices.empty() ? "" : ", ") + c;
+      for (const std::string& c : entry->choices) choices += (choices.empty() ? "" : ", ") + c;
       return "takes one of " + choices + ", not '" + inputs[0] + "'";
     }
   }
@@ -195,7 +195,7 @@ class SettingsReader : public CLI::ConfigTOML {
 // The option of the table behind CLI11 option `op` of a command, or nullptr.
 const OptionSpec* SpecOf(const CLI::Option& op) {
   for (const std::string& name : op.get_lnames())
-    if (const OptionSpec* spec = TableOption("--" + name)) return spec;
+    if (const OptionSpec* entry = TableOption("--" + name)) return entry;
   return nullptr;
 }
 
@@ -242,14 +242,14 @@ bool SettingsFileText(const CLI::App& command, const CommonOptions& o, std::stri
     if (key == "help" || key == "replace") continue;  // --replace would drop the file's content
     std::vector<std::string> values;
     bool quoted = true;
-    const OptionSpec* spec = SpecOf(*op);
-    std::string& lines = spec != nullptr && (spec->commands & everyDrawing) == everyDrawing ? text : own;
-    if (spec != nullptr) {
-      const OptionField& field = spec->field;
+    const OptionSpec* entry = SpecOf(*op);
+    std::string& lines = entry != nullptr && (entry->commands & everyDrawing) == everyDrawing ? text : own;
+    if (entry != nullptr) {
+      const OptionField& field = entry->field;
       if (const auto* s = std::get_if<std::string CommonOptions::*>(&field)) {
         std::string fallback = defaults.**s;
-        if (rows != nullptr && spec->name == "--start") fallback = rows->start;
-        if (rows != nullptr && spec->name == "--end") fallback = rows->end;
+        if (rows != nullptr && entry->name == "--start") fallback = rows->start;
+        if (rows != nullptr && entry->name == "--end") fallback = rows->end;
         if (o.**s != fallback) values = {o.**s};
       } else if (const auto* n = std::get_if<int CommonOptions::*>(&field)) {
         if (o.**n != defaults.**n) values = {std::to_string(o.**n)};

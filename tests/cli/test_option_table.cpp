@@ -128,48 +128,48 @@ TEST(OptionTable, EveryOptionShowsInTheHelpTheManualPageAndTheCompletion) {
   Program program;
   const std::string man = ManPage(program.app, "1.0");
   const std::string completion = BashCompletion(program.app);
-  for (const OptionSpec& spec : OptionTable()) {
-    SCOPED_TRACE(spec.name);
-    EXPECT_NE(spec.commands, 0u);
-    EXPECT_NE(man.find("\\fB" + Roff(spec.name) + "\\fR"), std::string::npos);
-    EXPECT_TRUE(completion.find(" " + spec.name + " ") != std::string::npos ||
-                completion.find(" " + spec.name + "'") != std::string::npos);
-    if (!spec.choices.empty()) {
-      EXPECT_NE(completion.find("compgen -W '" + Joined(spec.choices, " ") + "'"),
+  for (const OptionSpec& entry : OptionTable()) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_NE(entry.commands, 0u);
+    EXPECT_NE(man.find("\\fB" + Roff(entry.name) + "\\fR"), std::string::npos);
+    EXPECT_TRUE(completion.find(" " + entry.name + " ") != std::string::npos ||
+                completion.find(" " + entry.name + "'") != std::string::npos);
+    if (!entry.choices.empty()) {
+      EXPECT_NE(completion.find("compgen -W '" + Joined(entry.choices, " ") + "'"),
                 std::string::npos);
     }
     for (const std::string& command : CommandNames()) {
       const unsigned bit = CommandBitOf(command);
       const std::string help = program.app.get_subcommand(command)->help();
       SCOPED_TRACE(command);
-      if ((spec.commands & bit) == 0) {
+      if ((entry.commands & bit) == 0) {
         // A command may have an option of the same name of its own (preview's --out).
-        EXPECT_EQ(help.find(spec.help), std::string::npos);
+        EXPECT_EQ(help.find(entry.help), std::string::npos);
         continue;
       }
-      EXPECT_NE(help.find("  " + spec.name), std::string::npos);
-      if (!spec.negation.empty()) {
-        EXPECT_NE(help.find("," + spec.negation), std::string::npos);
+      EXPECT_NE(help.find("  " + entry.name), std::string::npos);
+      if (!entry.negation.empty()) {
+        EXPECT_NE(help.find("," + entry.negation), std::string::npos);
       }
-      EXPECT_NE(help.find(HelpFor(spec, bit).substr(0, 20)), std::string::npos);
-      if (!spec.choices.empty()) {
-        EXPECT_NE(help.find("{" + Joined(spec.choices, ",") + "}"), std::string::npos);
+      EXPECT_NE(help.find(HelpFor(entry, bit).substr(0, 20)), std::string::npos);
+      if (!entry.choices.empty()) {
+        EXPECT_NE(help.find("{" + Joined(entry.choices, ",") + "}"), std::string::npos);
       }
     }
   }
 }
 
 TEST(OptionTable, ARunRecordsEveryOptionGivenAndItsReparseBuildsTheSameSettings) {
-  for (const OptionSpec& spec : OptionTable()) {
-    SCOPED_TRACE(spec.name);
-    const auto sample = Samples().find(spec.name);
-    ASSERT_NE(sample, Samples().end()) << "the table test has no sample value for " << spec.name;
+  for (const OptionSpec& entry : OptionTable()) {
+    SCOPED_TRACE(entry.name);
+    const auto sample = Samples().find(entry.name);
+    ASSERT_NE(sample, Samples().end()) << "the table test has no sample value for " << entry.name;
     const std::vector<std::string>& given = sample->second;
     for (const std::string& command : CommandNames()) {
-      if ((spec.commands & CommandBitOf(command) & kGeneratorCommands) == 0) continue;
+      if ((entry.commands & CommandBitOf(command) & kGeneratorCommands) == 0) continue;
       SCOPED_TRACE(command);
       std::vector<std::string> args = {command};
-      if (spec.name != "--out") args.insert(args.end(), {"--out", "lib"});
+      if (entry.name != "--out") args.insert(args.end(), {"--out", "lib"});
       args.insert(args.end(), given.begin(), given.end());
       Program run;
       ASSERT_TRUE(run.Parse(args));
@@ -177,9 +177,9 @@ TEST(OptionTable, ARunRecordsEveryOptionGivenAndItsReparseBuildsTheSameSettings)
       const std::map<std::string, std::string> options = ReportOptions(command, run.o);
 
       // The option (or its negation) is recorded with the value given, under its report key.
-      const bool negated = std::find(given.begin(), given.end(), spec.negation) != given.end() &&
-                           !spec.negation.empty();
-      const std::string name = negated ? spec.negation : spec.name;
+      const bool negated = std::find(given.begin(), given.end(), entry.negation) != given.end() &&
+                           !entry.negation.empty();
+      const std::string name = negated ? entry.negation : entry.name;
       const auto at = std::find(recorded.begin(), recorded.end(), name);
       ASSERT_NE(at, recorded.end()) << Joined(recorded, " ");
       const auto value = std::find(given.begin(), given.end(), name) + 1;
@@ -188,7 +188,7 @@ TEST(OptionTable, ARunRecordsEveryOptionGivenAndItsReparseBuildsTheSameSettings)
         ASSERT_NE(at + 1, recorded.end());
         EXPECT_EQ(*(at + 1), *value);
       }
-      const auto key = options.find(negated ? name.substr(2) : ReportKey(spec));
+      const auto key = options.find(negated ? name.substr(2) : ReportKey(entry));
       ASSERT_NE(key, options.end());
       EXPECT_EQ(key->second, valued ? *value : "true");
 
@@ -211,11 +211,11 @@ TEST(OptionTable, ARunRecordsEveryOptionGivenAndItsReparseBuildsTheSameSettings)
 // The inspector takes the table's choice checks, and reads each layout option back from a
 // report under the key a generator records it with.
 TEST(OptionTable, InspectChecksTheGeneratorsChoicesAndReadsTheirReportKeys) {
-  for (const OptionSpec& spec : OptionTable()) {
-    if ((spec.commands & kInspectCommand) == 0 || spec.choices.empty()) continue;
-    SCOPED_TRACE(spec.name);
+  for (const OptionSpec& entry : OptionTable()) {
+    if ((entry.commands & kInspectCommand) == 0 || entry.choices.empty()) continue;
+    SCOPED_TRACE(entry.name);
     Program program;
-    std::vector<std::string> words = {"tessarine-cli", "inspect", "lib.bin", spec.name, "bogus"};
+    std::vector<std::string> words = {"tessarine-cli", "inspect", "lib.bin", entry.name, "bogus"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     EXPECT_THROW(program.app.parse(static_cast<int>(argv.size()), argv.data()),
@@ -224,9 +224,9 @@ TEST(OptionTable, InspectChecksTheGeneratorsChoicesAndReadsTheirReportKeys) {
   CommonOptions o;
   o.format = "mono";
   const std::map<std::string, std::string> options = ReportOptions("gb2312", o);
-  for (const OptionSpec& spec : OptionTable()) {
-    if ((spec.commands & kInspectCommand) == 0) continue;
-    EXPECT_TRUE(options.count(ReportKey(spec))) << spec.name;
+  for (const OptionSpec& entry : OptionTable()) {
+    if ((entry.commands & kInspectCommand) == 0) continue;
+    EXPECT_TRUE(options.count(ReportKey(entry))) << entry.name;
   }
 }
 
