@@ -20,42 +20,51 @@ constexpr std::int64_t kBandPixels = std::int64_t{1} << 20;
 // glyph); a larger one is rasterised only where it meets the bitmap.
 constexpr std::int64_t kWholeGlyphPixels = std::int64_t{1} << 24;
 
+// Fills `out` with the coverage (0..255) of row `j` of a glyph the face holds as a bitmap,
+// counted from the top whatever the pitch's sign. Grey pixels pass through `curve`; with
+// `oneBit` they become 0 or 255 (half coverage and up lit), as one-bit outlines are. False for
+// a pixel mode that holds no coverage.
+bool CoverageRow(const FT_Bitmap& glyph, std::int64_t j, const CoverageCurve& curve, bool oneBit,
+                 unsigned char* out) {
+  // A negative pitch means the rows are stored bottom row first.
+  const std::int64_t stored = glyph.pitch >= 0 ? j : std::int64_t{glyph.rows} - 1 - j;
+  const unsigned char* src = glyph.buffer + stored * std::abs(glyph.pitch);
+  for (std::int64_t i = 0; i < std::int64_t{glyph.width}; ++i) {
+    unsigned coverage = 0;
+    switch (glyph.pixel_mode) {
+      case FT_PIXEL_MODE_MONO:
+        coverage = (src[i >> 3] >> (7 - (i & 7)) & 1) ? 255 : 0;
+        break;
+      case FT_PIXEL_MODE_GRAY:
+        coverage = glyph.num_grays > 1 ? src[i] * 255u / (glyph.num_grays - 1u) : src[i];
+        break;
+      case FT_PIXEL_MODE_BGRA:
+        coverage = src[i * 4 + 3];
+        break;
+      default:
+        return false;
+    }
+    coverage = curve(static_cast<unsigned char>(std::min(coverage, 255u)));
+    if (oneBit) coverage = coverage >= 128 ? 255 : 0;
+    out[i] = static_cast<unsigned char>(coverage);
+  }
+  return true;
+}
+
 // Blends a glyph the face holds as a bitmap (embedded strikes), its top-left at (x, y), and
-// adds all of its lit pixels to `sink`.
-// Grey pixels pass through `curve`; with `oneBit` they become 0 or 255 (half coverage and up
-// lit), as one-bit outlines are.
+// adds all of its lit pixels to `sink`; its coverage as CoverageRow gives it.
 void BlendBitmap(const FT_Bitmap& glyph, std::int64_t x, std::int64_t y, const Paint& t,
                  FactsSink& sink, const CoverageCurve& curve, bool oneBit) {
   std::vector<unsigned char> row(glyph.width);
   for (std::int64_t j = 0; j < std::int64_t{glyph.rows}; ++j) {
-    // A negative pitch means the rows are stored bottom row first.
-    const std::int64_t stored = glyph.pitch >= 0 ? j : std::int64_t{glyph.rows} - 1 - j;
-    const unsigned char* src = glyph.buffer + stored * std::abs(glyph.pitch);
+    if (!CoverageRow(glyph, j, curve, oneBit, row.data())) return;
     std::int64_t first = -1;
     std::int64_t last = -1;
     for (std::int64_t i = 0; i < std::int64_t{glyph.width}; ++i) {
-      unsigned coverage = 0;
-      switch (glyph.pixel_mode) {
-        case FT_PIXEL_MODE_MONO:
-          coverage = (src[i >> 3] >> (7 - (i & 7)) & 1) ? 255 : 0;
-          break;
-        case FT_PIXEL_MODE_GRAY:
-          coverage = glyph.num_grays > 1 ? src[i] * 255u / (glyph.num_grays - 1u) : src[i];
-          break;
-        case FT_PIXEL_MODE_BGRA:
-          coverage = src[i * 4 + 3];
-          break;
-        default:
-          return;
-      }
-      coverage = curve(static_cast<unsigned char>(std::min(coverage, 255u)));
-      if (oneBit) coverage = coverage >= 128 ? 255 : 0;
-      row[static_cast<std::size_t>(i)] = static_cast<unsigned char>(std::min(coverage, 255u));
-      if (coverage != 0) {
-        if (first < 0) first = i;
-        last = i;
-        BlendRun(t, x + i, y + j, 1, std::min(coverage, 255u));
-      }
+      if (row[static_cast<std::size_t>(i)] == 0) continue;
+      if (first < 0) first = i;
+      last = i;
+      BlendRun(t, x + i, y + j, 1, row[static_cast<std::size_t>(i)]);
     }
     if (first >= 0) sink.AddRow(row.data(), x, y + j, glyph.width, first, last);
   }
@@ -288,30 +297,8 @@ void Rasteriser::Crop(FT_GlyphSlot slot, GlyphImage& image) {
     const std::int64_t rows = glyph.rows;
     if (columns <= 0 || rows <= 0) return;
     window.assign(static_cast<std::size_t>(columns * rows), 0);
-    for (std::int64_t j = 0; j < rows; ++j) {
-      const std::int64_t stored = glyph.pitch >= 0 ? j : rows - 1 - j;
-      const unsigned char* src = glyph.buffer + stored * std::abs(glyph.pitch);
-      for (std::int64_t i = 0; i < columns; ++i) {
-        unsigned coverage = 0;
-        switch (glyph.pixel_mode) {
-          case FT_PIXEL_MODE_MONO:
-            coverage = (src[i >> 3] >> (7 - (i & 7)) & 1) ? 255 : 0;
-            break;
-          case FT_PIXEL_MODE_GRAY:
-            coverage = glyph.num_grays > 1 ? src[i] * 255u / (glyph.num_grays - 1u) : src[i];
-            break;
-          case FT_PIXEL_MODE_BGRA:
-            coverage = src[i * 4 + 3];
-            break;
-          default:
-            return;
-        }
-        // As BlendBitmap draws it: through the curve, then two levels for one-bit output.
-        coverage = curve_(static_cast<unsigned char>(std::min(coverage, 255u)));
-        if (oneBit_) coverage = coverage >= 128 ? 255 : 0;
-        window[static_cast<std::size_t>(j * columns + i)] = static_cast<unsigned char>(coverage);
-      }
-    }
+    for (std::int64_t j = 0; j < rows; ++j)
+      if (!CoverageRow(glyph, j, curve_, oneBit_, window.data() + j * columns)) return;
     CropInto(window, columns, rows, slot->bitmap_left, -std::int64_t{slot->bitmap_top}, image);
   }
 }
