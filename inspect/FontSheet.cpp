@@ -11,30 +11,9 @@ namespace {
 constexpr int kCodeDigits = 6;  // digits of a row label: code points up to 10FFFF
 constexpr int kTilesPerRow = 16;
 
-void Fill(Picture& p, std::int64_t x0, std::int64_t y0, std::int64_t w, std::int64_t h,
-          std::uint32_t colour) {
-  for (std::int64_t y = std::max<std::int64_t>(0, y0); y < std::min<std::int64_t>(p.height, y0 + h);
-       ++y)
-    for (std::int64_t x = std::max<std::int64_t>(0, x0);
-         x < std::min<std::int64_t>(p.width, x0 + w); ++x)
-      p.pixels[static_cast<std::size_t>(y) * p.width + x] = colour;
-}
-
-void DrawLabel(Picture& p, int x0, int y0, int scale, std::uint32_t code) {
-  for (int d = 0; d < kCodeDigits; ++d) {
-    const int value = static_cast<int>(code >> (4 * (kCodeDigits - 1 - d)) & 0xF);
-    const int left = x0 + d * (kLabelDigitWidth + 1) * scale;
-    for (int y = 0; y < kLabelDigitHeight; ++y)
-      for (int x = 0; x < kLabelDigitWidth; ++x)
-        if (LabelPixel(value, x, y))
-          Fill(p, left + x * scale, y0 + y * scale, scale, scale, kSheetLabel);
-  }
-}
-
 }  // namespace
 
-FontSheetPlan PlanFontSheet(const FontFile& font, std::size_t first, std::size_t count,
-                            int zoom) {
+FontSheetPlan PlanFontSheet(const FontFile& font, std::size_t first, std::size_t count, int zoom) {
   FontSheetPlan plan;
   plan.lineTop = std::max(font.ascent, 1);
   plan.lineBottom = std::max(font.descent, 0);
@@ -68,9 +47,10 @@ Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count
   p.width = static_cast<int>(plan.width);
   p.height = static_cast<int>(plan.height);
   p.pixels.assign(static_cast<std::size_t>(p.width) * p.height, kSheetBackground);
-  for (int r = 0; r <= plan.rows; ++r) Fill(p, 0, r * (plan.rowPitch + 1), p.width, 1, kSheetGrid);
+  for (int r = 0; r <= plan.rows; ++r)
+    FillRect(p, 0, r * (plan.rowPitch + 1), p.width, 1, kSheetGrid);
   for (int c = 0; c <= plan.columns; ++c)
-    Fill(p, plan.labelWidth + c * (plan.tileWidth + 1), 0, 1, p.height, kSheetGrid);
+    FillRect(p, plan.labelWidth + c * (plan.tileWidth + 1), 0, 1, p.height, kSheetGrid);
   for (std::size_t k = 0; k < count && first + k < font.glyphs.size(); ++k) {
     const FontFileGlyph& g = font.glyphs[first + k];
     const int c = static_cast<int>(k % kTilesPerRow);
@@ -78,21 +58,21 @@ Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count
     const int left = plan.labelWidth + 1 + c * (plan.tileWidth + 1);
     const int top = 1 + r * (plan.rowPitch + 1);
     if (c == 0)
-      DrawLabel(p, 2 * plan.labelScale,
-                top + (plan.rowPitch - kLabelDigitHeight * plan.labelScale) / 2, plan.labelScale,
-                g.code);
+      DrawCodeLabel(p, 2 * plan.labelScale,
+                    top + (plan.rowPitch - kLabelDigitHeight * plan.labelScale) / 2,
+                    plan.labelScale, g.code, kCodeDigits);
     // The tile's black line box, the baseline across it and the origin's column.
-    Fill(p, left, top, plan.tileWidth, plan.tileHeight, 0);
+    FillRect(p, left, top, plan.tileWidth, plan.tileHeight, 0);
     const int originX = left + plan.lineLeft * zoom;
     const int baselineY = top + plan.lineTop * zoom;
-    Fill(p, left, baselineY, plan.tileWidth, 1, kSheetBaseline);
-    Fill(p, originX, top, 1, plan.tileHeight, kSheetBaseline);
+    FillRect(p, left, baselineY, plan.tileWidth, 1, kSheetBaseline);
+    FillRect(p, originX, top, 1, plan.tileHeight, kSheetBaseline);
     for (int y = 0; y < g.height; ++y)
       for (int x = 0; x < g.width; ++x) {
         const std::uint32_t v = g.grey[static_cast<std::size_t>(y) * g.width + x];
         if (v == 0) continue;
-        Fill(p, originX + (g.left + x) * zoom, baselineY - (g.Top() - y) * zoom, zoom, zoom,
-             v | v << 8 | v << 16);
+        FillRect(p, originX + (g.left + x) * zoom, baselineY - (g.Top() - y) * zoom, zoom, zoom,
+                 v | v << 8 | v << 16);
       }
   }
   return p;

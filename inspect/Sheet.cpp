@@ -10,24 +10,27 @@ namespace {
 
 constexpr int kCodeDigits = 4;  // digits of a row label
 
-void Fill(Picture& p, int x0, int y0, int w, int h, std::uint32_t colour) {
-  for (int y = std::max(0, y0); y < std::min(p.height, y0 + h); ++y)
-    for (int x = std::max(0, x0); x < std::min(p.width, x0 + w); ++x)
+}  // namespace
+
+void FillRect(Picture& p, std::int64_t x0, std::int64_t y0, std::int64_t w, std::int64_t h,
+              std::uint32_t colour) {
+  for (std::int64_t y = std::max<std::int64_t>(0, y0); y < std::min<std::int64_t>(p.height, y0 + h);
+       ++y)
+    for (std::int64_t x = std::max<std::int64_t>(0, x0);
+         x < std::min<std::int64_t>(p.width, x0 + w); ++x)
       p.pixels[static_cast<std::size_t>(y) * p.width + x] = colour;
 }
 
-void DrawLabel(Picture& p, int x0, int y0, int scale, std::uint32_t code) {
-  for (int d = 0; d < kCodeDigits; ++d) {
-    const int value = static_cast<int>(code >> (4 * (kCodeDigits - 1 - d)) & 0xF);
+void DrawCodeLabel(Picture& p, int x0, int y0, int scale, std::uint32_t code, int digits) {
+  for (int d = 0; d < digits; ++d) {
+    const int value = static_cast<int>(code >> (4 * (digits - 1 - d)) & 0xF);
     const int left = x0 + d * (kLabelDigitWidth + 1) * scale;
     for (int y = 0; y < kLabelDigitHeight; ++y)
       for (int x = 0; x < kLabelDigitWidth; ++x)
         if (LabelPixel(value, x, y))
-          Fill(p, left + x * scale, y0 + y * scale, scale, scale, kSheetLabel);
+          FillRect(p, left + x * scale, y0 + y * scale, scale, scale, kSheetLabel);
   }
 }
-
-}  // namespace
 
 SheetPlan PlanSheet(const LibraryShape& shape, const Geometry& geometry, std::uint64_t count,
                     int zoom) {
@@ -60,9 +63,10 @@ Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& sha
   p.height = static_cast<int>(plan.height);
   p.pixels.assign(static_cast<std::size_t>(p.width) * p.height, kSheetBackground);
   const std::vector<std::uint32_t> codes = LibraryCodes(shape);
-  for (int r = 0; r <= plan.rows; ++r) Fill(p, 0, r * (plan.rowPitch + 1), p.width, 1, kSheetGrid);
+  for (int r = 0; r <= plan.rows; ++r)
+    FillRect(p, 0, r * (plan.rowPitch + 1), p.width, 1, kSheetGrid);
   for (int c = 0; c <= plan.columns; ++c)
-    Fill(p, plan.labelWidth + c * (plan.tileWidth + 1), 0, 1, p.height, kSheetGrid);
+    FillRect(p, plan.labelWidth + c * (plan.tileWidth + 1), 0, 1, p.height, kSheetGrid);
   for (std::uint64_t k = 0; k < count; ++k) {
     const int c = static_cast<int>(k % static_cast<std::uint64_t>(plan.columns));
     const int r = static_cast<int>(k / static_cast<std::uint64_t>(plan.columns));
@@ -70,16 +74,16 @@ Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& sha
     const int top = 1 + r * (plan.rowPitch + 1);
     const std::uint64_t record = first + k;
     if (c == 0 && record < codes.size()) {
-      DrawLabel(p, 2 * plan.labelScale,
-                top + (plan.rowPitch - kLabelDigitHeight * plan.labelScale) / 2, plan.labelScale,
-                codes[record]);
+      DrawCodeLabel(p, 2 * plan.labelScale,
+                    top + (plan.rowPitch - kLabelDigitHeight * plan.labelScale) / 2,
+                    plan.labelScale, codes[record], kCodeDigits);
     }
     const DecodedRecord decoded =
         DecodeRecord(file.data() + libraryStart + record * g.recordBytes, shape, g);
     for (int y = 0; y < decoded.height; ++y)
       for (int x = 0; x < decoded.width; ++x) {
         const std::uint32_t v = decoded.Grey(x, y);
-        Fill(p, left + x * zoom, top + y * zoom, zoom, zoom, v | v << 8 | v << 16);
+        FillRect(p, left + x * zoom, top + y * zoom, zoom, zoom, v | v << 8 | v << 16);
       }
   }
   return p;

@@ -43,6 +43,13 @@ struct Picture {
   std::vector<std::uint32_t> pixels;
 };
 
+// Paints the part of the w x h rectangle at (x0, y0) (pixels, y down) that lies inside `p`.
+void FillRect(Picture& p, std::int64_t x0, std::int64_t y0, std::int64_t w, std::int64_t h,
+              std::uint32_t colour);
+// Writes `code` as `digits` hex digits of the sheet's label font, each pixel a scale x scale
+// square, the first digit's top-left at (x0, y0).
+void DrawCodeLabel(Picture& p, int x0, int y0, int scale, std::uint32_t code, int digits);
+
 // Draws `count` records from record `first` of the library that starts at byte `libraryStart`
 // of `file` (which holds them). The plan must fit kMaxSheetSide.
 Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
