@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ReportKeys.h"
 #include "engine/TextCodec.h"
 
 namespace tess {
@@ -20,12 +21,13 @@ std::string CharText(char32_t code) {
 std::string ExportReportJson(const Collection& collection, const ExportOptions& options,
                              const ExportReportContext& context) {
   using nlohmann::ordered_json;
+  namespace keys = report_keys;
   const CollectedFont& font = collection.font;
   ordered_json head;
-  head["program"] = context.program;
-  head["version"] = context.version;
-  head["freetype"] = context.freetypeVersion;
-  head["command"] = context.command;
+  head[keys::kProgram] = context.program;
+  head[keys::kVersion] = context.version;
+  head[keys::kFreetype] = context.freetypeVersion;
+  head[keys::kCommand] = context.command;
   head["format"] = context.format;
   head["files"] = context.files;
   head["bitsPerPixel"] = options.bpp;
@@ -37,15 +39,15 @@ std::string ExportReportJson(const Collection& collection, const ExportOptions& 
   head["lineHeight"] = font.lineHeight;
   ordered_json faces = ordered_json::array();
   for (const CollectedFace& face : collection.faces) {
-    faces.push_back({{"family", face.info.family},
-                     {"style", face.info.style},
-                     {"file", face.info.file},
-                     {"index", face.info.index},
-                     {"fallback", face.fallback},
-                     {"glyphs", face.glyphs},
+    faces.push_back({{keys::kFamily, face.info.family},
+                     {keys::kStyle, face.info.style},
+                     {keys::kFile, face.info.file},
+                     {keys::kIndex, face.info.index},
+                     {keys::kFallback, face.fallback},
+                     {keys::kGlyphs, face.glyphs},
                      {"firstCode", face.glyphs > 0 ? CodePointName(face.firstCode) : ""}});
   }
-  head["faces"] = faces;
+  head[keys::kFaces] = faces;
   ordered_json leftOut = ordered_json::array();
   for (const LeftOutCharacter& c : font.leftOut)
     leftOut.push_back({{"code", CodePointName(c.code)}, {"char", CharText(c.code)},
@@ -61,11 +63,11 @@ std::string ExportReportJson(const Collection& collection, const ExportOptions& 
     const ordered_json line = {{"code", CodePointName(g.code)},
                                {"char", CharText(g.code)},
                                {"advance16", g.advance16},
-                               {"left", g.left},
-                               {"top", g.top},
-                               {"width", g.width},
-                               {"height", g.height},
-                               {"face", collection.glyphFace.at(i)}};
+                               {keys::kLeft, g.left},
+                               {keys::kTop, g.top},
+                               {keys::kWidth, g.width},
+                               {keys::kHeight, g.height},
+                               {keys::kFace, collection.glyphFace.at(i)}};
     text += (i == 0 ? "\n    " : ",\n    ") +
             line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
