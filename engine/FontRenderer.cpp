@@ -32,7 +32,6 @@ using font::FallbackFaces;
 using font::FallbackHit;
 using font::FallbackSearch;
 using font::GlyphSource;
-using font::InitFontconfigOnce;
 using font::LineMetrics;
 using font::LineMetricsOf;
 using font::LoadGlyph;
@@ -67,8 +66,6 @@ struct FontRenderer::Impl {
   font::AddedFaces added;
   std::vector<std::pair<FontDescription, std::unique_ptr<ResolvedFont>>> resolved;
   std::size_t lastResolved = 0;  // index into resolved of the last description asked for
-
-  Impl() { InitFontconfigOnce(); }
 
   ResolvedFont& Get(const FontDescription& font) {
     if (lastResolved < resolved.size() && resolved[lastResolved].first == font)
@@ -141,6 +138,7 @@ struct FontRenderer::Impl {
     LineMetricsOf(face, rf->metrics.pixelsPerEm, rf->underline, rf->strikeOut);
     FallbackFaces& fallback = rf->fallback;
     fallback.request = std::move(matched.fallbackRequest);
+    if (!fallback.request) fallback.requestFor = font;
     fallback.primary = primary.face;
     fallback.pixelsPerEm = ppem;  // the size asked for, though a bitmap face draws another
     fallback.wantBold = font.bold;

@@ -15,24 +15,6 @@ namespace {
 // Horizontal shear of a slanted upright face, 0.2 in 16.16 fixed point.
 constexpr FT_Fixed kObliqueShear = 0x3333;
 
-// The request fontconfig matches faces against: family, the character set's language,
-// weight and slant.
-PatternPtr MakeRequest(const FontDescription& font, bool withFamily) {
-  PatternPtr request(FcPatternCreate());
-  if (!request) throw std::bad_alloc();
-  if (withFamily && !font.face.empty())
-    FcPatternAddString(request.get(), FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(font.face.c_str()));
-  const char* lang = CharsetLanguage(font.charset);
-  if (lang != nullptr && *lang != '\0')
-    FcPatternAddString(request.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-  FcPatternAddInteger(request.get(), FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(request.get(), FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
-  FcDefaultSubstitute(request.get());
-  return request;
-}
-
 }  // namespace
 
 void InitFontconfigOnce() {
@@ -72,6 +54,23 @@ void SynthesisFromPattern(FcPattern* font, bool wantBold, bool wantItalic, Glyph
   }
 }
 
+PatternPtr FallbackRequest(const FontDescription& font, bool withFamily) {
+  InitFontconfigOnce();
+  PatternPtr request(FcPatternCreate());
+  if (!request) throw std::bad_alloc();
+  if (withFamily && !font.face.empty())
+    FcPatternAddString(request.get(), FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(font.face.c_str()));
+  const char* lang = CharsetLanguage(font.charset);
+  if (lang != nullptr && *lang != '\0')
+    FcPatternAddString(request.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+  FcPatternAddInteger(request.get(), FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(request.get(), FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
+  FcDefaultSubstitute(request.get());
+  return request;
+}
+
 MatchedFace MatchFace(FaceCache& faces, const FontDescription& font) {
   MatchedFace matched;
   GlyphSource& primary = matched.source;
@@ -91,9 +90,8 @@ MatchedFace MatchFace(FaceCache& faces, const FontDescription& font) {
       primary.matrix = FT_Matrix{kOne, kObliqueShear, 0, kOne};
       primary.transform = true;
     }
-    matched.fallbackRequest = MakeRequest(font, false);
   } else {
-    matched.fallbackRequest = MakeRequest(font, true);
+    matched.fallbackRequest = FallbackRequest(font, true);
     FcResult result = FcResultNoMatch;
     PatternPtr match(FcFontMatch(nullptr, matched.fallbackRequest.get(), &result));
     // A family of bitmap strike files: the file of the size asked for, or the nearest.

@@ -22,8 +22,14 @@ struct FontSetDeleter {
 };
 using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
-// Initialises fontconfig the first time any renderer is made; later calls do nothing.
+// Initialises fontconfig the first time a face is matched through it; later calls do nothing.
+// A font given by file uses fontconfig only when it lacks a character, so drawing from a file
+// does not wait for fontconfig to read its configuration and caches.
 void InitFontconfigOnce();
+
+// The request fallback faces are sorted against: the character set's language, weight and
+// slant of `font`, and its family with `withFamily`; initialises fontconfig first.
+PatternPtr FallbackRequest(const FontDescription& font, bool withFamily);
 
 // String `object` of pattern `p`; empty when the pattern has none.
 std::string PatternString(FcPattern* p, const char* object);
@@ -37,7 +43,9 @@ void SynthesisFromPattern(FcPattern* font, bool wantBold, bool wantItalic, Glyph
 struct MatchedFace {
   ResolvedFace info;           // family, style, file, index and the synthesised styles
   GlyphSource source;          // the face with its synthesis; no size yet
-  PatternPtr fallbackRequest;  // the request fallback faces are sorted against
+  // The request fallback faces are sorted against; null for a font file, whose request is
+  // made (FallbackRequest(font, false)) when a character first needs a fallback face.
+  PatternPtr fallbackRequest;
 };
 
 // The face `font` names: its font file when it has one (bold and italic synthesised when the

@@ -13,6 +13,8 @@ const FallbackHit& FallbackSearch::Find(FaceCache& faces, FallbackFaces& fonts, 
 FallbackHit FallbackSearch::Search(FaceCache& faces, FallbackFaces& fonts, char32_t cp) {
   if (!fonts.sortedYet) {
     fonts.sortedYet = true;
+    if (!fonts.request && fonts.requestFor) fonts.request = FallbackRequest(*fonts.requestFor, false);
+    if (!fonts.request) return {};
     FcResult result = FcResultNoMatch;
     // Untrimmed: trimming drops a face whose characters earlier faces already have, such as
     // every strike file of a bitmap family but the first, and a face of the size asked for may

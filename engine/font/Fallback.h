@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,8 @@ struct FallbackFaces {
   // The request the fallback faces are sorted against, the primary face (never its own
   // fallback), the em size they are drawn at and the style they synthesise as needed.
   PatternPtr request;
+  // A font file's description, from which `request` is made when it is first needed.
+  std::optional<FontDescription> requestFor;
   const FaceEntry* primary = nullptr;
   int pixelsPerEm = 0;
   bool wantBold = false;
