@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <utility>
+
+#include "export/Parallel.h"
 
 
 namespace tess {
@@ -86,8 +90,55 @@ void AddLayoutCharacters(const Layout& layout, std::vector<char32_t>& codes) {
   }
 }
 
+namespace {
+
+// Characters a drawing thread claims at a time: enough that claiming costs nothing beside
+// drawing them, few enough that the threads finish together.
+constexpr std::size_t kBlock = 16;
+// Characters each drawing thread gets at least: with fewer, opening the faces again for
+// another renderer costs more than it saves.
+constexpr std::size_t kPerThread = 256;
+
+// One character as a renderer drew it.
+struct Drawn {
+  GlyphImage image;
+  bool surrogate = false;  // a surrogate code point: not drawn
+  unsigned drawer = 0;     // the renderer that drew it: 0 the caller's, then the helpers'
+};
+
+// Draws each of `codes` into `drawn` (same positions) with `renderers`, one thread each; the
+// threads claim blocks of kBlock characters in turn. Rethrows the first error a thread met.
+void DrawAll(std::vector<FontRenderer*>& renderers, const FontDescription& font,
+             const std::vector<char32_t>& codes, const FontPlan* plan, std::vector<Drawn>& drawn) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  exportdetail::RunOnThreads(unsigned(renderers.size()), [&](unsigned drawer) {
+    try {
+      FontRenderer& renderer = *renderers[drawer];
+      while (!failed.load(std::memory_order_relaxed)) {
+        const std::size_t from = next.fetch_add(kBlock);
+        if (from >= codes.size()) break;
+        const std::size_t to = std::min(codes.size(), from + kBlock);
+        for (std::size_t i = from; i < to; ++i) {
+          Drawn& d = drawn[i];
+          d.drawer = drawer;
+          if (codes[i] >= 0xD800 && codes[i] <= 0xDFFF)
+            d.surrogate = true;
+          else
+            d.image = renderer.DrawGlyphImage(font, codes[i], plan);
+        }
+      }
+    } catch (...) {
+      failed = true;  // the others stop at their next block
+      throw;
+    }
+  });
+}
+
+}  // namespace
+
 Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
-                       std::vector<char32_t> codes, const FontPlan* plan) {
+                       std::vector<char32_t> codes, const FontPlan* plan, unsigned threads) {
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   Collection result;
@@ -100,25 +151,43 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
   out.lineHeight = out.ascent + out.descent;
   out.family = resolved.family;
   result.faces.push_back({resolved, false, 0, 0});
-  std::map<int, std::size_t> faceAt;  // face number -> index into result.faces
+
+  // Each helper thread draws with a renderer of its own (a renderer serves one thread); every
+  // glyph is drawn alone, so which renderer drew it changes none of its values.
+  std::vector<std::unique_ptr<FontRenderer>> helpers;
+  std::vector<FontRenderer*> renderers{&renderer};
+  if (threads == 0)
+    threads = exportdetail::ThreadsFor(codes.size(), kPerThread);
+  else
+    threads = std::min<unsigned>(threads, unsigned(std::max<std::size_t>(1, codes.size())));
+  for (unsigned i = 1; i < threads; ++i)
+    renderers.push_back(helpers.emplace_back(std::make_unique<FontRenderer>()).get());
+  std::vector<Drawn> drawn(codes.size());
+  DrawAll(renderers, font, codes, plan, drawn);
+
+  // Faces other than the main font's (fallback faces and the faces of added fonts) in order of
+  // first use; face numbers are each renderer's own, so faces are told apart by file and index.
+  std::map<std::pair<std::string, int>, std::size_t> faceAt;
   out.glyphs.reserve(codes.size());
-  for (char32_t cp : codes) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) {
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const char32_t cp = codes[i];
+    Drawn& d = drawn[i];
+    if (d.surrogate) {
       out.leftOut.push_back({cp, "a surrogate code point is not a character"});
       continue;
     }
-    GlyphImage image = renderer.DrawGlyphImage(font, cp, plan);
+    GlyphImage& image = d.image;
     if (image.source.use == FaceUse::kMissing) {
       out.leftOut.push_back({cp, "no installed face has it"});
       continue;
     }
     std::size_t at = 0;
-    // Faces other than the main font's: fallback faces and the faces of added fonts.
     if (image.source.use == FaceUse::kFallback || image.source.font > 0) {
-      auto [it, added] = faceAt.try_emplace(image.source.face, result.faces.size());
+      ResolvedFace info = renderers[d.drawer]->FaceInfo(image.source.face);
+      auto [it, added] = faceAt.try_emplace({info.file, info.index}, result.faces.size());
       if (added) {
         CollectedFace face;
-        face.info = renderer.FaceInfo(image.source.face);
+        face.info = std::move(info);
         face.fallback = image.source.use == FaceUse::kFallback;
         result.faces.push_back(std::move(face));
       }

@@ -52,7 +52,12 @@ struct Collection {
 // installed face has is left out and listed. With `plan`, its added fonts draw the characters
 // of their ranges, on the main font's baseline plus their shifts. Throws FontError as the
 // renderer does.
+//
+// `threads` draws on that many threads at once (at most one per character), the caller's
+// included, each beyond the first with a renderer of its own; 0 takes one per processor, at
+// most 8, each with 256 characters or more. The collection is the same whatever the count.
 Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
-                       std::vector<char32_t> codes, const FontPlan* plan = nullptr);
+                       std::vector<char32_t> codes, const FontPlan* plan = nullptr,
+                       unsigned threads = 0);
 
 }  // namespace tess

@@ -246,18 +246,30 @@ namespace {
 // the baseline) to its inked pixels and stores it in `image`, y turned upwards.
 void CropInto(const std::vector<unsigned char>& window, std::int64_t columns, std::int64_t rows,
               std::int64_t x0, std::int64_t y0, GlyphImage& image) {
-  std::int64_t left = columns, right = -1, top = rows, bottom = -1;
-  for (std::int64_t y = 0; y < rows; ++y) {
-    const unsigned char* row = window.data() + y * columns;
-    std::int64_t first = 0;
-    while (first < columns && row[first] == 0) ++first;
-    if (first == columns) continue;
-    std::int64_t last = columns - 1;
-    while (row[last] == 0) --last;
-    left = std::min(left, first);
-    right = std::max(right, last);
-    top = std::min(top, y);
-    bottom = y;
+  auto row = [&](std::int64_t y) { return window.data() + y * columns; };
+  auto inked = [&](std::int64_t y) {
+    return std::find_if(row(y), row(y) + columns, [](unsigned char c) { return c != 0; }) !=
+           row(y) + columns;
+  };
+  std::int64_t top = 0;
+  while (top < rows && !inked(top)) ++top;
+  if (top == rows) return;
+  std::int64_t bottom = rows - 1;
+  while (!inked(bottom)) --bottom;
+  // Each row is searched only beyond the columns already known to hold ink.
+  std::int64_t left = columns, right = -1;
+  for (std::int64_t y = top; y <= bottom; ++y) {
+    const unsigned char* r = row(y);
+    for (std::int64_t x = 0; x < left; ++x)
+      if (r[x] != 0) {
+        left = x;
+        break;
+      }
+    for (std::int64_t x = columns - 1; x > right; --x)
+      if (r[x] != 0) {
+        right = x;
+        break;
+      }
   }
   if (right < 0) return;
   image.width = static_cast<int>(right - left + 1);
@@ -274,7 +286,7 @@ void CropInto(const std::vector<unsigned char>& window, std::int64_t columns, st
 
 void Rasteriser::Crop(FT_GlyphSlot slot, GlyphImage& image) {
   image.advance16 = static_cast<int>(RoundDiv(slot->advance.x, 4));
-  std::vector<unsigned char> window;
+  std::vector<unsigned char>& window = window_;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     FT_BBox box;
     FT_Outline_Get_CBox(&slot->outline, &box);

@@ -97,6 +97,7 @@ class Rasteriser {
   FT_Library library_;
   std::vector<unsigned char> coverage_;  // glyph coverage, reused from glyph to glyph
   std::vector<unsigned char> bits_;      // one-bit raster of a band, before it becomes coverage
+  std::vector<unsigned char> window_;    // a glyph's whole box before cropping, reused
   bool oneBit_ = false;
   double gamma_ = 1.0;
   CoverageCurve curve_;
