@@ -23,14 +23,14 @@ std::string CheckCollectedFont(const CollectedFont& font) {
     return "the ascent, descent and line height must not be negative";
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const CollectedGlyph& g = font.glyphs[i];
-    const std::string name = CodePointName(g.code);
-    if (g.code > 0x10FFFF) return name + " is beyond U+10FFFF";
+    const auto name = [&] { return CodePointName(g.code); };
+    if (g.code > 0x10FFFF) return name() + " is beyond U+10FFFF";
     if (i > 0 && font.glyphs[i - 1].code >= g.code)
-      return name + " is out of order or given twice";
-    if (g.advance16 < 0) return name + " has a negative advance";
-    if (g.width < 0 || g.height < 0) return name + " has a negative box size";
+      return name() + " is out of order or given twice";
+    if (g.advance16 < 0) return name() + " has a negative advance";
+    if (g.width < 0 || g.height < 0) return name() + " has a negative box size";
     if (g.pixels.size() != std::size_t(g.width) * std::size_t(g.height))
-      return name + " has " + std::to_string(g.pixels.size()) + " pixels for a " +
+      return name() + " has " + std::to_string(g.pixels.size()) + " pixels for a " +
              std::to_string(g.width) + " x " + std::to_string(g.height) + " box";
   }
   return "";

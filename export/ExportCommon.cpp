@@ -19,28 +19,60 @@ void MsbBitWriter::Put(std::uint32_t value, int count) {
   }
 }
 
-void MsbBitWriter::PutEach(const std::uint8_t* values, std::size_t n, int count) {
-  // The bits not yet forming a whole byte are kept in `pending` (its low `held` bits).
-  std::uint32_t pending = 0;
-  int held = used_;
-  if (held != 0) {
-    pending = out_.back() >> (8 - held);
-    out_.pop_back();
+void MsbBitWriter::PutBits(const std::uint8_t* bytes, std::uint64_t count) {
+  if (count == 0) return;
+  const std::uint64_t after =
+      (used_ == 0 ? std::uint64_t(out_.size()) * 8 : std::uint64_t(out_.size() - 1) * 8 + used_) +
+      count;
+  const std::size_t whole = std::size_t((count + 7) / 8);
+  if (used_ == 0) {
+    out_.insert(out_.end(), bytes, bytes + whole);
+  } else {
+    // Each byte is split across the free low bits of the last byte and the next one.
+    const int used = used_;
+    const std::size_t at = out_.size() - 1;
+    out_.resize(at + 1 + whole);
+    std::uint8_t* to = out_.data() + at;
+    const int rest = 8 - used;
+    to[0] = std::uint8_t(to[0] | (bytes[0] >> used));
+    for (std::size_t i = 1; i < whole; ++i)
+      to[i] = std::uint8_t((bytes[i - 1] << rest) | (bytes[i] >> used));
+    to[whole] = std::uint8_t(bytes[whole - 1] << rest);
   }
-  out_.reserve(out_.size() + (n * std::size_t(count) + std::size_t(held)) / 8 + 1);
-  const std::uint32_t mask = (1u << count) - 1u;
-  for (std::size_t i = 0; i < n; ++i) {
-    pending = (pending << count) | (values[i] & mask);
-    held += count;
-    if (held >= 8) {
-      held -= 8;
-      out_.push_back(std::uint8_t(pending >> held));
-      pending &= (1u << held) - 1u;
-    }
+  out_.resize(std::size_t((after + 7) / 8));  // the bytes the bits reach
+  used_ = int(after % 8);
+  bits_ += count;
+}
+
+namespace {
+
+template <int kBpp>
+void PackLevelsAt(const std::uint8_t* grey, std::size_t n, int threshold, std::uint8_t* out) {
+  constexpr std::size_t kPerByte = 8 / kBpp;
+  std::size_t i = 0;
+  for (; i + kPerByte <= n; i += kPerByte) {
+    unsigned byte = 0;
+    for (std::size_t k = 0; k < kPerByte; ++k)
+      byte = (byte << kBpp) | QuantizePixel(grey[i + k], kBpp, threshold);
+    *out++ = std::uint8_t(byte);
   }
-  if (held != 0) out_.push_back(std::uint8_t(pending << (8 - held)));
-  used_ = held;
-  bits_ += std::uint64_t(n) * std::uint64_t(count);
+  if (i == n) return;
+  unsigned byte = 0;
+  std::size_t k = 0;
+  for (; i < n; ++i, ++k) byte = (byte << kBpp) | QuantizePixel(grey[i], kBpp, threshold);
+  *out = std::uint8_t(byte << (kBpp * (kPerByte - k)));
+}
+
+}  // namespace
+
+void PackLevels(const std::uint8_t* grey, std::size_t n, int bpp, int threshold,
+                std::uint8_t* out) {
+  switch (bpp) {
+    case 1: PackLevelsAt<1>(grey, n, threshold, out); break;
+    case 2: PackLevelsAt<2>(grey, n, threshold, out); break;
+    case 4: PackLevelsAt<4>(grey, n, threshold, out); break;
+    default: PackLevelsAt<8>(grey, n, threshold, out); break;
+  }
 }
 
 void LsbBitWriter::Put(std::uint32_t value, int count) {

@@ -19,8 +19,9 @@ class MsbBitWriter {
   explicit MsbBitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
   // Appends the low `count` bits of `value` (0..32), most significant first.
   void Put(std::uint32_t value, int count);
-  // Appends the low `count` bits (1..8) of each of the n `values`, as Put would one by one.
-  void PutEach(const std::uint8_t* values, std::size_t n, int count);
+  // Appends the first `count` bits of `bytes`, the first bit the most significant of
+  // bytes[0], as Put would one by one; the bits of the last byte beyond `count` must be 0.
+  void PutBits(const std::uint8_t* bytes, std::uint64_t count);
   // Pads the last byte with zero bits so the next bit starts a byte.
   void Align() { used_ = 0; }
   // Bits written since the writer was made.
@@ -43,6 +44,12 @@ class LsbBitWriter {
   std::vector<std::uint8_t>& out_;
   int used_ = 0;
 };
+
+// Packs the levels of n grey pixels (0..255) at `bpp` bits (1, 2, 4 or 8, as QuantizePixel
+// gives them with `threshold`) into (n * bpp + 7) / 8 bytes at `out`: the first pixel in the
+// most significant bits, the last byte padded with zero bits.
+void PackLevels(const std::uint8_t* grey, std::size_t n, int bpp, int threshold,
+                std::uint8_t* out);
 
 // Bits an unsigned field needs to hold `maxValue` (0 needs 0 bits... returns at least `floor`).
 int UnsignedBits(std::uint32_t maxValue, int floor = 0);

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "export/LvglShared.h"
+#include "export/Parallel.h"
 #include "export/Writers.h"
 
 namespace tess {
@@ -81,13 +82,11 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   if (xyBits > 16 || whBits > 16 || advBits > 16)
     throw ExportLimitError("LVGL's binary font holds glyph fields of at most 16 bits");
 
-  // glyf: glyph 0 is an empty record, then one record per glyph.
-  std::vector<std::uint8_t> glyf;
-  Label(glyf, "glyf");
-  std::vector<std::uint32_t> offsets;
-  auto putRecord = [&](const LvglGlyphFields& f, const CollectedGlyph* g) {
-    offsets.push_back(std::uint32_t(glyf.size()));
-    MsbBitWriter bits(glyf);
+  // glyf: glyph 0 is an empty record, then one record per glyph. Each record starts on a
+  // byte, so parts of the glyphs are encoded on threads of their own and joined in order.
+  auto putRecord = [&](std::vector<std::uint8_t>& to, const LvglGlyphFields& f,
+                       const CollectedGlyph* g) {
+    MsbBitWriter bits(to);
     bits.Put(std::uint32_t(f.advance16), advBits);
     bits.Put(std::uint32_t(f.ofsX) & ((1u << xyBits) - 1), xyBits);
     bits.Put(std::uint32_t(f.ofsY) & ((1u << xyBits) - 1), xyBits);
@@ -95,11 +94,38 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
     bits.Put(std::uint32_t(f.boxH), whBits);
     if (g) PutLvglBitmap(*g, options, bits);
   };
-  putRecord(LvglGlyphFields{}, nullptr);
-  for (std::size_t i = 0; i < font.glyphs.size(); ++i) putRecord(fields[i], &font.glyphs[i]);
-  if (glyf.size() > 0xFFFFFFFFull) throw ExportLimitError("LVGL's binary font holds 4 GiB");
-  SetU32(glyf, 0, std::uint32_t(glyf.size()));
-  const bool longOffsets = glyf.size() > 0xFFFF;
+  const std::size_t n = font.glyphs.size();
+  const unsigned parts = ThreadsFor(n, 512);
+  std::vector<std::vector<std::uint8_t>> records(parts);
+  std::vector<std::uint64_t> offsets(n + 1);  // from the start of the part's records
+  RunOnThreads(parts, [&](unsigned part) {
+    const std::size_t first = PartStart(n, parts, part), end = PartStart(n, parts, part + 1);
+    std::vector<std::uint8_t>& to = records[part];
+    // Room for the records as plain bits (compressed ones are seldom larger).
+    const std::uint64_t header = std::uint64_t(advBits) + 2 * xyBits + 2 * whBits;
+    std::uint64_t room = 0;
+    for (std::size_t i = first; i < end; ++i)
+      room += (header + std::uint64_t(font.glyphs[i].pixels.size()) * options.bpp + 7) / 8;
+    to.reserve(std::size_t(room));
+    for (std::size_t i = first; i < end; ++i) {
+      offsets[i + 1] = to.size();
+      putRecord(to, fields[i], &font.glyphs[i]);
+    }
+  });
+  // The table is joined after the others: its label, glyph 0, then the parts in order.
+  std::vector<std::uint8_t> glyf;
+  Label(glyf, "glyf");
+  offsets[0] = glyf.size();
+  putRecord(glyf, LvglGlyphFields{}, nullptr);
+  std::uint64_t glyfSize = glyf.size();
+  for (unsigned part = 0; part < parts; ++part) {
+    for (std::size_t i = PartStart(n, parts, part); i < PartStart(n, parts, part + 1); ++i)
+      offsets[i + 1] += glyfSize;
+    glyfSize += records[part].size();
+  }
+  if (glyfSize > 0xFFFFFFFFull) throw ExportLimitError("LVGL's binary font holds 4 GiB");
+  SetU32(glyf, 0, std::uint32_t(glyfSize));
+  const bool longOffsets = glyfSize > 0xFFFF;
 
   // head
   std::vector<std::uint8_t> out;
@@ -161,11 +187,17 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   const std::size_t locaStart = out.size();
   Label(out, "loca");
   PutU32(out, std::uint32_t(offsets.size()));
-  for (std::uint32_t o : offsets) longOffsets ? PutU32(out, o) : PutU16(out, o);
+  for (std::uint64_t o : offsets)
+    longOffsets ? PutU32(out, std::uint32_t(o)) : PutU16(out, unsigned(o));
   PadTo4(out, locaStart);
   SetU32(out, locaStart, std::uint32_t(out.size() - locaStart));
 
+  out.reserve(out.size() + std::size_t(glyfSize));
   out.insert(out.end(), glyf.begin(), glyf.end());
+  for (std::vector<std::uint8_t>& part : records) {
+    out.insert(out.end(), part.begin(), part.end());
+    std::vector<std::uint8_t>().swap(part);
+  }
   ExportFiles files;
   files[".bin"] = std::move(out);
   return files;

@@ -117,15 +117,17 @@ void PutRunLength(const std::vector<std::uint8_t>& values, int bpp, MsbBitWriter
 
 void PutLvglBitmap(const CollectedGlyph& glyph, const ExportOptions& options, MsbBitWriter& bits) {
   if (glyph.Empty()) return;
-  std::vector<std::uint8_t> values(std::size_t(glyph.width) * glyph.height);
-  for (int y = 0; y < glyph.height; ++y)
-    for (int x = 0; x < glyph.width; ++x)
-      values[std::size_t(y) * glyph.width + x] =
-          std::uint8_t(QuantizePixel(glyph.At(x, y), options.bpp, options.threshold));
+  // The box's pixels are stored row after row, as the bitmap takes them.
+  const std::size_t n = glyph.pixels.size();
   if (!options.compress) {
-    bits.PutEach(values.data(), values.size(), options.bpp);
+    std::vector<std::uint8_t> packed((n * std::size_t(options.bpp) + 7) / 8);
+    PackLevels(glyph.pixels.data(), n, options.bpp, options.threshold, packed.data());
+    bits.PutBits(packed.data(), std::uint64_t(n) * std::uint64_t(options.bpp));
     return;
   }
+  std::vector<std::uint8_t> values(n);
+  for (std::size_t i = 0; i < n; ++i)
+    values[i] = std::uint8_t(QuantizePixel(glyph.pixels[i], options.bpp, options.threshold));
   // Prefilter: each line XOR-ed with the original line above it (the first line as it is).
   for (int y = glyph.height - 1; y >= 1; --y)
     for (int x = 0; x < glyph.width; ++x)
@@ -138,10 +140,9 @@ LvglDescriptor CheckLvglDescriptors(const CollectedFont& font,
   LvglDescriptor need = LvglDescriptor::kNormal;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const LvglGlyphFields& f = fields[i];
-    const std::string name = CodePointName(font.glyphs[i].code);
     auto beyondLarge = [&](const std::string& limit) {
-      throw ExportLimitError("LVGL's large glyph descriptor holds " + limit + "; " + name +
-                             " exceeds it");
+      throw ExportLimitError("LVGL's large glyph descriptor holds " + limit + "; " +
+                             CodePointName(font.glyphs[i].code) + " exceeds it");
     };
     if (f.bitmapIndex > 0xFFFFFFFFull) beyondLarge("bitmap offsets up to 4294967295 bytes");
     if (f.boxW > 65535 || f.boxH > 65535) beyondLarge("box sizes up to 65535 px");
@@ -156,7 +157,7 @@ LvglDescriptor CheckLvglDescriptors(const CollectedFont& font,
       field = "offset beyond -128..127 px";
     if (!field.empty()) {
       need = LvglDescriptor::kLarge;
-      if (why) *why = name + ": " + field;
+      if (why) *why = CodePointName(font.glyphs[i].code) + ": " + field;
     }
   }
   return need;

@@ -82,6 +82,33 @@ TEST(ExportReadBack, LvglBinWithLongOffsets) {
   ExpectHolds(*read, font, 8, kExportDefaultThreshold, false);
 }
 
+TEST(ExportReadBack, LvglBinOfThousandsOfGlyphsReadsBackWhole) {
+  // Enough glyphs that the writer encodes them in parts on several threads (one per processor)
+  // and joins the parts: every glyph must land where its loca offset says, in code order.
+  // Boxes of 0 to 12 x 0 to 9 pixels with a pseudo-random grey each, spaces among them.
+  CollectedFont font = testing::SmallFont();
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (char32_t c = 0x4E00; c < 0x4E00 + 3000; ++c) {
+    const int w = int(next() % 13), h = w == 0 ? 0 : int(next() % 10);
+    std::vector<std::uint8_t> pixels(std::size_t(w) * h);
+    for (std::uint8_t& p : pixels) p = std::uint8_t(next());
+    font.glyphs.push_back(testing::MakeGlyph(c, int(next() % 400), int(next() % 7) - 3,
+                                             int(next() % 12) - 2, w, h, std::move(pixels)));
+  }
+  for (int bpp : {1, 2, 4, 8})
+    for (bool compress : {false, true}) {
+      if (compress && bpp != 2 && bpp != 4) continue;
+      SCOPED_TRACE(std::to_string(bpp) + (compress ? " bpp compressed" : " bpp"));
+      ExportOptions options = testing::Options(bpp);
+      options.compress = compress;
+      std::string error;
+      const auto read = inspect::ReadLvglBin(WriteLvglBin(font, options).at(".bin"), error);
+      ASSERT_TRUE(read) << error;
+      ExpectHolds(*read, font, bpp, kExportDefaultThreshold, false);
+    }
+}
+
 TEST(ExportReadBack, DamagedFilesAreNamed) {
   const std::vector<std::uint8_t> bin = WriteLvglBin(testing::SmallFont(), testing::Options(4)).at(".bin");
   std::string error;

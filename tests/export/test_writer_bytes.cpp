@@ -1,6 +1,7 @@
 // Each writer's bytes for the small font (ExportFixture.h), worked out by hand.
 #include <gtest/gtest.h>
 
+#include "export/ExportCommon.h"
 #include "export/Writers.h"
 #include "tests/export/ExportFixture.h"
 
@@ -22,6 +23,52 @@ TEST(ExportQuantize, GreyToBitsTable) {
   for (const Case& c : cases)
     EXPECT_EQ(QuantizePixel(c.grey, c.bpp, c.threshold), c.want)
         << int(c.grey) << " at " << c.bpp << " bit(s), threshold " << c.threshold;
+}
+
+TEST(ExportBits, PackedLevelsAfterAnyBitOffset) {
+  // Hand-worked: the prefix bits 101, then 0xFF, 0x10, 0x80 at 4 bits (1111 0001 1000):
+  // 1011 1110 | 0011 000(0) = BE 30, the last byte padded with a zero bit.
+  {
+    std::vector<std::uint8_t> out;
+    exportdetail::MsbBitWriter bits(out);
+    bits.Put(0b101, 3);
+    const std::uint8_t grey[] = {0xFF, 0x10, 0x80};
+    std::uint8_t packed[2] = {};
+    exportdetail::PackLevels(grey, 3, 4, kExportDefaultThreshold, packed);
+    EXPECT_EQ(packed[0], 0xF1);  // 1111 0001
+    EXPECT_EQ(packed[1], 0x80);  // 1000 (0000)
+    bits.PutBits(packed, 12);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{0xBE, 0x30}));
+    EXPECT_EQ(bits.BitCount(), 15u);
+    // The next bit goes to the free low bit of 0x30.
+    bits.Put(1, 1);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{0xBE, 0x31}));
+  }
+  // Every bit depth, threshold, prefix length and count against writing each level alone.
+  struct Case { int bpp; int threshold; };
+  const Case cases[] = {{1, 8}, {1, 3}, {2, 8}, {4, 8}, {8, 8}};
+  std::vector<std::uint8_t> grey(37);
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = std::uint8_t(i * 97 + 13);
+  for (const Case& c : cases)
+    for (int prefix = 0; prefix < 8; ++prefix)
+      for (std::size_t n : {1, 3, 8, 9, 17, 37}) {
+        SCOPED_TRACE(std::to_string(c.bpp) + " bpp, threshold " + std::to_string(c.threshold) +
+                     ", prefix " + std::to_string(prefix) + ", " + std::to_string(n) + " pixels");
+        std::vector<std::uint8_t> want, got;
+        exportdetail::MsbBitWriter model(want), bits(got);
+        model.Put(0x5A >> (8 - prefix), prefix);
+        bits.Put(0x5A >> (8 - prefix), prefix);
+        for (std::size_t i = 0; i < n; ++i)
+          model.Put(QuantizePixel(grey[i], c.bpp, c.threshold), c.bpp);
+        std::vector<std::uint8_t> packed((n * c.bpp + 7) / 8);
+        exportdetail::PackLevels(grey.data(), n, c.bpp, c.threshold, packed.data());
+        bits.PutBits(packed.data(), n * c.bpp);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(bits.BitCount(), model.BitCount());
+        model.Put(0b11, 2);  // both go on from the same bit
+        bits.Put(0b11, 2);
+        EXPECT_EQ(got, want);
+      }
 }
 
 TEST(ExportBdf, SmallFontText) {
