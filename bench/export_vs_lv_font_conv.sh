@@ -10,8 +10,8 @@
 #   bench/export_vs_lv_font_conv.sh CLI [LV_FONT_CONV] [RUNS]
 #
 # CLI is a Release build of tessarine-cli; LV_FONT_CONV defaults to the bootstrap's install
-# (/opt/lv_font_conv). Each command runs once to warm up, then RUNS times (default 5); the
-# median wall time is printed.
+# (/opt/lv_font_conv). Each command runs once to warm up, then the three take turns RUNS times
+# (default 5); the median wall time of each is printed.
 set -euo pipefail
 
 cli=${1:?tessarine-cli path}
@@ -45,23 +45,46 @@ lv_cmd=("$lv" --font "$font" --size 29 --bpp 4 --format bin --no-compress --no-k
 gray4_cmd=("$cli" gb2312 --font-file "$font" --height 29 --no-bold --format gray4
   --start B0A1 --end F7FE --out "$work/gray4" --replace)
 
-# Median wall time in seconds of `runs` runs of the command named by $1 (an array's name).
-median() {
+# Wall time in seconds of one run of the command named by $1 (an array's name).
+wall() {
   local -n cmd=$1
-  local times=() start end
-  "${cmd[@]}" >/dev/null 2>&1  # warm-up
-  for ((i = 0; i < runs; i++)); do
-    start=$(date +%s.%N)
-    "${cmd[@]}" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc)")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+  local start end
+  start=$(date +%s.%N)
+  "${cmd[@]}" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc
 }
 
-t_export=$(median export_cmd)
-t_lv=$(median lv_cmd)
-t_gray4=$(median gray4_cmd)
+# The median of the numbers on standard input.
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# Each command runs once to warm up; then the three take turns, so that a machine that is
+# slower for a while slows all three alike.
+for name in export_cmd lv_cmd gray4_cmd; do wall "$name" >/dev/null; done
+times_export=() times_lv=() times_gray4=()
+for ((i = 0; i < runs; i++)); do
+  times_export+=("$(wall export_cmd)")
+  times_lv+=("$(wall lv_cmd)")
+  times_gray4+=("$(wall gray4_cmd)")
+done
+t_export=$(printf '%s\n' "${times_export[@]}" | median)
+t_lv=$(printf '%s\n' "${times_lv[@]}" | median)
+t_gray4=$(printf '%s\n' "${times_gray4[@]}" | median)
+# lv_font_conv's default run also searches the font for kerning pairs, which takes most of its
+# time; this font has none, so its file is the same. With WITH_KERNING=1 that run is timed too
+# (three runs: it takes half a minute each).
+if [[ ${WITH_KERNING:-0} == 1 ]]; then
+  lv_kern_cmd=("${lv_cmd[@]}")
+  for i in "${!lv_kern_cmd[@]}"; do
+    [[ ${lv_kern_cmd[$i]} == --no-kerning ]] && unset 'lv_kern_cmd[$i]'
+  done
+  lv_kern_cmd=("${lv_kern_cmd[@]}")
+  lv_kern_cmd[${#lv_kern_cmd[@]} - 1]="$work/lv_kern.bin"
+  times_kern=()
+  for ((i = 0; i < 3; i++)); do times_kern+=("$(wall lv_kern_cmd)"); done
+  t_kern=$(printf '%s\n' "${times_kern[@]}" | median)
+fi
+
 s_export=$(stat -c %s "$work/export.bin")
 s_lv=$(stat -c %s "$work/lv.bin")
 s_gray4=$(stat -c %s "$work/gray4.bin")
@@ -69,6 +92,10 @@ s_gray4=$(stat -c %s "$work/gray4.bin")
 printf 'export --to lvgl-bin  %8.3f s  %10d bytes\n' "$t_export" "$s_export"
 printf 'lv_font_conv bin      %8.3f s  %10d bytes\n' "$t_lv" "$s_lv"
 printf 'gb2312 gray4          %8.3f s  %10d bytes\n' "$t_gray4" "$s_gray4"
+if [[ -n ${t_kern:-} ]]; then
+  printf 'lv_font_conv, kerning  %8.3f s  %10d bytes\n' "$t_kern" "$(stat -c %s "$work/lv_kern.bin")"
+  echo "speed-up over lv_font_conv's default run (kerning search): $(echo "scale=1; $t_kern / $t_export" | bc) x"
+fi
 echo "speed-up over lv_font_conv: $(echo "scale=1; $t_lv / $t_export" | bc) x (target >= 30)"
 echo "file size against lv_font_conv: $(echo "scale=2; 100 * ($s_export - $s_lv) / $s_lv" | bc) % (target <= 3)"
 echo "export time / gray4 time: $(echo "scale=2; $t_export / $t_gray4" | bc) (target <= 1.5)"

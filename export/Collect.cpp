@@ -1,10 +1,10 @@
 #include "export/Collect.h"
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <map>
-#include <memory>
+#include <optional>
 #include <utility>
 
 #include "export/Parallel.h"
@@ -103,18 +103,27 @@ constexpr std::size_t kPerThread = 256;
 struct Drawn {
   GlyphImage image;
   bool surrogate = false;  // a surrogate code point: not drawn
-  unsigned drawer = 0;     // the renderer that drew it: 0 the caller's, then the helpers'
+  unsigned drawer = 0;     // the thread that drew it: 0 the caller's, then the helpers'
 };
 
-// Draws each of `codes` into `drawn` (same positions) with `renderers`, one thread each; the
-// threads claim blocks of kBlock characters in turn. Rethrows the first error a thread met.
-void DrawAll(std::vector<FontRenderer*>& renderers, const FontDescription& font,
-             const std::vector<char32_t>& codes, const FontPlan* plan, std::vector<Drawn>& drawn) {
+// The faces a drawing thread's renderer drew from other than the main font's, by that
+// renderer's face numbers (CharSource::face).
+using DrawerFaces = std::map<int, ResolvedFace>;
+
+// Draws each of `codes` into `drawn` (same positions) on `threads` threads: the caller's with
+// `renderer`, each helper with a renderer of its own that it makes and closes itself. The
+// threads claim blocks of kBlock characters in turn. Returns each thread's other faces;
+// rethrows the first error a thread met.
+std::vector<DrawerFaces> DrawAll(FontRenderer& renderer, unsigned threads,
+                                 const FontDescription& font, const std::vector<char32_t>& codes,
+                                 const FontPlan* plan, std::vector<Drawn>& drawn) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
-  exportdetail::RunOnThreads(unsigned(renderers.size()), [&](unsigned drawer) {
+  std::vector<DrawerFaces> faces(threads);
+  exportdetail::RunOnThreads(threads, [&](unsigned drawer) {
     try {
-      FontRenderer& renderer = *renderers[drawer];
+      std::optional<FontRenderer> own;
+      FontRenderer& r = drawer == 0 ? renderer : own.emplace();
       while (!failed.load(std::memory_order_relaxed)) {
         const std::size_t from = next.fetch_add(kBlock);
         if (from >= codes.size()) break;
@@ -122,10 +131,15 @@ void DrawAll(std::vector<FontRenderer*>& renderers, const FontDescription& font,
         for (std::size_t i = from; i < to; ++i) {
           Drawn& d = drawn[i];
           d.drawer = drawer;
-          if (codes[i] >= 0xD800 && codes[i] <= 0xDFFF)
+          if (codes[i] >= 0xD800 && codes[i] <= 0xDFFF) {
             d.surrogate = true;
-          else
-            d.image = renderer.DrawGlyphImage(font, codes[i], plan);
+            continue;
+          }
+          d.image = r.DrawGlyphImage(font, codes[i], plan);
+          const CharSource& source = d.image.source;
+          if ((source.use == FaceUse::kFallback || source.font > 0) &&
+              !faces[drawer].count(source.face))
+            faces[drawer].emplace(source.face, r.FaceInfo(source.face));
         }
       }
     } catch (...) {
@@ -133,6 +147,7 @@ void DrawAll(std::vector<FontRenderer*>& renderers, const FontDescription& font,
       throw;
     }
   });
+  return faces;
 }
 
 }  // namespace
@@ -154,16 +169,12 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
 
   // Each helper thread draws with a renderer of its own (a renderer serves one thread); every
   // glyph is drawn alone, so which renderer drew it changes none of its values.
-  std::vector<std::unique_ptr<FontRenderer>> helpers;
-  std::vector<FontRenderer*> renderers{&renderer};
   if (threads == 0)
     threads = exportdetail::ThreadsFor(codes.size(), kPerThread);
   else
     threads = std::min<unsigned>(threads, unsigned(std::max<std::size_t>(1, codes.size())));
-  for (unsigned i = 1; i < threads; ++i)
-    renderers.push_back(helpers.emplace_back(std::make_unique<FontRenderer>()).get());
   std::vector<Drawn> drawn(codes.size());
-  DrawAll(renderers, font, codes, plan, drawn);
+  const std::vector<DrawerFaces> drawerFaces = DrawAll(renderer, threads, font, codes, plan, drawn);
 
   // Faces other than the main font's (fallback faces and the faces of added fonts) in order of
   // first use; face numbers are each renderer's own, so faces are told apart by file and index.
@@ -183,7 +194,7 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
     }
     std::size_t at = 0;
     if (image.source.use == FaceUse::kFallback || image.source.font > 0) {
-      ResolvedFace info = renderers[d.drawer]->FaceInfo(image.source.face);
+      ResolvedFace info = drawerFaces[d.drawer].at(image.source.face);
       auto [it, added] = faceAt.try_emplace({info.file, info.index}, result.faces.size());
       if (added) {
         CollectedFace face;

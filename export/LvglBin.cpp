@@ -82,8 +82,9 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   if (xyBits > 16 || whBits > 16 || advBits > 16)
     throw ExportLimitError("LVGL's binary font holds glyph fields of at most 16 bits");
 
-  // glyf: glyph 0 is an empty record, then one record per glyph. Each record starts on a
-  // byte, so parts of the glyphs are encoded on threads of their own and joined in order.
+  // glyf: glyph 0 is an empty record, then one record per glyph, each starting on a byte. A
+  // plain record's size follows from its box, so the records are encoded in parts on threads
+  // of their own straight into place; compressed ones are encoded in parts first and sized.
   auto putRecord = [&](std::vector<std::uint8_t>& to, const LvglGlyphFields& f,
                        const CollectedGlyph* g) {
     MsbBitWriter bits(to);
@@ -96,35 +97,34 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   };
   const std::size_t n = font.glyphs.size();
   const unsigned parts = ThreadsFor(n, 512);
-  std::vector<std::vector<std::uint8_t>> records(parts);
-  std::vector<std::uint64_t> offsets(n + 1);  // from the start of the part's records
-  RunOnThreads(parts, [&](unsigned part) {
-    const std::size_t first = PartStart(n, parts, part), end = PartStart(n, parts, part + 1);
-    std::vector<std::uint8_t>& to = records[part];
-    // Room for the records as plain bits (compressed ones are seldom larger).
+  auto partGlyphs = [&](unsigned part) {
+    return std::pair{PartStart(n, parts, part), PartStart(n, parts, part + 1)};
+  };
+  std::vector<std::uint8_t> glyph0;
+  putRecord(glyph0, LvglGlyphFields{}, nullptr);
+  std::vector<std::vector<std::uint8_t>> records(parts);  // compressed: each part's records
+  std::vector<std::uint64_t> offsets(n + 1);  // loca: each record from the table's start
+  offsets[0] = 8;
+  std::uint64_t glyfSize = 8 + glyph0.size();
+  if (options.compress) {
+    std::vector<std::uint64_t> sizes(n);
+    RunOnThreads(parts, [&](unsigned part) {
+      const auto [first, end] = partGlyphs(part);
+      for (std::size_t i = first; i < end; ++i) {
+        const std::size_t before = records[part].size();
+        putRecord(records[part], fields[i], &font.glyphs[i]);
+        sizes[i] = records[part].size() - before;
+      }
+    });
+    for (std::size_t i = 0; i < n; ++i) offsets[i + 1] = glyfSize, glyfSize += sizes[i];
+  } else {
     const std::uint64_t header = std::uint64_t(advBits) + 2 * xyBits + 2 * whBits;
-    std::uint64_t room = 0;
-    for (std::size_t i = first; i < end; ++i)
-      room += (header + std::uint64_t(font.glyphs[i].pixels.size()) * options.bpp + 7) / 8;
-    to.reserve(std::size_t(room));
-    for (std::size_t i = first; i < end; ++i) {
-      offsets[i + 1] = to.size();
-      putRecord(to, fields[i], &font.glyphs[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+      offsets[i + 1] = glyfSize;
+      glyfSize += (header + std::uint64_t(font.glyphs[i].pixels.size()) * options.bpp + 7) / 8;
     }
-  });
-  // The table is joined after the others: its label, glyph 0, then the parts in order.
-  std::vector<std::uint8_t> glyf;
-  Label(glyf, "glyf");
-  offsets[0] = glyf.size();
-  putRecord(glyf, LvglGlyphFields{}, nullptr);
-  std::uint64_t glyfSize = glyf.size();
-  for (unsigned part = 0; part < parts; ++part) {
-    for (std::size_t i = PartStart(n, parts, part); i < PartStart(n, parts, part + 1); ++i)
-      offsets[i + 1] += glyfSize;
-    glyfSize += records[part].size();
   }
   if (glyfSize > 0xFFFFFFFFull) throw ExportLimitError("LVGL's binary font holds 4 GiB");
-  SetU32(glyf, 0, std::uint32_t(glyfSize));
   const bool longOffsets = glyfSize > 0xFFFF;
 
   // head
@@ -192,11 +192,28 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   PadTo4(out, locaStart);
   SetU32(out, locaStart, std::uint32_t(out.size() - locaStart));
 
-  out.reserve(out.size() + std::size_t(glyfSize));
-  out.insert(out.end(), glyf.begin(), glyf.end());
-  for (std::vector<std::uint8_t>& part : records) {
-    out.insert(out.end(), part.begin(), part.end());
-    std::vector<std::uint8_t>().swap(part);
+  const std::size_t glyfAt = out.size();
+  out.resize(glyfAt + std::size_t(glyfSize));
+  std::uint8_t* glyf = out.data() + glyfAt;
+  for (int i = 0; i < 4; ++i) glyf[i] = std::uint8_t(glyfSize >> (8 * i));
+  std::copy_n("glyf", 4, glyf + 4);
+  std::copy(glyph0.begin(), glyph0.end(), glyf + 8);
+  if (options.compress) {
+    std::uint8_t* to = glyf + offsets[1];
+    for (std::vector<std::uint8_t>& part : records) {
+      to = std::copy(part.begin(), part.end(), to);
+      std::vector<std::uint8_t>().swap(part);
+    }
+  } else {
+    RunOnThreads(parts, [&](unsigned part) {
+      const auto [first, end] = partGlyphs(part);
+      std::vector<std::uint8_t> record;
+      for (std::size_t i = first; i < end; ++i) {
+        record.clear();
+        putRecord(record, fields[i], &font.glyphs[i]);
+        std::copy(record.begin(), record.end(), glyf + offsets[i + 1]);
+      }
+    });
   }
   ExportFiles files;
   files[".bin"] = std::move(out);
