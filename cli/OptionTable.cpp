@@ -380,7 +380,7 @@ std::vector<OptionSpec> MakeTable() {
   // The rasteriser's settings: recorded only when not the default, as runs before them were.
   s = &t.emplace_back();
   s->name = "--hinting";
-  s->commands = kFontCommands;
+  s->commands = kFaceCommands;
   s->help =
       "Outline hinting: none, light (vertical only), normal (full, grey) or mono (one-bit: "
       "every pixel fully on or off)";
@@ -396,7 +396,7 @@ std::vector<OptionSpec> MakeTable() {
   };
   s = &t.emplace_back();
   s->name = "--autohint";
-  s->commands = kFontCommands;
+  s->commands = kFaceCommands;
   s->help = "FreeType's autohinter: default (FreeType's choice), force or off";
   s->field = &O::autohint;
   s->choices = std::vector<std::string>(std::begin(kAutohintNames), std::end(kAutohintNames));
@@ -410,7 +410,7 @@ std::vector<OptionSpec> MakeTable() {
   };
   s = &t.emplace_back();
   s->name = "--embedded-bitmaps";
-  s->commands = kFontCommands;
+  s->commands = kFaceCommands;
   s->help =
       "Draw an outline font's embedded bitmap strikes at their sizes (on) or always its "
       "outlines (off); bitmap-only fonts draw their strikes either way";
@@ -427,7 +427,7 @@ std::vector<OptionSpec> MakeTable() {
   };
   s = &t.emplace_back();
   s->name = "--gamma";
-  s->commands = kFontCommands;
+  s->commands = kFaceCommands;
   s->help =
       "Gamma of the coverage curve: above 1 darkens and thickens grey edges, below 1 thins "
       "them, 1 leaves them as drawn";

@@ -4,12 +4,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "inspect/ExportReaders.h"
 #include "tests/support/CliRun.h"
 
 namespace {
@@ -118,6 +121,40 @@ TEST_F(ExportCliTest, WarnsWhenTheBinaryFontNeedsLargeDescriptors) {
                            "--height", "400", "--out", "w"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("LV_FONT_FMT_TXT_LARGE"), std::string::npos) << r.err;
+}
+
+// The rasteriser's options reach the export: with --hinting mono every pixel is fully on or
+// off (by default the edges are grey), and the recorded command draws the same font again.
+TEST_F(ExportCliTest, HintingMonoDrawsOnlyFullPixelsAndIsRecorded) {
+  std::set<int> levels[2];
+  for (int mono : {0, 1}) {
+    const std::string out = mono ? "m1" : "grey";
+    std::vector<std::string> args = {"export", "--to", "lvgl-bin", "--bpp", "8", "--font-file",
+                                     kDejaVu, "--no-bold", "--height", "12", "--range",
+                                     "41-5A,61-7A", "--out", out, "--report", out + ".json"};
+    if (mono) args.insert(args.end(), {"--hinting", "mono"});
+    const RunResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string bytes = Slurp(dir + "/" + out + ".bin");
+    std::string error;
+    const auto font =
+        tess::inspect::ReadLvglBin(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), error);
+    ASSERT_TRUE(font) << error;
+    ASSERT_EQ(font->glyphs.size(), 52u);
+    for (const auto& glyph : font->glyphs) levels[mono].insert(glyph.grey.begin(), glyph.grey.end());
+  }
+  EXPECT_GT(levels[0].size(), 2u);
+  EXPECT_EQ(levels[1], (std::set<int>{0, 255}));
+
+  const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/m1.json"));
+  std::vector<std::string> again;
+  for (const auto& word : report["command"]) again.push_back(word);
+  ASSERT_NE(std::find(again.begin(), again.end(), "mono"), again.end());
+  again.erase(again.begin());
+  std::replace(again.begin(), again.end(), std::string("m1"), std::string("m2"));
+  const RunResult second = Run(again);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(Slurp(dir + "/m2.bin"), Slurp(dir + "/m1.bin"));
 }
 
 }  // namespace
