@@ -64,6 +64,17 @@ std::optional<JsonValue> ParseJson(std::string_view text, std::string& error) {
   } catch (const JsonValue::parse_error& e) {
     const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
     error = "not JSON at byte " + std::to_string(at) + ": " + Why(e.what());
+  } catch (const JsonValue::out_of_range& e) {
+    // A number beyond a double's range ("number overflow parsing '1e999'"): named with the
+    // byte where its text starts.
+    const std::string what = e.what();
+    const std::size_t open = what.find('\'');
+    const std::size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
+    const std::string number =
+        close == std::string::npos ? std::string() : what.substr(open + 1, close - open - 1);
+    const std::size_t at = number.empty() ? std::string_view::npos : text.find(number);
+    error = "not JSON at byte " + std::to_string(at == std::string_view::npos ? 0 : at) +
+            ": the number " + number + " is beyond the range of a double";
   } catch (const TooDeep&) {
     error = "not JSON at byte " + std::to_string(TooDeepAt(text)) +
             ": nested too deeply (more than " + std::to_string(kMaxJsonDepth) + " levels)";

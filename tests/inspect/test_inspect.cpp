@@ -390,6 +390,9 @@ TEST(JsonTest, RefusesWhatIsNotJsonWithItsOffset) {
       {"two documents", "[1] [2]", 4},
       {"unknown word", "nul", 3},
       {"comment", "[1] // note", 4},
+      // Numbers beyond a double's range.
+      {"number too large", "[1, 1e999]", 4},
+      {"number too large at the top", "11e1311", 0},
   };
   for (const Bad& c : cases) {
     std::string error;
