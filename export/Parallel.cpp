@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,8 +29,18 @@ void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
   };
   std::vector<std::thread> helpers;
   helpers.reserve(errors.size() - 1);
-  for (unsigned t = 1; t < errors.size(); ++t) helpers.emplace_back(run, t);
+  // A thread the system cannot start now is run on the caller's thread after its own part:
+  // fewer threads, the same work.
+  std::vector<unsigned> here;
+  for (unsigned t = 1; t < errors.size(); ++t) {
+    try {
+      helpers.emplace_back(run, t);
+    } catch (const std::system_error&) {
+      here.push_back(t);
+    }
+  }
   run(0);
+  for (unsigned t : here) run(t);
   for (std::thread& helper : helpers) helper.join();
   for (const std::exception_ptr& error : errors)
     if (error) std::rethrow_exception(error);

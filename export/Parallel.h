@@ -12,8 +12,9 @@ namespace tess::exportdetail {
 // items each; 1 when n is smaller than 2 * perThread or the processor count is unknown.
 unsigned ThreadsFor(std::size_t n, std::size_t perThread);
 
-// Calls work(t) for t = 0 .. threads - 1, each on a thread of its own (t = 0 on the caller's),
-// and returns when all have returned; rethrows the exception of the lowest t that threw one.
+// Calls work(t) for t = 0 .. threads - 1, each on a thread of its own (t = 0 on the caller's;
+// one the system cannot start runs on the caller's too, after t = 0), and returns when all
+// have returned; rethrows the exception of the lowest t that threw one.
 void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work);
 
 // The first item of part `part` when n items are split into `parts` parts as evenly as
