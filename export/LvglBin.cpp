@@ -14,6 +14,7 @@
 //         advance, x and y offset (signed, the box's left and bottom from the origin, y up),
 //         width and height, then the bitmap's bits straight after, padded to a byte.
 #include <algorithm>
+#include <utility>
 
 #include "export/LvglShared.h"
 #include "export/Parallel.h"
