@@ -32,11 +32,23 @@ FontSheetPlan PlanFontSheet(const FontFile& font, std::size_t first, std::size_t
   plan.labelScale = std::clamp(plan.tileHeight / 8, 1, 4);
   plan.rowPitch = std::max(plan.tileHeight, kLabelDigitHeight * plan.labelScale);
   plan.labelWidth = (kCodeDigits * (kLabelDigitWidth + 1) - 1 + 4) * plan.labelScale;
-  plan.columns = static_cast<int>(std::min<std::size_t>(kTilesPerRow, count));
-  const std::int64_t rows = count == 0 ? 0 : (static_cast<std::int64_t>(count) + 15) / 16;
+  // 16 tiles a row; a font too tall for the sheet that way gets twice, four times ... as many
+  // while they fit its width.
+  std::int64_t perRow = kTilesPerRow;
+  auto width = [&](std::int64_t columns) {
+    return std::int64_t{plan.labelWidth} + 1 + columns * (std::int64_t{plan.tileWidth} + 1);
+  };
+  auto height = [&](std::int64_t columns) {
+    const std::int64_t rows = (static_cast<std::int64_t>(count) + columns - 1) / columns;
+    return 1 + rows * (std::int64_t{plan.rowPitch} + 1);
+  };
+  while (height(perRow) > kMaxSheetSide && width(2 * perRow) <= kMaxSheetSide &&
+         perRow < static_cast<std::int64_t>(count))
+    perRow *= 2;
+  plan.columns = static_cast<int>(std::min<std::int64_t>(perRow, count));
+  const std::int64_t rows = count == 0 ? 0 : (static_cast<std::int64_t>(count) + perRow - 1) / perRow;
   plan.rows = static_cast<int>(std::min<std::int64_t>(rows, kMaxSheetSide + 1));
-  plan.width = std::int64_t{plan.labelWidth} + 1 +
-               std::int64_t{plan.columns} * (std::int64_t{plan.tileWidth} + 1);
+  plan.width = width(plan.columns);
   plan.height = 1 + rows * (std::int64_t{plan.rowPitch} + 1);
   return plan;
 }
@@ -53,8 +65,8 @@ Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count
     FillRect(p, plan.labelWidth + c * (plan.tileWidth + 1), 0, 1, p.height, kSheetGrid);
   for (std::size_t k = 0; k < count && first + k < font.glyphs.size(); ++k) {
     const FontFileGlyph& g = font.glyphs[first + k];
-    const int c = static_cast<int>(k % kTilesPerRow);
-    const int r = static_cast<int>(k / kTilesPerRow);
+    const int c = static_cast<int>(k % std::size_t(plan.columns));
+    const int r = static_cast<int>(k / std::size_t(plan.columns));
     const int left = plan.labelWidth + 1 + c * (plan.tileWidth + 1);
     const int top = 1 + r * (plan.rowPitch + 1);
     if (c == 0)

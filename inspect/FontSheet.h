@@ -1,6 +1,7 @@
 // The contact sheet of an exported font (BDF, LVGL binary): each glyph in a tile of the
-// font's line, placed on the baseline at its own offsets, 16 tiles a row with the code of each
-// row's first glyph at its left.
+// font's line, placed on the baseline at its own offsets, 16 tiles a row (32, 64 ... for a
+// font that would otherwise be taller than a sheet may be) with the code of each row's first
+// glyph at its left.
 #pragma once
 
 #include <cstdint>

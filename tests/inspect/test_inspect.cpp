@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "inspect/FontSheet.h"
 #include "inspect/Inspect.h"
 #include "inspect/Json.h"
 #include "inspect/LabelFont.h"
@@ -403,3 +404,32 @@ TEST(JsonTest, RefusesWhatIsNotJsonWithItsOffset) {
 }
 
 }  // namespace
+
+namespace tess::inspect {
+namespace {
+
+// A font sheet keeps 16 tiles a row while the sheet fits; a font too tall for that (the GB2312
+// hanzi at 16 px) gets as many more columns as it needs, and every tile stays inside.
+TEST(FontSheetTest, AFontTooTallForSixteenTilesARowGetsMoreColumns) {
+  struct Case { std::size_t glyphs; int columns; };
+  const Case cases[] = {{5, 5}, {300, 16}, {7478, 32}, {20000, 64}, {40000, 128}};
+  for (const Case& c : cases) {
+    FontFile font;
+    font.ascent = 19;
+    font.descent = 5;
+    for (std::size_t i = 0; i < c.glyphs; ++i) {
+      FontFileGlyph g;
+      g.code = std::uint32_t(0x4E00 + i);
+      g.advance16 = 16 * 16;
+      font.glyphs.push_back(g);
+    }
+    const FontSheetPlan plan = PlanFontSheet(font, 0, c.glyphs, 2);
+    EXPECT_EQ(plan.columns, c.columns) << c.glyphs << " glyphs";
+    EXPECT_LE(plan.width, kMaxSheetSide) << c.glyphs << " glyphs";
+    EXPECT_LE(plan.height, kMaxSheetSide) << c.glyphs << " glyphs";
+    EXPECT_EQ(plan.rows, int((c.glyphs + c.columns - 1) / c.columns)) << c.glyphs << " glyphs";
+  }
+}
+
+}  // namespace
+}  // namespace tess::inspect
