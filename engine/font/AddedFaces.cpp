@@ -2,6 +2,7 @@
 
 #include "engine/font/FaceMatch.h"
 #include "engine/font/FaceMetrics.h"
+#include "engine/font/Strikes.h"
 
 namespace tess::font {
 
@@ -19,8 +20,9 @@ const AddedFace& AddedFaces::Get(FaceCache& faces, const FontPlan& plan,
     MatchedFace matched = MatchFace(faces, font);
     auto added = std::make_unique<AddedFace>();
     added->source = matched.source;
-    added->source.size =
-        faces.SizeFor(*added->source.face, PixelsPerEm(added->source.face->face, font.height));
+    // Sized as the main font is: its strike or size, and the load flags of the raster options.
+    SizeSource(faces, added->source, PixelsPerEm(added->source.face->face, font.height),
+               font.raster);
     added->shift = plan.Added(k).shift;
     slot = std::move(added);
   }

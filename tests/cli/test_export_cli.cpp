@@ -157,6 +157,38 @@ TEST_F(ExportCliTest, HintingMonoDrawsOnlyFullPixelsAndIsRecorded) {
   EXPECT_EQ(Slurp(dir + "/m2.bin"), Slurp(dir + "/m1.bin"));
 }
 
+// An added font is drawn with the run's raster options too: its glyph under --hinting light is
+// the glyph its font draws as the main font under --hinting light (the box's top aside, which
+// the two baselines set).
+TEST_F(ExportCliTest, AddedFontsTakeTheRasterOptions) {
+  const std::string droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+  std::vector<std::vector<std::string>> runs = {
+      {"--font-file", kDejaVu, "--range", "41,4E2D", "--add-font", droid + ":4E2D", "--out",
+       "added"},
+      {"--font-file", droid, "--range", "4E2D", "--out", "main"},
+  };
+  tess::inspect::FontFileGlyph glyph[2];
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    std::vector<std::string> args = {"export", "--to",  "lvgl-bin", "--bpp", "8",      "--no-bold",
+                                     "--height", "20", "--hinting", "light"};
+    args.insert(args.end(), runs[k].begin(), runs[k].end());
+    const RunResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string bytes = Slurp(dir + "/" + runs[k].back() + ".bin");
+    std::string error;
+    const auto font =
+        tess::inspect::ReadLvglBin(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), error);
+    ASSERT_TRUE(font) << error;
+    ASSERT_NE(font->Find(0x4E2D), nullptr);
+    glyph[k] = *font->Find(0x4E2D);
+  }
+  EXPECT_EQ(glyph[0].advance16, glyph[1].advance16);
+  EXPECT_EQ(glyph[0].left, glyph[1].left);
+  EXPECT_EQ(glyph[0].width, glyph[1].width);
+  EXPECT_EQ(glyph[0].height, glyph[1].height);
+  EXPECT_EQ(glyph[0].grey, glyph[1].grey);
+}
+
 }  // namespace
 
 // An added font draws the characters of its ranges into an export too, moved down by its
