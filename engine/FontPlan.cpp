@@ -13,6 +13,16 @@ namespace {
 
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 
+// `text` in single quotes, then `after`: built by appending, which GCC's -Wrestrict does not
+// mistake for an overlapping copy as it does "'" + text.
+std::string Quoted(std::string_view text, const char* after) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
+  quoted += after;
+  return quoted;
+}
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -81,12 +91,12 @@ bool ParseAddedFont(std::string_view text, AddedFont& out, std::string& error) {
   AddedFont font;
   const std::string_view name = Trim(fields[0]);
   if (name.empty()) {
-    error = "'" + std::string(text) + "' names no font (FONT:RANGES[:height=N][:shift=N])";
+    error = Quoted(text, " names no font (FONT:RANGES[:height=N][:shift=N])");
     return false;
   }
   (name.find('/') != std::string_view::npos ? font.fontFile : font.face) = std::string(name);
   if (fields.size() < 2 || Trim(fields[1]).empty()) {
-    error = "'" + std::string(text) + "' gives no ranges (FONT:RANGES[:height=N][:shift=N])";
+    error = Quoted(text, " gives no ranges (FONT:RANGES[:height=N][:shift=N])");
     return false;
   }
   if (!ParseRanges(fields[1], font.ranges, error)) return false;
@@ -110,7 +120,7 @@ bool ParseAddedFont(std::string_view text, AddedFont& out, std::string& error) {
                                                 : "a shift in pixels (-16384 to 16384)");
       return false;
     } else {
-      error = "'" + std::string(field) + "' is not height=N, shift=N or index=N";
+      error = Quoted(field, " is not height=N, shift=N or index=N");
       return false;
     }
   }
@@ -124,11 +134,11 @@ std::string AddedFontText(const AddedFont& font) {
   for (std::size_t i = 0; i < font.ranges.size(); ++i) {
     if (i) text += ',';
     text += Hex(font.ranges[i].first, 2);
-    if (font.ranges[i].last != font.ranges[i].first) text += "-" + Hex(font.ranges[i].last, 2);
+    if (font.ranges[i].last != font.ranges[i].first) (text += '-') += Hex(font.ranges[i].last, 2);
   }
-  if (font.height) text += ":height=" + std::to_string(*font.height);
-  if (font.shift != 0) text += ":shift=" + std::to_string(font.shift);
-  if (font.faceIndex != 0) text += ":index=" + std::to_string(font.faceIndex);
+  if (font.height) (text += ":height=") += std::to_string(*font.height);
+  if (font.shift != 0) (text += ":shift=") += std::to_string(font.shift);
+  if (font.faceIndex != 0) (text += ":index=") += std::to_string(font.faceIndex);
   return text;
 }
 
