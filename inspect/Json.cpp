@@ -6,10 +6,10 @@ namespace {
 
 struct TooDeep {};
 
-// The byte offset of the bracket that opens level kMaxJsonDepth + 1 in `text`, whose start is
-// JSON as far as that bracket (nlohmann's parser read it before refusing it).
-std::size_t TooDeepAt(std::string_view text) {
-  int depth = -1;
+// The offset of the first byte of `text` outside its string literals for which found(i)
+// holds; text.size() when there is none.
+template <typename Found>
+std::size_t FirstOutsideStrings(std::string_view text, Found found) {
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -21,13 +21,35 @@ std::size_t TooDeepAt(std::string_view text) {
       }
     } else if (c == '"') {
       inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
+    } else if (found(i)) {
+      return i;
     }
   }
   return text.size();
+}
+
+// The byte offset of the bracket that opens level kMaxJsonDepth + 1 in `text`, whose start is
+// JSON as far as that bracket (nlohmann's parser read it before refusing it).
+std::size_t TooDeepAt(std::string_view text) {
+  int depth = -1;
+  return FirstOutsideStrings(text, [&](std::size_t i) {
+    if (text[i] == '[' || text[i] == '{') return ++depth > kMaxJsonDepth;
+    if (text[i] == ']' || text[i] == '}') --depth;
+    return false;
+  });
+}
+
+// The byte offset where the number token `number` starts in `text` (outside strings, not in
+// the middle of another number), or 0 when it is not found.
+std::size_t NumberAt(std::string_view text, std::string_view number) {
+  auto inNumber = [](char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+  };
+  const std::size_t at = FirstOutsideStrings(text, [&](std::size_t i) {
+    return !number.empty() && text.substr(i, number.size()) == number &&
+           (i == 0 || !inNumber(text[i - 1]));
+  });
+  return at == text.size() ? 0 : at;
 }
 
 // nlohmann's message without its prefix ("[json.exception.parse_error.101] parse error at
@@ -72,9 +94,8 @@ std::optional<JsonValue> ParseJson(std::string_view text, std::string& error) {
     const std::size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
     const std::string number =
         close == std::string::npos ? std::string() : what.substr(open + 1, close - open - 1);
-    const std::size_t at = number.empty() ? std::string_view::npos : text.find(number);
-    error = "not JSON at byte " + std::to_string(at == std::string_view::npos ? 0 : at) +
-            ": the number " + number + " is beyond the range of a double";
+    error = "not JSON at byte " + std::to_string(NumberAt(text, number)) + ": the number " +
+            number + " is beyond the range of a double";
   } catch (const TooDeep&) {
     error = "not JSON at byte " + std::to_string(TooDeepAt(text)) +
             ": nested too deeply (more than " + std::to_string(kMaxJsonDepth) + " levels)";

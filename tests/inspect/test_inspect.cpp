@@ -394,6 +394,7 @@ TEST(JsonTest, RefusesWhatIsNotJsonWithItsOffset) {
       // Numbers beyond a double's range.
       {"number too large", "[1, 1e999]", 4},
       {"number too large at the top", "11e1311", 0},
+      {"number too large after the same text in a string", "[\"1e999\", 1e999]", 10},
   };
   for (const Bad& c : cases) {
     std::string error;
