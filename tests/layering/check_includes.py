@@ -26,6 +26,7 @@ HEADER_TARGETS = {
     "engine/ReportKeys.h": "tessarine_core",
     "export/Writers.h": "tessarine_export",
     "engine/font/Blend.h": "tessarine_engine",
+    "engine/font/FixedPoint.h": "tessarine_engine",
     "cli/Commands.h": "tessarine_cli_commands",
 }
 
@@ -92,34 +93,35 @@ def main(argv):
     allowed = {name: closure(name, links, sources) | {name} for name in sources}
 
     faults = []
+    files = []
     for folder in FOLDERS:
-        for entry in sorted(os.listdir(os.path.join(source_dir, folder))):
-            if not entry.endswith((".h", ".cpp")):
+        for at, _, names in os.walk(os.path.join(source_dir, folder)):
+            below = os.path.relpath(at, source_dir).replace(os.sep, "/")
+            files += [(folder, below + "/" + n) for n in names if n.endswith((".h", ".cpp"))]
+    for folder, f in sorted(files):
+        target = owner.get(f)
+        if target is None:
+            faults.append(f"{f}: belongs to no target (list it in {folder}/CMakeLists.txt)")
+            continue
+        text = open(os.path.join(source_dir, f), encoding="utf-8").read()
+        includes = re.findall(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', text, re.M)
+        includes += [('"', header) for at, header in planted if at == f]
+        for kind, header in includes:
+            if kind == "<":
+                for prefix, users in EXTERNAL.items():
+                    if header.startswith(prefix) and target not in users:
+                        faults.append(f"{f} ({target}) includes <{header}>, which only "
+                                      f"{', '.join(sorted(users))} may use")
                 continue
-            f = folder + "/" + entry
-            target = owner.get(f)
-            if target is None:
-                faults.append(f"{f}: belongs to no target (list it in {folder}/CMakeLists.txt)")
+            if header in GENERATED:
                 continue
-            text = open(os.path.join(source_dir, f), encoding="utf-8").read()
-            includes = re.findall(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', text, re.M)
-            includes += [('"', header) for at, header in planted if at == f]
-            for kind, header in includes:
-                if kind == "<":
-                    for prefix, users in EXTERNAL.items():
-                        if header.startswith(prefix) and target not in users:
-                            faults.append(f"{f} ({target}) includes <{header}>, which only "
-                                          f"{', '.join(sorted(users))} may use")
-                    continue
-                if header in GENERATED:
-                    continue
-                header_target = owner.get(header)
-                if header_target is None:
-                    faults.append(f"{f} ({target}) includes \"{header}\", which belongs to no "
-                                  "target")
-                elif header_target not in allowed[target]:
-                    faults.append(f"{f} ({target}) includes \"{header}\" of {header_target}, "
-                                  "which it does not link")
+            header_target = owner.get(header)
+            if header_target is None:
+                faults.append(f"{f} ({target}) includes \"{header}\", which belongs to no "
+                              "target")
+            elif header_target not in allowed[target]:
+                faults.append(f"{f} ({target}) includes \"{header}\" of {header_target}, "
+                              "which it does not link")
     for fault in faults:
         print("forbidden include: " + fault)
     if faults:
