@@ -2,13 +2,12 @@
 // font a device graphics library loads (LVGL C or binary, BDF, u8g2, Adafruit GFX). The
 // collection (export/Collect.h) draws, the writers (export/Writers.h) make the bytes, and the
 // files are stored through the output module only after every limit has been checked.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <variant>
 #include <iostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/Commands.h"

@@ -55,8 +55,6 @@ class FontPlan {
   int Count() const { return static_cast<int>(added_.size()) + 1; }
   // Added font k, 1 <= k < Count().
   const AddedFont& Added(int k) const { return added_[static_cast<std::size_t>(k - 1)]; }
-  // Every added font, in the order given (font k at index k-1).
-  const std::vector<AddedFont>& AddedFonts() const { return added_; }
   // A number no other plan made in this process has; caches of resolved fonts key on it.
   std::uint64_t Serial() const { return serial_; }
 

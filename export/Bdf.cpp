@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/Hex.h"
 #include "export/ExportCommon.h"
 #include "export/Writers.h"
 
@@ -99,14 +100,12 @@ ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options) {
                   g.code > 0xFFFF ? "u" : "uni", unsigned(g.code), unsigned(g.code), swidth,
                   advance, w, h, g.Empty() ? 0 : g.left, g.Empty() ? 0 : g.Bottom());
     s += line;
+    // Each row padded to a byte, in hex.
+    std::vector<std::uint8_t> row((std::size_t(w) + 7) / 8);
     for (int y = 0; y < h; ++y) {
-      for (int x0 = 0; x0 < w; x0 += 8) {
-        unsigned byte = 0;
-        for (int b = 0; b < 8 && x0 + b < w; ++b)
-          if (QuantizePixel(g.At(x0 + b, y), 1, options.threshold)) byte |= 0x80u >> b;
-        std::snprintf(line, sizeof line, "%02X", byte);
-        s += line;
-      }
+      PackLevels(g.pixels.data() + std::size_t(y) * w, std::size_t(w), 1, options.threshold,
+                 row.data());
+      for (std::uint8_t byte : row) AppendHex(s, byte, 2);
       s += '\n';
     }
     s += "ENDCHAR\n";

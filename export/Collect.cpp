@@ -16,6 +16,9 @@ namespace {
 
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 
+// A surrogate code point is no character: it is not drawn.
+bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
 // One hex code point of up to six digits; false for anything else.
 bool ParseCode(std::string_view text, char32_t& code) {
   if (text.empty() || text.size() > 6) return false;
@@ -85,7 +88,7 @@ void AddLayoutCharacters(const Layout& layout, std::vector<char32_t>& codes) {
       cp = 0x10000 + ((char32_t{text[0]} - 0xD800) << 10) + (char32_t{text[1]} - 0xDC00);
       units = 2;
     }
-    if (text.size() != units || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+    if (text.size() != units || IsSurrogate(cp)) continue;
     codes.push_back(cp);
   }
 }
@@ -102,8 +105,7 @@ constexpr std::size_t kPerThread = 256;
 // One character as a renderer drew it.
 struct Drawn {
   GlyphImage image;
-  bool surrogate = false;  // a surrogate code point: not drawn
-  unsigned drawer = 0;     // the thread that drew it: 0 the caller's, then the helpers'
+  unsigned drawer = 0;  // the thread that drew it: 0 the caller's, then the helpers'
 };
 
 // The faces a drawing thread's renderer drew from other than the main font's, by that
@@ -131,10 +133,7 @@ std::vector<DrawerFaces> DrawAll(FontRenderer& renderer, unsigned threads,
         for (std::size_t i = from; i < to; ++i) {
           Drawn& d = drawn[i];
           d.drawer = drawer;
-          if (codes[i] >= 0xD800 && codes[i] <= 0xDFFF) {
-            d.surrogate = true;
-            continue;
-          }
+          if (IsSurrogate(codes[i])) continue;
           d.image = r.DrawGlyphImage(font, codes[i], plan);
           const CharSource& source = d.image.source;
           if ((source.use == FaceUse::kFallback || source.font > 0) &&
@@ -177,13 +176,15 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
   const std::vector<DrawerFaces> drawerFaces = DrawAll(renderer, threads, font, codes, plan, drawn);
 
   // Faces other than the main font's (fallback faces and the faces of added fonts) in order of
-  // first use; face numbers are each renderer's own, so faces are told apart by file and index.
+  // first use; face numbers are each renderer's own, so faces are told apart by file and index
+  // when a thread's number is first met, and by the number after that.
   std::map<std::pair<std::string, int>, std::size_t> faceAt;
+  std::vector<std::map<int, std::size_t>> drawerFaceAt(threads);  // a thread's number -> index
   out.glyphs.reserve(codes.size());
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const char32_t cp = codes[i];
     Drawn& d = drawn[i];
-    if (d.surrogate) {
+    if (IsSurrogate(cp)) {
       out.leftOut.push_back({cp, "a surrogate code point is not a character"});
       continue;
     }
@@ -194,15 +195,19 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
     }
     std::size_t at = 0;
     if (image.source.use == FaceUse::kFallback || image.source.font > 0) {
-      ResolvedFace info = drawerFaces[d.drawer].at(image.source.face);
-      auto [it, added] = faceAt.try_emplace({info.file, info.index}, result.faces.size());
-      if (added) {
-        CollectedFace face;
-        face.info = std::move(info);
-        face.fallback = image.source.use == FaceUse::kFallback;
-        result.faces.push_back(std::move(face));
+      auto [known, firstMet] = drawerFaceAt[d.drawer].try_emplace(image.source.face, 0);
+      if (firstMet) {
+        const ResolvedFace& info = drawerFaces[d.drawer].at(image.source.face);
+        auto [it, added] = faceAt.try_emplace({info.file, info.index}, result.faces.size());
+        if (added) {
+          CollectedFace face;
+          face.info = info;
+          face.fallback = image.source.use == FaceUse::kFallback;
+          result.faces.push_back(std::move(face));
+        }
+        known->second = it->second;
       }
-      at = it->second;
+      at = known->second;
     }
     CollectedFace& face = result.faces[at];
     if (face.glyphs++ == 0) face.firstCode = cp;

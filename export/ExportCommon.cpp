@@ -1,7 +1,5 @@
 #include "export/ExportCommon.h"
 
-#include <cstdio>
-
 #include "engine/TextCodec.h"
 
 namespace tess::exportdetail {

@@ -6,7 +6,6 @@
 // font lacks is an empty glyph): bitmap offset, width, height, x advance, x offset (box left
 // from the origin), y offset (box top from the baseline, y DOWN, so negative above it);
 // Name, the GFXfont: bitmaps, glyphs, first and last code, y advance (the line height).
-#include <algorithm>
 #include <cstdio>
 
 #include "export/ExportCommon.h"
@@ -52,12 +51,12 @@ ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options) {
   std::vector<std::uint8_t> bitmap;
   std::vector<std::size_t> offsets;
   for (const CollectedGlyph& g : font.glyphs) {
+    // Each glyph's pixels are one bit stream from a byte of its own, row after row.
     offsets.push_back(bitmap.size());
-    MsbBitWriter bits(bitmap);
     if (g.Empty()) continue;
-    for (int y = 0; y < g.height; ++y)
-      for (int x = 0; x < g.width; ++x)
-        bits.Put(QuantizePixel(g.At(x, y), 1, options.threshold), 1);
+    bitmap.resize(bitmap.size() + (g.pixels.size() + 7) / 8);
+    PackLevels(g.pixels.data(), g.pixels.size(), 1, options.threshold,
+               bitmap.data() + offsets.back());
   }
 
   const std::string& n = options.name;

@@ -55,13 +55,8 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   bool anyBox = false;
   std::vector<LvglGlyphFields> fields;
   for (const CollectedGlyph& g : font.glyphs) {
-    LvglGlyphFields f;
-    f.advance16 = g.advance16;
+    const LvglGlyphFields f = LvglFieldsOf(g, 0);
     if (!g.Empty()) {
-      f.boxW = g.width;
-      f.boxH = g.height;
-      f.ofsX = g.left;
-      f.ofsY = g.Bottom();
       minY = anyBox ? std::min(minY, g.Bottom()) : g.Bottom();
       maxY = anyBox ? std::max(maxY, g.top) : g.top;
       anyBox = true;
@@ -101,12 +96,15 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   auto partGlyphs = [&](unsigned part) {
     return std::pair{PartStart(n, parts, part), PartStart(n, parts, part + 1)};
   };
-  std::vector<std::uint8_t> glyph0;
-  putRecord(glyph0, LvglGlyphFields{}, nullptr);
+  // The table's label and glyph 0; the records follow.
+  std::vector<std::uint8_t> glyfStart;
+  Label(glyfStart, "glyf");
+  const std::uint64_t glyph0At = glyfStart.size();
+  putRecord(glyfStart, LvglGlyphFields{}, nullptr);
   std::vector<std::vector<std::uint8_t>> records(parts);  // compressed: each part's records
   std::vector<std::uint64_t> offsets(n + 1);  // loca: each record from the table's start
-  offsets[0] = 8;
-  std::uint64_t glyfSize = 8 + glyph0.size();
+  offsets[0] = glyph0At;
+  std::uint64_t glyfSize = glyfStart.size();
   if (options.compress) {
     std::vector<std::uint64_t> sizes(n);
     RunOnThreads(parts, [&](unsigned part) {
@@ -193,14 +191,13 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   PadTo4(out, locaStart);
   SetU32(out, locaStart, std::uint32_t(out.size() - locaStart));
 
+  SetU32(glyfStart, 0, std::uint32_t(glyfSize));
   const std::size_t glyfAt = out.size();
   out.resize(glyfAt + std::size_t(glyfSize));
   std::uint8_t* glyf = out.data() + glyfAt;
-  for (int i = 0; i < 4; ++i) glyf[i] = std::uint8_t(glyfSize >> (8 * i));
-  std::copy_n("glyf", 4, glyf + 4);
-  std::copy(glyph0.begin(), glyph0.end(), glyf + 8);
+  std::copy(glyfStart.begin(), glyfStart.end(), glyf);
   if (options.compress) {
-    std::uint8_t* to = glyf + offsets[1];
+    std::uint8_t* to = glyf + glyfStart.size();
     for (std::vector<std::uint8_t>& part : records) {
       to = std::copy(part.begin(), part.end(), to);
       std::vector<std::uint8_t>().swap(part);

@@ -4,7 +4,6 @@
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
 
-#include <cstdlib>
 
 #include "engine/FontRenderer.h"
 #include "engine/font/Strikes.h"

@@ -20,6 +20,11 @@ constexpr std::int64_t kBandPixels = std::int64_t{1} << 20;
 // glyph); a larger one is rasterised only where it meets the bitmap.
 constexpr std::int64_t kWholeGlyphPixels = std::int64_t{1} << 24;
 
+// Rows of a band of a window `columns` wide: as many as kBandPixels hold, 1 to `rows`.
+std::int64_t BandRows(std::int64_t columns, std::int64_t rows) {
+  return std::clamp<std::int64_t>(kBandPixels / columns, 1, rows);
+}
+
 // Fills `out` with the coverage (0..255) of row `j` of a glyph the face holds as a bitmap,
 // counted from the top whatever the pitch's sign. Grey pixels pass through `curve`; with
 // `oneBit` they become 0 or 255 (half coverage and up lit), as one-bit outlines are. False for
@@ -151,12 +156,8 @@ void Rasteriser::Raster(FT_Outline& outline, FT_Vector& moved, std::int64_t penX
     }
     if (FT_Outline_Render(library_, &outline, &params) != 0) break;
     if (oneBit_) {
-      for (std::int64_t r = 0; r < end - from; ++r) {
-        const unsigned char* bits = bits_.data() + r * pitch;
-        unsigned char* cov = coverage_.data() + r * columns;
-        for (std::int64_t i = 0; i < columns; ++i)
-          cov[i] = (bits[i >> 3] >> (7 - (i & 7)) & 1) ? 255 : 0;
-      }
+      for (std::int64_t r = 0; r < end - from; ++r)
+        CoverageRow(target, r, curve_, true, coverage_.data() + r * columns);
     } else if (!curve_.identity) {
       for (std::size_t i = 0; i < bytes; ++i) coverage_[i] = curve_(coverage_[i]);
     }
@@ -202,13 +203,10 @@ void Rasteriser::DrawOutline(const Paint& paint, FactsSink& sink, FT_Outline& ou
       sink.AddRow(cov, left, y, columns, first, last);
     };
   };
-  auto bands = [](std::int64_t columns, std::int64_t rows) {
-    return std::clamp<std::int64_t>(kBandPixels / columns, 1, rows);
-  };
   if (x0 < x1 && y0 < y1) {
     const std::int64_t columns = x1 - x0;
     auto count = counter(x0, columns);
-    Raster(outline, moved, penX, baseline, x0, columns, y0, y1, bands(columns, y1 - y0),
+    Raster(outline, moved, penX, baseline, x0, columns, y0, y1, BandRows(columns, y1 - y0),
            [&](std::int64_t y, const unsigned char* cov) {
              if (whole) count(y, cov);
              BlendCoverageRow(bmp.Row(static_cast<int>(y)) + x0, cov,
@@ -220,22 +218,22 @@ void Rasteriser::DrawOutline(const Paint& paint, FactsSink& sink, FT_Outline& ou
   const std::int64_t width = gx1 - gx0;
   if (gy0 < y0) {
     const std::int64_t end = std::min(y0, gy1);
-    Raster(outline, moved, penX, baseline, gx0, width, gy0, end, bands(width, end - gy0),
+    Raster(outline, moved, penX, baseline, gx0, width, gy0, end, BandRows(width, end - gy0),
            counter(gx0, width));
   }
   if (gy1 > y1) {
     const std::int64_t from = std::max(y1, gy0);
-    Raster(outline, moved, penX, baseline, gx0, width, from, gy1, bands(width, gy1 - from),
+    Raster(outline, moved, penX, baseline, gx0, width, from, gy1, BandRows(width, gy1 - from),
            counter(gx0, width));
   }
   if (y0 < y1 && gx0 < x0) {
     const std::int64_t columns = std::min(x0, gx1) - gx0;
-    Raster(outline, moved, penX, baseline, gx0, columns, y0, y1, bands(columns, y1 - y0),
+    Raster(outline, moved, penX, baseline, gx0, columns, y0, y1, BandRows(columns, y1 - y0),
            counter(gx0, columns));
   }
   if (y0 < y1 && gx1 > x1) {
     const std::int64_t from = std::max(x1, gx0);
-    Raster(outline, moved, penX, baseline, from, gx1 - from, y0, y1, bands(gx1 - from, y1 - y0),
+    Raster(outline, moved, penX, baseline, from, gx1 - from, y0, y1, BandRows(gx1 - from, y1 - y0),
            counter(from, gx1 - from));
   }
 }
@@ -244,9 +242,9 @@ namespace {
 
 // Crops a coverage window (`columns` x `rows`, its top-left at (x0, y0) with y downwards from
 // the baseline) to its inked pixels and stores it in `image`, y turned upwards.
-void CropInto(const std::vector<unsigned char>& window, std::int64_t columns, std::int64_t rows,
+void CropInto(const unsigned char* window, std::int64_t columns, std::int64_t rows,
               std::int64_t x0, std::int64_t y0, GlyphImage& image) {
-  auto row = [&](std::int64_t y) { return window.data() + y * columns; };
+  auto row = [&](std::int64_t y) { return window + y * columns; };
   auto inked = [&](std::int64_t y) {
     return std::find_if(row(y), row(y) + columns, [](unsigned char c) { return c != 0; }) !=
            row(y) + columns;
@@ -278,7 +276,7 @@ void CropInto(const std::vector<unsigned char>& window, std::int64_t columns, st
   image.top = static_cast<int>(-(y0 + top));
   image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   for (std::int64_t y = 0; y < image.height; ++y)
-    std::copy_n(window.data() + (top + y) * columns + left, image.width,
+    std::copy_n(window + (top + y) * columns + left, image.width,
                 image.pixels.data() + y * image.width);
 }
 
@@ -286,7 +284,6 @@ void CropInto(const std::vector<unsigned char>& window, std::int64_t columns, st
 
 void Rasteriser::Crop(FT_GlyphSlot slot, GlyphImage& image) {
   image.advance16 = static_cast<int>(RoundDiv(slot->advance.x, 4));
-  std::vector<unsigned char>& window = window_;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     FT_BBox box;
     FT_Outline_Get_CBox(&slot->outline, &box);
@@ -295,23 +292,31 @@ void Rasteriser::Crop(FT_GlyphSlot slot, GlyphImage& image) {
     const std::int64_t y0 = -CeilPixels(box.yMax);
     const std::int64_t rows = -FloorPixels(box.yMin) - y0;
     if (columns <= 0 || rows <= 0) return;
-    window.assign(static_cast<std::size_t>(columns * rows), 0);
     FT_Vector moved{0, 0};
-    Raster(slot->outline, moved, 0, 0, x0, columns, y0, y0 + rows,
-           std::clamp<std::int64_t>(kBandPixels / columns, 1, rows),
+    const std::int64_t bandRows = BandRows(columns, rows);
+    if (bandRows == rows) {
+      // One band: the coverage buffer holds the whole window.
+      Raster(slot->outline, moved, 0, 0, x0, columns, y0, y0 + rows, bandRows,
+             [](std::int64_t, const unsigned char*) {});
+      CropInto(coverage_.data(), columns, rows, x0, y0, image);
+      return;
+    }
+    window_.assign(static_cast<std::size_t>(columns * rows), 0);
+    Raster(slot->outline, moved, 0, 0, x0, columns, y0, y0 + rows, bandRows,
            [&](std::int64_t y, const unsigned char* cov) {
-             std::copy_n(cov, columns, window.data() + (y - y0) * columns);
+             std::copy_n(cov, columns, window_.data() + (y - y0) * columns);
            });
-    CropInto(window, columns, rows, x0, y0, image);
+    CropInto(window_.data(), columns, rows, x0, y0, image);
   } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
     const FT_Bitmap& glyph = slot->bitmap;
     const std::int64_t columns = glyph.width;
     const std::int64_t rows = glyph.rows;
     if (columns <= 0 || rows <= 0) return;
-    window.assign(static_cast<std::size_t>(columns * rows), 0);
+    window_.assign(static_cast<std::size_t>(columns * rows), 0);
     for (std::int64_t j = 0; j < rows; ++j)
-      if (!CoverageRow(glyph, j, curve_, oneBit_, window.data() + j * columns)) return;
-    CropInto(window, columns, rows, slot->bitmap_left, -std::int64_t{slot->bitmap_top}, image);
+      if (!CoverageRow(glyph, j, curve_, oneBit_, window_.data() + j * columns)) return;
+    CropInto(window_.data(), columns, rows, slot->bitmap_left, -std::int64_t{slot->bitmap_top},
+             image);
   }
 }
 

@@ -109,6 +109,21 @@ TEST(ExportReadBack, LvglBinOfThousandsOfGlyphsReadsBackWhole) {
     }
 }
 
+TEST(ExportReadBack, LvglBinWithoutGlyphsReadsBack) {
+  // Every character asked for was left out: the font holds glyph 0 alone.
+  CollectedFont font = testing::SmallFont();
+  font.glyphs.clear();
+  for (bool compress : {false, true}) {
+    SCOPED_TRACE(compress ? "compressed" : "plain");
+    ExportOptions options = testing::Options(4);
+    options.compress = compress;
+    std::string error;
+    const auto read = inspect::ReadLvglBin(WriteLvglBin(font, options).at(".bin"), error);
+    ASSERT_TRUE(read) << error;
+    ExpectHolds(*read, font, 4, kExportDefaultThreshold, false);
+  }
+}
+
 TEST(ExportReadBack, DamagedFilesAreNamed) {
   const std::vector<std::uint8_t> bin = WriteLvglBin(testing::SmallFont(), testing::Options(4)).at(".bin");
   std::string error;
