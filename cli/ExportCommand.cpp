@@ -71,21 +71,12 @@ std::string WithSuffix(const std::string& out, const std::string& suffix) {
   return out + suffix;
 }
 
-// The layout --code-page and --start/--end name.
-Layout CodePageLayout(const CommonOptions& o, const CLI::App& command) {
-  LayoutKind kind = LayoutKind::kGb2312;
-  if (o.codePage == "gbk") kind = LayoutKind::kGbk;
-  if (o.codePage == "big5") kind = LayoutKind::kBig5;
-  std::string start = o.start;
-  std::string end = o.end;
-  if (const CommandRows* rows = DefaultRows(o.codePage)) {
-    if (command.count("--start") == 0) start = rows->start;
-    if (command.count("--end") == 0) end = rows->end;
-  }
-  const CodeBytes first = ParseCodeText(start);
-  const CodeBytes last = ParseCodeText(end);
-  if (kind == LayoutKind::kGbk) return GbkLayout(first.high, last.high);
-  if (kind == LayoutKind::kBig5) return Big5Layout(first.high, last.high);
+// The layout of `codePage`'s rows from the start code's high byte to the end code's.
+Layout CodePageLayout(const std::string& codePage, const GlyphSettings& settings) {
+  const CodeBytes first = ParseCodeText(settings.startCodeText);
+  const CodeBytes last = ParseCodeText(settings.endCodeText);
+  if (codePage == "gbk") return GbkLayout(first.high, last.high);
+  if (codePage == "big5") return Big5Layout(first.high, last.high);
   return Gb2312Layout(first.high, last.high);
 }
 
@@ -119,6 +110,16 @@ CLI::App* AddExportCommand(CLI::App& app, CommonOptions& o) {
     chars->remove_excludes(option);
     option->remove_excludes(chars);
   }
+  // A code page's rows default to its own command's (GBK 8140-FEFE, BIG5 A140-F9FE): the
+  // options hold the GB2312 command's defaults until now.
+  CLI::Option* start = command->get_option("--start");
+  CLI::Option* end = command->get_option("--end");
+  command->parse_complete_callback([&o, start, end] {
+    const CommandRows* rows = DefaultRows(o.codePage);
+    if (rows == nullptr) return;
+    if (start->count() == 0) o.start = rows->start;
+    if (end->count() == 0) o.end = rows->end;
+  });
   command->add_option_function<std::string>(
       "--report",
       [&o](const std::string& name) {
@@ -191,7 +192,7 @@ int RunExport(const CLI::App& command, CommonOptions& o) {
     if (!BuildGenerationOptions(o, generation)) return kExitBadInput;
     codes.insert(codes.end(), generation.chars.begin(), generation.chars.end());
   }
-  if (!o.codePage.empty()) AddLayoutCharacters(CodePageLayout(o, command), codes);
+  if (!o.codePage.empty()) AddLayoutCharacters(CodePageLayout(o.codePage, settings), codes);
   if (codes.empty()) {
     std::cerr << "tessarine-cli: export needs characters: --range, --chars or --code-page\n";
     return kExitBadInput;

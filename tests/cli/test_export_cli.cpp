@@ -189,6 +189,44 @@ TEST_F(ExportCliTest, AddedFontsTakeTheRasterOptions) {
   EXPECT_EQ(glyph[0].grey, glyph[1].grey);
 }
 
+// A code page's rows default to its own command's, and the report's command records them:
+// run again, it writes the same font. A start code written U+B0A1 reads as B0A1.
+TEST_F(ExportCliTest, CodePagesTakeTheirOwnRowsAndRecordThem) {
+  const std::string droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+  struct Case { const char* codePage; const char* start; const char* end; };
+  for (const Case& c : {Case{"gbk", "8140", "FEFE"}, Case{"big5", "A140", "F9FE"}}) {
+    SCOPED_TRACE(c.codePage);
+    const RunResult r = Run({"export", "--to", "bdf", "--font-file", droid, "--height", "8",
+                             "--code-page", c.codePage, "--out", "a", "--report", "a.json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/a.json"));
+    std::vector<std::string> again;
+    for (const auto& word : report["command"]) again.push_back(word);
+    for (const auto& [option, code] : {std::pair{"--start", c.start}, std::pair{"--end", c.end}}) {
+      const auto at = std::find(again.begin(), again.end(), option);
+      ASSERT_NE(at, again.end()) << option;
+      EXPECT_EQ(at[1], code) << option;
+    }
+    again.erase(again.begin());
+    std::replace(again.begin(), again.end(), std::string("a"), std::string("b"));
+    std::replace(again.begin(), again.end(), std::string("a.json"), std::string("b.json"));
+    const RunResult second = Run(again);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(Slurp(dir + "/b.bdf"), Slurp(dir + "/a.bdf"));
+  }
+  std::string fonts[2];
+  int k = 0;
+  for (const char* start : {"U+B0A1", "B0A1"}) {
+    const RunResult r = Run({"export", "--to", "bdf", "--font-file", droid, "--height", "8",
+                             "--code-page", "gb2312", "--start", start, "--end", "B1FE",
+                             "--out", "c"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    fonts[k++] = Slurp(dir + "/c.bdf");
+  }
+  EXPECT_FALSE(fonts[0].empty());
+  EXPECT_EQ(fonts[0], fonts[1]);
+}
+
 }  // namespace
 
 // An added font draws the characters of its ranges into an export too, moved down by its
