@@ -4,6 +4,7 @@
 // files are stored through the output module only after every limit has been checked.
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <iostream>
 #include <string>
@@ -201,11 +202,7 @@ int RunExport(const CLI::App& command, CommonOptions& o) {
   FontRenderer renderer;
   Collection collection;
   try {
-    const ResolvedFace face = renderer.Resolve(font);
-    std::cout << "Font: " << (font.fontFile.empty() ? font.face : font.fontFile) << " -> "
-              << face.family << " " << face.style << " (" << face.file << ", face " << face.index
-              << (face.syntheticBold ? ", synthetic bold" : "")
-              << (face.syntheticItalic ? ", synthetic italic" : "") << ")\n";
+    PrintFontLines(renderer, font, settings.addedFonts.get());
     collection = CollectFont(renderer, font, std::move(codes), settings.addedFonts.get());
   } catch (const FontError& error) {
     std::cerr << "tessarine-cli: " << error.what() << '\n';
@@ -227,13 +224,28 @@ int RunExport(const CLI::App& command, CommonOptions& o) {
     return kExitBadInput;
   }
 
-  // The stderr summary: what was left out, which faces stood in.
-  if (!collected.leftOut.empty()) {
-    std::cerr << collected.leftOut.size()
-              << (collected.leftOut.size() == 1 ? " character is" : " characters are")
-              << " left out, no installed face has "
-              << (collected.leftOut.size() == 1 ? "it" : "them") << ": "
-              << CodeList(collected.leftOut) << '\n';
+  // The stderr summary: what was left out and why, which faces stood in.
+  std::vector<std::string> reasons;  // in order of first use
+  for (const LeftOutCharacter& c : collected.leftOut)
+    if (std::find(reasons.begin(), reasons.end(), c.reason) == reasons.end())
+      reasons.push_back(c.reason);
+  for (const std::string& reason : reasons) {
+    std::vector<LeftOutCharacter> codes;
+    std::copy_if(collected.leftOut.begin(), collected.leftOut.end(), std::back_inserter(codes),
+                 [&](const LeftOutCharacter& c) { return c.reason == reason; });
+    std::cerr << (collected.glyphs.empty() ? "tessarine-cli: " : "") << codes.size()
+              << (codes.size() == 1 ? " character is" : " characters are") << " left out, "
+              << (reason == kNoFaceHasIt
+                      ? (codes.size() == 1 ? "no installed face has it"
+                                           : "no installed face has them")
+                      : reason)
+              << ": " << CodeList(codes) << '\n';
+  }
+  // A font of no glyph would replace a good one with nothing a device can draw.
+  if (collected.glyphs.empty()) {
+    std::cerr << "tessarine-cli: export: none of the characters asked for can be drawn; nothing "
+                 "was written\n";
+    return kExitBadInput;
   }
   for (const CollectedFace& face : collection.faces) {
     if (!face.fallback) continue;

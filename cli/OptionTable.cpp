@@ -183,10 +183,11 @@ std::vector<OptionSpec> MakeTable() {
   s = &t.emplace_back();
   s->name = "--face-index";
   s->commands = kFaceCommands;
-  s->help = "Face inside a font collection file";
+  s->help = "Face inside a font collection file (with --font, inside the file the family "
+            "matched)";
   s->field = &O::faceIndex;
   s->showDefault = true;
-  s->recordIf = byFile;
+  s->recordIf = [](const O& o) { return !o.fontFile.empty() || o.faceIndex != 0; };
   s->apply = [](const O& o, GlyphSettings& g, std::string&) {
     g.font.faceIndex = o.faceIndex;
     return true;

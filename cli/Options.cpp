@@ -166,13 +166,23 @@ bool BuildSettings(const CommonOptions& o, GlyphSettings& s) {
   return false;
 }
 
+void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan) {
+  const auto line = [&](const char* label, const FontDescription& asked) {
+    const ResolvedFace face = renderer.Resolve(asked);
+    std::cout << label << (asked.fontFile.empty() ? asked.face : asked.fontFile) << " -> "
+              << face.family << " " << face.style << " (" << face.file << ", face " << face.index
+              << (face.syntheticBold ? ", synthetic bold" : "")
+              << (face.syntheticItalic ? ", synthetic italic" : "") << ")\n";
+  };
+  line("Font: ", font);
+  if (plan == nullptr) return;
+  for (int k = 1; k < plan->Count(); ++k)
+    line("Added font: ", AddedDescription(font, plan->Added(k)));
+}
+
 void ReportFont(CliHost& host) {
-  const FontDescription& font = host.Settings().font;
-  const ResolvedFace face = host.Fonts().Resolve(font);
-  std::cout << "Font: " << (font.fontFile.empty() ? font.face : font.fontFile) << " -> "
-            << face.family << " " << face.style << " (" << face.file << ", face " << face.index
-            << (face.syntheticBold ? ", synthetic bold" : "")
-            << (face.syntheticItalic ? ", synthetic italic" : "") << ")\n";
+  const GlyphSettings& settings = host.Settings();
+  PrintFontLines(host.Fonts(), settings.font, settings.addedFonts.get());
 }
 
 }  // namespace tess::cli

@@ -119,7 +119,11 @@ bool BuildSettings(const CommonOptions& o, GlyphSettings& s);
 // earlier content).
 std::vector<std::string> CommandArguments(const std::string& command, const CommonOptions& o);
 
-// Resolves the font and says on stdout what it became.
+// Resolves the font and each font added for ranges and says on stdout what each became: a
+// "Font: NAME -> FAMILY STYLE (FILE, face N[, synthetic bold][, synthetic italic])" line, then
+// an "Added font: ..." line per added font. Throws FontError as the renderer does.
+void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan);
+// PrintFontLines for the host's settings.
 void ReportFont(CliHost& host);
 
 }  // namespace tess::cli

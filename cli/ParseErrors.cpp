@@ -4,6 +4,8 @@
 #include <cctype>
 #include <iostream>
 
+#include "inspect/ReadFile.h"
+
 namespace tess::cli {
 
 namespace {
@@ -60,6 +62,18 @@ int ReportParseError(CLI::App& app, const CLI::ParseError& error,
                      const std::vector<std::string>& args) {
   constexpr int kUnexpected = static_cast<int>(CLI::ExitCodes::ExtrasError);  // 109
   if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+  // A settings file that cannot be read: the checked reader names the file and the reason
+  // (a folder, a missing file, no permission) where CLI11 only says "not readable".
+  if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::FileError)) {
+    const CLI::Option* config = app.get_config_ptr();
+    if (config != nullptr && config->count() > 0) {
+      std::string bytes, why;
+      if (!ReadWholeFile(config->as<std::string>(), bytes, why)) {
+        std::cerr << "tessarine-cli: --config: " << why << '\n';
+        return error.get_exit_code();
+      }
+    }
+  }
   std::vector<std::string> commands;
   for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
     commands.push_back(sub->get_name());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/OptionTable.h"
+#include "engine/CText.h"
 #include "engine/FontPlan.h"
 #include "output/FileIO.h"
 
@@ -101,7 +102,7 @@ std::string CheckValue(const CLI::Option& op, const std::string& name,
   if (!list && inputs.size() != 1) return "takes one value, not an array";
   if (op.get_expected_min() == 0) {
     if (inputs[0] != "true" && inputs[0] != "false")
-      return "takes true or false, not '" + inputs[0] + "'";
+      return "takes true or false, not '" + MessageText(inputs[0]) + "'";
     return {};
   }
   if (entry == nullptr) return {};
@@ -109,12 +110,12 @@ std::string CheckValue(const CLI::Option& op, const std::string& name,
     for (const std::string& value : inputs) {
       AddedFont font;
       std::string error;
-      if (!ParseAddedFont(value, font, error)) return "'" + value + "': " + error;
+      if (!ParseAddedFont(value, font, error)) return "'" + MessageText(value) + "': " + error;
     }
     return {};
   }
   if (std::holds_alternative<int CommonOptions::*>(entry->field) && !IsWholeNumber(inputs[0]))
-    return "takes a whole number, not '" + inputs[0] + "'";
+    return "takes a whole number, not '" + MessageText(inputs[0]) + "'";
   if (!entry->choices.empty()) {
     auto same = [&](const std::string& choice) {
       return entry->ignoreCase ? CLI::detail::to_lower(choice) == CLI::detail::to_lower(inputs[0])
@@ -123,7 +124,7 @@ std::string CheckValue(const CLI::Option& op, const std::string& name,
     if (std::none_of(entry->choices.begin(), entry->choices.end(), same)) {
       std::string choices;
       for (const std::string& c : entry->choices) choices += (choices.empty() ? "" : ", ") + c;
-      return "takes one of " + choices + ", not '" + inputs[0] + "'";
+      return "takes one of " + choices + ", not '" + MessageText(inputs[0]) + "'";
     }
   }
   return {};
@@ -152,22 +153,24 @@ class SettingsReader : public CLI::ConfigTOML {
       const int line = key < lines.size() ? lines[key] : 0;
       ++key;
       auto fail = [&](const std::string& what) {
-        throw CLI::ConfigError(file + ", line " + std::to_string(line) + ": " + what);
+        throw CLI::ConfigError(file + ", line " + std::to_string(line) + ": " +
+                               MessageText(what, std::string::npos));
       };
       if (command == nullptr) fail("settings files are read by a command (gb2312, unicode, ...)");
       const std::string& name = command->get_name();
-      if (item.parents.size() > 1) fail("key '" + item.fullname() + "': sections do not nest");
+      if (item.parents.size() > 1) fail("key '" + MessageText(item.fullname()) + "': sections do not nest");
       if (item.parents.size() == 1 && item.parents[0] != name) {
         const auto& commands = app_.get_subcommands([](const CLI::App*) { return true; });
         if (std::none_of(commands.begin(), commands.end(), [&](const CLI::App* c) {
               return c->get_name() == item.parents[0];
             }))
-          fail("section [" + item.parents[0] + "] is not a command of tessarine-cli");
+          fail("section [" + MessageText(item.parents[0]) + "] is not a command of tessarine-cli");
         continue;  // another command's settings
       }
       const CLI::Option* op = command->get_option_no_throw("--" + item.name);
       if (op == nullptr)
-        fail("unknown key '" + item.name + "': " + name + " has no --" + item.name + " option");
+        fail("unknown key '" + MessageText(item.name) + "': " + name + " has no --" +
+             MessageText(item.name) + " option");
       if (!op->get_configurable())
         fail("key '" + item.name + "': --" + item.name + " cannot be set in a settings file");
       const std::string problem = CheckValue(*op, item.name, item.inputs);

@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return ReportParseError(app, error, std::vector<std::string>(argv + 1, argv + argc));
   }
-  // The inspector reads files only: no font, no cell, no signal handling.
+  // A write past the file size limit fails (EFBIG) and is undone, for every command that
+  // writes, instead of SIGXFSZ ending the program with a temporary file left behind.
+  signal(SIGXFSZ, SIG_IGN);
+  // The inspector reads files only: no font, no cell, no Ctrl-C handling.
   if (inspect->parsed()) return RunInspect(*inspect, inspectOptions);
   // Export draws glyphs alone: no cell, no generator host.
   if (const CLI::App* exported = app.get_subcommand("export"); exported->parsed())
@@ -68,7 +71,6 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program at once
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    signal(SIGXFSZ, SIG_IGN);  // a write past the file size limit fails (EFBIG) and is undone
 
     ReportFont(host);
     if (command == "preview") return RunPreview(host, o);

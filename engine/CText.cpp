@@ -35,6 +35,28 @@ std::string CCommentText(std::string_view text) {
   return out;
 }
 
+std::string MessageText(std::string_view text, std::size_t limit) {
+  std::string out;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < text.size(); ++shown) {
+    if (shown == limit) return out + "...";
+    const Utf8Char c = DecodeUtf8(text, i);
+    if (!c.Valid()) {
+      AppendEscapedByte(out, static_cast<unsigned char>(text[i]));
+      ++i;
+      continue;
+    }
+    if (c.code < 0x20 || (c.code >= 0x7F && c.code < 0xA0)) {
+      for (std::size_t k = 0; k < c.length; ++k)
+        AppendEscapedByte(out, static_cast<unsigned char>(text[i + k]));
+    } else {
+      out.append(text.substr(i, c.length));
+    }
+    i += c.length;
+  }
+  return out;
+}
+
 std::string CStringLiteral(std::string_view text) {
   std::string out = "\"";
   for (const char ch : text) {

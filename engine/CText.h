@@ -20,4 +20,10 @@ std::string CCommentText(std::string_view text);
 // ASCII are written as three-digit octal escapes ("\346\261\211" for U+6C49).
 std::string CStringLiteral(std::string_view text);
 
+// `text` for a one-line message: valid UTF-8 stays as it is, controls apart; each byte that
+// does not start a valid character, and each byte of a control character (C0, DEL, C1),
+// becomes "\xNN". A text of more
+// than `limit` characters is cut there and ends in "...".
+std::string MessageText(std::string_view text, std::size_t limit = 60);
+
 }  // namespace tess

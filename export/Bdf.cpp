@@ -26,8 +26,7 @@ std::string XlfdField(std::string_view text) {
   std::string out;
   for (char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
-    out += (c < 0x20 || c >= 0x7F || ch == '-' || ch == '?' || ch == '*' || ch == ',' ||
-            ch == '"')
+    out += (c < 0x20 || c >= 0x7F || ch == '-' || ch == '?' || ch == '*' || ch == ',' || ch == '"')
                ? '_'
                : ch;
   }
@@ -63,8 +62,9 @@ ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options) {
     maxY = font.ascent;
   }
   const int averageWidth10 =
-      font.glyphs.empty() ? 0 : int((advanceSum * 10LL + long(font.glyphs.size()) / 2) /
-                                    long(font.glyphs.size()));
+      font.glyphs.empty()
+          ? 0
+          : int((advanceSum * 10LL + long(font.glyphs.size()) / 2) / long(font.glyphs.size()));
   const int size = font.pixelSize;
   const std::string family = XlfdField(font.family);
 
@@ -74,11 +74,10 @@ ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options) {
   s += "COMMENT " + CCommentText(font.family) + " " + std::to_string(size) + " px, " +
        std::to_string(font.glyphs.size()) + " glyphs\n";
   s += "FONT -Tessarine-" + family + "-Medium-R-Normal--" + std::to_string(size) + "-" +
-       std::to_string(size * 10) + "-72-72-P-" + std::to_string(averageWidth10) +
-       "-ISO10646-1\n";
+       std::to_string(size * 10) + "-72-72-P-" + std::to_string(averageWidth10) + "-ISO10646-1\n";
   s += "SIZE " + std::to_string(size) + " 72 72\n";
-  s += "FONTBOUNDINGBOX " + std::to_string(maxX - minX) + " " + std::to_string(maxY - minY) +
-       " " + std::to_string(minX) + " " + std::to_string(minY) + "\n";
+  s += "FONTBOUNDINGBOX " + std::to_string(maxX - minX) + " " + std::to_string(maxY - minY) + " " +
+       std::to_string(minX) + " " + std::to_string(minY) + "\n";
   s += "STARTPROPERTIES 7\n";
   s += "FONT_ASCENT " + std::to_string(font.ascent) + "\n";
   s += "FONT_DESCENT " + std::to_string(font.descent) + "\n";
@@ -89,17 +88,15 @@ ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options) {
   s += "DEFAULT_CHAR " + std::to_string(unsigned(DefaultChar(font))) + "\n";
   s += "ENDPROPERTIES\n";
   s += "CHARS " + std::to_string(font.glyphs.size()) + "\n";
-  char line[128];
   for (const CollectedGlyph& g : font.glyphs) {
     const int advance = g.AdvancePixels();
     const long swidth = size > 0 ? (advance * 1000L + size / 2) / size : 0;
     const int w = g.Empty() ? 0 : g.width, h = g.Empty() ? 0 : g.height;
-    std::snprintf(line, sizeof line,
-                  "STARTCHAR %s%04X\nENCODING %u\nSWIDTH %ld 0\nDWIDTH %d 0\nBBX %d %d %d %d\n"
-                  "BITMAP\n",
-                  g.code > 0xFFFF ? "u" : "uni", unsigned(g.code), unsigned(g.code), swidth,
-                  advance, w, h, g.Empty() ? 0 : g.left, g.Empty() ? 0 : g.Bottom());
-    s += line;
+    s += Printf(
+        "STARTCHAR %s%04X\nENCODING %u\nSWIDTH %ld 0\nDWIDTH %d 0\nBBX %d %d %d %d\n"
+        "BITMAP\n",
+        g.code > 0xFFFF ? "u" : "uni", unsigned(g.code), unsigned(g.code), swidth, advance, w, h,
+        g.Empty() ? 0 : g.left, g.Empty() ? 0 : g.Bottom());
     // Each row padded to a byte, in hex.
     std::vector<std::uint8_t> row((std::size_t(w) + 7) / 8);
     for (int y = 0; y < h; ++y) {

@@ -185,12 +185,12 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
     const char32_t cp = codes[i];
     Drawn& d = drawn[i];
     if (IsSurrogate(cp)) {
-      out.leftOut.push_back({cp, "a surrogate code point is not a character"});
+      out.leftOut.push_back({cp, kSurrogateIsNoCharacter});
       continue;
     }
     GlyphImage& image = d.image;
     if (image.source.use == FaceUse::kMissing) {
-      out.leftOut.push_back({cp, "no installed face has it"});
+      out.leftOut.push_back({cp, kNoFaceHasIt});
       continue;
     }
     std::size_t at = 0;

@@ -36,6 +36,10 @@ struct CollectedGlyph {
   }
 };
 
+// The reasons a character asked for is left out.
+inline constexpr const char* kNoFaceHasIt = "no installed face has it";
+inline constexpr const char* kSurrogateIsNoCharacter = "a surrogate code point is not a character";
+
 // A character asked for that the font does not hold, and why.
 struct LeftOutCharacter {
   char32_t code = 0;    // Unicode code point

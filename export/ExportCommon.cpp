@@ -1,5 +1,8 @@
 #include "export/ExportCommon.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "engine/TextCodec.h"
 
 namespace tess::exportdetail {
@@ -66,10 +69,18 @@ void PackLevelsAt(const std::uint8_t* grey, std::size_t n, int threshold, std::u
 void PackLevels(const std::uint8_t* grey, std::size_t n, int bpp, int threshold,
                 std::uint8_t* out) {
   switch (bpp) {
-    case 1: PackLevelsAt<1>(grey, n, threshold, out); break;
-    case 2: PackLevelsAt<2>(grey, n, threshold, out); break;
-    case 4: PackLevelsAt<4>(grey, n, threshold, out); break;
-    default: PackLevelsAt<8>(grey, n, threshold, out); break;
+    case 1:
+      PackLevelsAt<1>(grey, n, threshold, out);
+      break;
+    case 2:
+      PackLevelsAt<2>(grey, n, threshold, out);
+      break;
+    case 4:
+      PackLevelsAt<4>(grey, n, threshold, out);
+      break;
+    default:
+      PackLevelsAt<8>(grey, n, threshold, out);
+      break;
   }
 }
 
@@ -101,8 +112,8 @@ int SignedBits(int lo, int hi, int floor) {
 void CheckCName(const std::string& name) {
   bool ok = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
   for (char c : name)
-    ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                c == '_');
+    ok = ok &&
+         ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
   if (!ok)
     throw ExportOptionError("the font name \"" + CCommentText(name) +
                             "\" is not a C identifier (letters, digits and _, not starting "
@@ -120,8 +131,7 @@ void CheckBpp(const ExportOptions& options, const char* format, const std::vecto
     throw ExportOptionError(std::string(format) + " holds " + list +
                             " bit(s) per pixel, not --bpp " + std::to_string(options.bpp));
   if (options.threshold < 1 || options.threshold > 15)
-    throw ExportOptionError("--threshold must be 1..15, not " +
-                            std::to_string(options.threshold));
+    throw ExportOptionError("--threshold must be 1..15, not " + std::to_string(options.threshold));
 }
 
 void CheckCollection(const CollectedFont& font) {
@@ -147,6 +157,19 @@ std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t
     text.append(hex, sizeof hex);
   }
   if (count) text += '\n';
+  return text;
+}
+
+std::string Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(length > 0 ? std::size_t(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
   return text;
 }
 

@@ -48,8 +48,7 @@ class LsbBitWriter {
 // Packs the levels of n grey pixels (0..255) at `bpp` bits (1, 2, 4 or 8, as QuantizePixel
 // gives them with `threshold`) into (n * bpp + 7) / 8 bytes at `out`: the first pixel in the
 // most significant bits, the last byte padded with zero bits.
-void PackLevels(const std::uint8_t* grey, std::size_t n, int bpp, int threshold,
-                std::uint8_t* out);
+void PackLevels(const std::uint8_t* grey, std::size_t n, int bpp, int threshold, std::uint8_t* out);
 
 // Bits an unsigned field needs to hold `maxValue` (0 needs 0 bits... returns at least `floor`).
 int UnsignedBits(std::uint32_t maxValue, int floor = 0);
@@ -66,6 +65,9 @@ void CheckCollection(const CollectedFont& font);
 // "0x41, 0x00, ..." lines of at most `perLine` bytes, each line indented by `indent`.
 std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t perLine,
                        std::string_view indent);
+// printf's text as a string of whatever length it needs (no fixed buffer to cut it short).
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Appends `text` to `out` as bytes.
 void Append(std::vector<std::uint8_t>& out, std::string_view text);
 

@@ -63,8 +63,8 @@ ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options) {
   const char32_t firstCode = font.glyphs.front().code, lastCode = font.glyphs.back().code;
   std::string s;
   s += "/* Adafruit GFX font " + n + ": " + CCommentText(font.family) + ", " +
-       std::to_string(font.pixelSize) + " px, " + std::to_string(font.glyphs.size()) +
-       " glyphs, " + std::to_string(bitmap.size()) + " bitmap bytes.\n";
+       std::to_string(font.pixelSize) + " px, " + std::to_string(font.glyphs.size()) + " glyphs, " +
+       std::to_string(bitmap.size()) + " bitmap bytes.\n";
   if (!options.source.empty()) s += " * Made from: " + CCommentText(options.source) + "\n";
   s += " * Include it after Adafruit_GFX.h and select it with display.setFont(&" + n + "). */\n";
   s += "#pragma once\n\n"
@@ -78,35 +78,33 @@ ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options) {
     std::string label = CodePointName(font.glyphs[i].code);
     const std::string text = GlyphCommentText(font.glyphs[i].code);
     if (!text.empty()) label += " '" + text + "'";
-    s += "    /* " + label + " */\n" + CByteLines(bitmap.data() + offsets[i], end - offsets[i], 16, "    ");
+    s += "    /* " + label + " */\n" +
+         CByteLines(bitmap.data() + offsets[i], end - offsets[i], 16, "    ");
   }
   if (bitmap.empty()) s += "    0x00 /* no glyph has pixels */\n";
   s += "};\n\n";
   s += "const GFXglyph " + n + "Glyphs[] PROGMEM = {\n";
-  char line[160];
   std::size_t next = 0;
   for (char32_t code = firstCode; code <= lastCode; ++code) {
     const bool has = font.glyphs[next].code == code;
     if (has) {
       const CollectedGlyph& g = font.glyphs[next];
       const bool empty = g.Empty();
-      std::snprintf(line, sizeof line, "    {%5zu, %3d, %3d, %3d, %4d, %4d}, /* %s */\n",
-                    offsets[next], empty ? 0 : g.width, empty ? 0 : g.height, g.AdvancePixels(),
-                    empty ? 0 : g.left, empty ? 0 : -g.top, CodePointName(code).c_str());
+      s += Printf("    {%5zu, %3d, %3d, %3d, %4d, %4d}, /* %s */\n", offsets[next],
+                  empty ? 0 : g.width, empty ? 0 : g.height, g.AdvancePixels(), empty ? 0 : g.left,
+                  empty ? 0 : -g.top, CodePointName(code).c_str());
       ++next;
     } else {
-      std::snprintf(line, sizeof line, "    {%5zu,   0,   0,   0,    0,    0}, /* %s absent */\n",
-                    next < offsets.size() ? offsets[next] : bitmap.size(),
-                    CodePointName(code).c_str());
+      s += Printf("    {%5zu,   0,   0,   0,    0,    0}, /* %s absent */\n",
+                  next < offsets.size() ? offsets[next] : bitmap.size(),
+                  CodePointName(code).c_str());
     }
-    s += line;
   }
   s += "};\n\n";
-  std::snprintf(line, sizeof line, "const GFXfont %s PROGMEM = {(uint8_t *)%sBitmaps, (GFXglyph *)%sGlyphs,\n"
-                "    0x%04X, 0x%04X, %d};\n",
-                n.c_str(), n.c_str(), n.c_str(), unsigned(firstCode), unsigned(lastCode),
-                font.lineHeight);
-  s += line;
+  s += Printf(
+      "const GFXfont %s PROGMEM = {(uint8_t *)%sBitmaps, (GFXglyph *)%sGlyphs,\n"
+      "    0x%04X, 0x%04X, %d};\n",
+      n.c_str(), n.c_str(), n.c_str(), unsigned(firstCode), unsigned(lastCode), font.lineHeight);
   ExportFiles files;
   Append(files[".h"], s);
   return files;

@@ -18,13 +18,6 @@ using namespace exportdetail;
 
 namespace {
 
-std::string Format(const char* fmt, long long a, long long b = 0, long long c = 0,
-                   long long d = 0, long long e = 0, long long f = 0) {
-  char text[256];
-  std::snprintf(text, sizeof text, fmt, a, b, c, d, e, f);
-  return text;
-}
-
 std::string GlyphLabel(char32_t code) {
   std::string label = CodePointName(code);
   const std::string text = GlyphCommentText(code);
@@ -104,9 +97,10 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
        "/* id 0 reserved */,\n";
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const LvglGlyphFields& f = fields[i];
-    s += Format("    {.bitmap_index = %lld, .adv_w = %lld, .box_w = %lld, .box_h = %lld, "
-                ".ofs_x = %lld, .ofs_y = %lld}",
-                (long long)f.bitmapIndex, f.advance16, f.boxW, f.boxH, f.ofsX, f.ofsY);
+    s += Printf("    {.bitmap_index = %llu, .adv_w = %d, .box_w = %d, .box_h = %d, "
+                ".ofs_x = %d, .ofs_y = %d}",
+                static_cast<unsigned long long>(f.bitmapIndex), f.advance16, f.boxW, f.boxH,
+                f.ofsX, f.ofsY);
     s += " /* " + GlyphLabel(font.glyphs[i].code) + " */,\n";
   }
   s += "};\n\n";
@@ -116,7 +110,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
     s += "static const uint16_t " + n + "_unicode_list_" + std::to_string(m) + "[] = {\n";
     std::string line;
     for (std::size_t k = 0; k < cmaps[m].offsets.size(); ++k) {
-      line += Format(k % 12 == 0 ? "    0x%llx," : " 0x%llx,", cmaps[m].offsets[k]);
+      line += Printf(k % 12 == 0 ? "    0x%x," : " 0x%x,", unsigned{cmaps[m].offsets[k]});
       if (k % 12 == 11 || k + 1 == cmaps[m].offsets.size()) {
         s += line + "\n";
         line.clear();
@@ -129,8 +123,8 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
   for (std::size_t m = 0; m < cmaps.size(); ++m) {
     const LvglCmap& c = cmaps[m];
     const bool sparse = c.type == LvglCmapType::kSparseTiny;
-    s += Format("    {.range_start = %lld, .range_length = %lld, .glyph_id_start = %lld,\n",
-                c.rangeStart, c.rangeLength, c.glyphIdStart);
+    s += Printf("    {.range_start = %u, .range_length = %u, .glyph_id_start = %u,\n",
+                unsigned{c.rangeStart}, unsigned{c.rangeLength}, unsigned{c.glyphIdStart});
     s += "     .unicode_list = " + (sparse ? n + "_unicode_list_" + std::to_string(m) : "NULL") +
          ", .glyph_id_ofs_list = NULL, .list_length = " +
          std::to_string(sparse ? c.offsets.size() : 0) + ",\n";

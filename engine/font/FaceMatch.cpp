@@ -104,9 +104,23 @@ MatchedFace MatchFace(FaceCache& faces, const FontDescription& font) {
     if (file.empty()) throw FontError("No installed font matches '" + font.face + "'");
     int index = 0;
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    // A face index given with a family picks that face of the file the family matched
+    // (another face of a collection); fontconfig's names then describe a face not drawn.
+    const bool ownIndex = font.faceIndex != 0 && font.faceIndex != index;
+    if (ownIndex) {
+      index = font.faceIndex;
+      FT_Long faceCount = 0;
+      if (FT_Face probe = faces.Open(file, 0).face) faceCount = probe->num_faces;
+      if (index < 0 || index >= faceCount)
+        throw FontError("'" + font.face + "' matched '" + file + "', which holds " +
+                        std::to_string(faceCount) + (faceCount == 1 ? " face" : " faces") +
+                        ": no face " + std::to_string(index));
+    }
     FaceEntry& entry = faces.Open(file, index);
-    matched.info.family = PatternString(match.get(), FC_FAMILY);
-    matched.info.style = PatternString(match.get(), FC_STYLE);
+    if (!ownIndex) {
+      matched.info.family = PatternString(match.get(), FC_FAMILY);
+      matched.info.style = PatternString(match.get(), FC_STYLE);
+    }
     if (matched.info.family.empty() && entry.face->family_name)
       matched.info.family = entry.face->family_name;
     if (matched.info.style.empty() && entry.face->style_name)

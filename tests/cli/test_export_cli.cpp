@@ -37,6 +37,21 @@ class ExportCliTest : public ::testing::Test {
   std::string dir;
 };
 
+// An added font is resolved as the main font is, and its substitute is said the same way.
+TEST_F(ExportCliTest, SaysWhatEachAddedFontBecame) {
+  const RunResult r = Run({"export", "--to", "bdf", "--font-file", kDejaVu, "--range", "41-43",
+                           "--add-font", "NoSuchFamily:41", "--add-font",
+                           std::string(kDejaVu) + ":42", "--out", "f"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = tess::testing::Lines(r.out);
+  ASSERT_GE(lines.size(), 3u) << r.out;
+  EXPECT_EQ(lines[0].rfind(std::string("Font: ") + kDejaVu + " -> DejaVu Sans Book", 0), 0u)
+      << r.out;
+  EXPECT_EQ(lines[1].rfind("Added font: NoSuchFamily -> ", 0), 0u) << r.out;
+  EXPECT_EQ(lines[2].rfind(std::string("Added font: ") + kDejaVu + " -> DejaVu Sans Book", 0), 0u)
+      << r.out;
+}
+
 // A Latin face asked for Latin, a hanzi and a code no face has: the hanzi comes from a
 // fallback face, the unassigned code is left out; both are said on stderr and in the report,
 // and the BDF reads back whole with every glyph the report lists.

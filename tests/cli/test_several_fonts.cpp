@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/CliRun.h"
@@ -156,6 +157,11 @@ TEST_F(SeveralFontsTest, SettingsFileErrorsNameTheKeyAndTheLine) {
        "height = 20\n",
        "s.toml, line 2: key 'add-font' 'Icons:F000-FZZZ': range 'F000-FZZZ'"},
       {"section of no command", "[fonts]\nout = \"M\"\n", "s.toml, line 2: section [fonts]"},
+      // Bytes that are no text are shown escaped, not echoed.
+      {"section of junk bytes", "[\x01\xFF\xFE]\nout = \"M\"\n",
+       "s.toml, line 2: section [\\x01\\xFF\\xFE] is not a command"},
+      {"value of junk bytes", "out = \"M\"\nheight = \x80\x1B\n",
+       "s.toml, line 2: key 'height' takes a whole number, not '\\x80\\x1B'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,6 +170,15 @@ TEST_F(SeveralFontsTest, SettingsFileErrorsNameTheKeyAndTheLine) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir + "/M.bin"));
+  }
+  // A settings file that is a folder, or not there, is named with the reason.
+  fs::create_directory(dir + "/d.toml");
+  for (const auto& [file, reason] : {std::pair{"d.toml", "it is a folder, not a file"},
+                                     std::pair{"none.toml", "No such file or directory"}}) {
+    const RunResult r = Run({"unicode", "--start", "41", "--end", "42", "--config", file});
+    EXPECT_EQ(r.exitCode, 103);
+    EXPECT_EQ(r.err, "tessarine-cli: --config: cannot read '" + std::string(file) + "': " + reason +
+                         "\n");
   }
   // Another command's section is skipped, this command's is read.
   Write("s.toml", "[gb2312]\nheight = 40\n[unicode]\nout = \"M\"\n");

@@ -58,7 +58,7 @@ struct CRun {
 // Writes `files` and expect.h to a fresh folder, compiles `checker` with `flags`, runs it.
 CRun CompileAndRun(const std::string& tag, const ExportFiles& files, const std::string& fileName,
                   const std::string& expect, const std::string& checker,
-                  const std::string& flags) {
+                  const std::string& flags, const std::string& name = "testfont") {
   const fs::path dir = fs::path(::testing::TempDir()) / ("export_c_" + tag);
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -66,7 +66,7 @@ CRun CompileAndRun(const std::string& tag, const ExportFiles& files, const std::
   std::ofstream(dir / "expect.h") << expect;
   const std::string stubs = std::string(TESSARINE_TEST_DIR) + "/export/c";
   const std::string cmd = "cd '" + dir.string() + "' && cc -std=c99 -pedantic -Wall -Wextra -Werror -I. -I'" +
-                          stubs + "' -DFONT_NAME=testfont " + flags + " '" + stubs + "/" +
+                          stubs + "' -DFONT_NAME=" + name + " " + flags + " '" + stubs + "/" +
                           checker + "' -o check > out.txt 2>&1 && ./check >> out.txt 2>&1";
   CRun run;
   run.status = std::system(cmd.c_str());
@@ -152,6 +152,28 @@ TEST(ExportCompile, GfxSmall) {
                                 ExpectHeader(font, 1, kExportDefaultThreshold, 0x22),
                                 "check_gfx.c", "");
   EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST(ExportCompile, LongNamesCompileInEveryCWriter) {
+  // 40 characters, three times on the GFX header's last line: no line is cut by a buffer.
+  const std::string name = "a_font_name_of_forty_characters_01234567";
+  ASSERT_EQ(name.size(), 40u);
+  struct Case {
+    const char* tag;
+    ExportWriter write;
+    const char* file;
+    const char* checker;
+  };
+  for (const Case& c : {Case{"lvgl_long", WriteLvglC, "font.c", "check_lvgl.c"},
+                        Case{"u8g2_long", WriteU8g2, "font.c", "check_u8g2.c"},
+                        Case{"gfx_long", WriteGfx, "font.h", "check_gfx.c"}}) {
+    const CollectedFont font = testing::SmallFont();
+    const int bpp = c.write == WriteLvglC ? 4 : 1;
+    const CRun run =
+        CompileAndRun(c.tag, c.write(font, Options(bpp, name)), c.file,
+                      ExpectHeader(font, bpp, kExportDefaultThreshold, 0x22), c.checker, "", name);
+    EXPECT_EQ(run.status, 0) << c.tag << ":\n" << run.output;
+  }
 }
 
 }  // namespace

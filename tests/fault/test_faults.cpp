@@ -688,6 +688,27 @@ std::vector<Fault> Faults() {
             "Cannot allocate the library")
           .With(library),
 
+      // Export: a request that yields no glyph replaces nothing and gives the true reason.
+      Fault("export_only_surrogates",
+            {"export", "--to", "bdf", "--range", "D800-DFFF", "--out", "E"}, 3,
+            "characters are left out, a surrogate code point is not a character: U+D800")
+          .With({{"E.bdf"}}),
+      Fault("export_nothing_drawable_says_so",
+            {"export", "--to", "lvgl", "--range", "378", "--out", "E"}, 3,
+            "none of the characters asked for can be drawn; nothing was written")
+          .With({{"E.c"}}),
+      // Under `ulimit -f`, export fails with EFBIG and leaves no temporary file.
+      Fault("export_file_size_limit",
+            {"export", "--to", "bdf", "--range", "4E00-4FFF", "--out", "E"}, 2, tooLarge)
+          .With({{"E.bdf", 1000}})
+          .Under(C::kFileSizeLimit),
+      // A face index with a family picks a face of the family's file; one it lacks is refused.
+      Fault("added_family_index_the_file_lacks",
+            {"export", "--to", "bdf", "--range", "41-43", "--add-font",
+             "DejaVu Sans:41-5A:index=99", "--out", "E"},
+            3, "which holds 1 face: no face 99")
+          .With({{"E.bdf"}}),
+
       // Ctrl-C during a generation: it stops and writes nothing.
       Fault("interrupted_gb2312", {"gb2312", "--out", "F"}, 2, "stopped; nothing was written")
           .With(library)
