@@ -2,17 +2,14 @@
 
 #include <cctype>
 
+#include "engine/CodePoints.h"
 #include "engine/GlyphSettings.h"
 #include "engine/Hex.h"
 
 namespace tess::cli {
 
 std::string CodeTextAsMeant(std::string_view text) {
-  if (text.size() >= 2 && ((text[0] == 'U' || text[0] == 'u') && text[1] == '+'))
-    text.remove_prefix(2);
-  else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    text.remove_prefix(2);
-  return std::string(text);
+  return std::string(WithoutCodePrefix(text));
 }
 
 bool IsFourHexDigits(std::string_view text) {

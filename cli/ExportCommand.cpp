@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
-#include <cctype>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -13,6 +13,7 @@
 
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
+#include "engine/CText.h"
 #include "engine/FontRenderer.h"
 #include "engine/GlyphSettings.h"
 #include "export/Collect.h"
@@ -45,24 +46,6 @@ constexpr Refusal kRefused[] = {
     {"--background", "the font holds coverage; the device library colours it"},
     {"--charset", "the characters come from --range, --chars and --code-page"},
 };
-
-// `name`'s last path part made a C identifier: other characters become '_', a leading digit
-// gets a '_' before it; "font" for nothing.
-std::string CNameFrom(const std::string& out) {
-  std::string base = out.substr(out.find_last_of('/') == std::string::npos
-                                    ? 0
-                                    : out.find_last_of('/') + 1);
-  const std::size_t dot = base.find('.');
-  if (dot != std::string::npos && dot > 0) base.erase(dot);
-  std::string name;
-  for (char c : base)
-    name += std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80
-                ? c
-                : '_';
-  if (name.empty()) return "font";
-  if (std::isdigit(static_cast<unsigned char>(name[0]))) name.insert(name.begin(), '_');
-  return name;
-}
 
 // `out` with `suffix` added unless it ends with it.
 std::string WithSuffix(const std::string& out, const std::string& suffix) {
@@ -167,7 +150,7 @@ int RunExport(const CLI::App& command, CommonOptions& o) {
   }
   options.compress = o.compress;
   options.threshold = o.threshold;
-  options.name = o.cName.empty() ? CNameFrom(o.out) : o.cName;
+  options.name = o.cName.empty() ? CNameFromPath(o.out) : o.cName;
   const FontDescription& font = settings.font;
   options.source = (font.fontFile.empty() ? font.face : font.fontFile) + ", " +
                    std::to_string(o.height) + " px" + (font.bold ? ", bold" : "") +
@@ -180,13 +163,17 @@ int RunExport(const CLI::App& command, CommonOptions& o) {
   // The characters: ranges, a character set and a code page's rows, united.
   std::vector<char32_t> codes;
   if (!o.range.empty()) {
-    std::vector<CodeRange> ranges;
-    std::string error;
-    if (!ParseCodeRanges(o.range, ranges, error)) {
-      std::cerr << "tessarine-cli: " << error << '\n';
+    std::vector<CodePointRange> ranges;
+    if (const std::optional<CodeRangeError> bad = ParseCodeRanges(o.range, ranges)) {
+      if (bad->reversed)
+        std::cerr << "tessarine-cli: --range " << bad->part << " ends before it starts\n";
+      else
+        std::cerr << "tessarine-cli: --range takes hex code points up to 10FFFF (U+ or 0x "
+                     "allowed) or FIRST-LAST ranges such as 20-7E,4E00-9FA5, not '"
+                  << bad->part << "'\n";
       return kExitBadInput;
     }
-    AddRangeCharacters(ranges, codes);
+    AppendRangeCodes(ranges, codes);
   }
   if (!o.chars.empty()) {
     GenerationOptions generation;

@@ -13,6 +13,7 @@
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
 #include "engine/CompanionFile.h"
+#include "engine/CodePoints.h"
 #include "engine/GlyphSettings.h"
 #include "engine/Hex.h"
 #include "engine/ReportKeys.h"
@@ -43,13 +44,12 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 }
 
 // Strict hex code of 1 to 4 digits; false for anything else.
-bool ParseHexCode(const std::string& text, std::uint32_t& code) {
-  if (text.empty() || text.size() > 4) return false;
-  code = 0;
-  for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    code = code * 16 + HexNibble(c);
-  }
+// A library's code (B0A1, 0041, U+0041): a code point of the one grammar of four hex digits
+// at most, the width of a library's codes.
+bool ParseLibraryCode(const std::string& text, std::uint32_t& code) {
+  const std::optional<char32_t> parsed = ParseCodePoint(text);
+  if (!parsed || *parsed > 0xFFFF) return false;
+  code = *parsed;
   return true;
 }
 
@@ -219,7 +219,7 @@ void PrintSummary(const LibraryShape& shape, const LibrarySummary& summary) {
 bool PrintCode(const InspectOptions& o, const LibraryShape& shape, const Geometry& g,
                const std::vector<std::uint8_t>& file, std::uint64_t library, std::string& error) {
   std::uint32_t code = 0;
-  if (!ParseHexCode(o.code, code)) {
+  if (!ParseLibraryCode(o.code, code)) {
     error = "--code takes a code of up to four hex digits, such as B0A1, not '" + o.code + "'";
     return false;
   }
@@ -315,25 +315,12 @@ bool LooksLikeWord16(const std::vector<std::uint8_t>& file) {
 
 // "U+4E00 一" or "U+0020".
 std::string GlyphName(std::uint32_t code) {
-  std::string name = Hex(code, code > 0xFFFF ? 6 : 4);
-  name = "U+" + name;
-  if (code > 0x20 && code != 0x7F && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+  std::string name = CodePointName(code);
+  if (IsPrintable(code) && code != ' ') {
     name += ' ';
     AppendUtf8(name, code);
   }
   return name;
-}
-
-// A code point in hex, with or without "U+"; false for anything else.
-bool ParseCodePoint(std::string text, std::uint32_t& code) {
-  if (text.size() > 2 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+') text.erase(0, 2);
-  if (text.empty() || text.size() > 6) return false;
-  code = 0;
-  for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    code = code * 16 + HexNibble(c);
-  }
-  return code <= 0x10FFFF;
 }
 
 // Describes, checks and draws an exported font (BDF or LVGL binary).
@@ -363,9 +350,10 @@ int InspectFontFile(InspectOptions& o) {
               << GlyphName(font.glyphs.back().code) << '\n';
 
   if (!o.code.empty()) {
-    std::uint32_t code = 0;
-    if (!ParseCodePoint(o.code, code))
+    const std::optional<char32_t> parsed = ParseCodePoint(o.code);
+    if (!parsed)
       return unusable("--code takes a code point in hex (4E00 or U+4E00), not '" + o.code + "'");
+    const std::uint32_t code = *parsed;
     const FontFileGlyph* g = font.Find(code);
     if (g == nullptr) return unusable(GlyphName(code) + " is not in this font");
     std::cout << GlyphName(code) << ": advance " << g->advance16 / 16.0 << " px, box "
@@ -378,12 +366,11 @@ int InspectFontFile(InspectOptions& o) {
   if (o.sheetGiven) {
     std::size_t first = 0;
     if (!o.first.empty()) {
-      std::uint32_t code = 0;
-      if (!ParseCodePoint(o.first, code))
-        return unusable("--first takes a code point in hex, not '" + o.first + "'");
-      while (first < font.glyphs.size() && font.glyphs[first].code != code) ++first;
+      const std::optional<char32_t> code = ParseCodePoint(o.first);
+      if (!code) return unusable("--first takes a code point in hex, not '" + o.first + "'");
+      while (first < font.glyphs.size() && font.glyphs[first].code != *code) ++first;
       if (first == font.glyphs.size())
-        return unusable("--first " + GlyphName(code) + " is not in this font");
+        return unusable("--first " + GlyphName(*code) + " is not in this font");
     }
     const std::size_t left = font.glyphs.size() - first;
     const std::size_t count = o.count > 0 ? std::min<std::size_t>(o.count, left) : left;
@@ -555,7 +542,7 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
     std::uint64_t first = 0;
     if (!o.first.empty()) {
       std::uint32_t code = 0;
-      if (!ParseHexCode(o.first, code))
+      if (!ParseLibraryCode(o.first, code))
         return unusable("--first takes a code of up to four hex digits, not '" + o.first + "'");
       while (first < codes.size() && codes[first] != code) ++first;
       if (first == codes.size())

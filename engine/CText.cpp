@@ -12,6 +12,11 @@ void AppendEscapedByte(std::string& out, unsigned char byte) {
   AppendHex(out, byte, 2);
 }
 
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiAlnum(char c) {
+  return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 }  // namespace
 
 std::string CCommentText(std::string_view text) {
@@ -33,6 +38,26 @@ std::string CCommentText(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string CNameFromPath(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  if (name.empty()) return "font";
+  std::string id;
+  id.reserve(name.size() + 1);
+  if (IsAsciiDigit(name.front())) id.push_back('_');
+  for (char c : name) id += IsAsciiAlnum(c) || c == '_' ? c : '_';
+  return id;
+}
+
+bool IsCIdentifier(std::string_view name) {
+  if (name.empty() || IsAsciiDigit(name.front())) return false;
+  for (char c : name)
+    if (!IsAsciiAlnum(c) && c != '_') return false;
+  return true;
 }
 
 std::string MessageText(std::string_view text, std::size_t limit) {

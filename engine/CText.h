@@ -20,6 +20,13 @@ std::string CCommentText(std::string_view text);
 // ASCII are written as three-digit octal escapes ("\346\261\211" for U+6C49).
 std::string CStringLiteral(std::string_view text);
 
+// The C identifier named after a file `path`: its file name without the extension, with every
+// character that cannot stand in a C identifier replaced by '_' and a '_' before a leading
+// digit; "font" when the name is empty. "out/Menu.h" gives "Menu", "12px.h" "_12px".
+std::string CNameFromPath(std::string_view path);
+// True when `name` is a C identifier: a letter or '_', then letters, digits and '_'.
+bool IsCIdentifier(std::string_view name);
+
 // `text` for a one-line message: valid UTF-8 stays as it is, controls apart; each byte that
 // does not start a valid character, and each byte of a control character (C0, DEL, C1),
 // becomes "\xNN". A text of more

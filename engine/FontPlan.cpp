@@ -11,8 +11,6 @@ namespace tess {
 
 namespace {
 
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-
 // `text` in single quotes, then `after`: built by appending, which GCC's -Wrestrict does not
 // mistake for an overlapping copy as it does "'" + text.
 std::string Quoted(std::string_view text, const char* after) {
@@ -37,43 +35,13 @@ bool ParseInt(std::string_view text, int& out) {
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// A code point in hex, "U+" or "0x" allowed in front.
-bool ParseCodePoint(std::string_view text, char32_t& out) {
-  text = Trim(text);
-  if (text.size() > 2 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+') text.remove_prefix(2);
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
-  std::uint32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return false;
-  out = value;
-  return value <= kLastCodePoint;
-}
-
 bool ParseRanges(std::string_view text, std::vector<CodePointRange>& out, std::string& error) {
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    std::size_t comma = text.find(',', from);
-    if (comma == std::string_view::npos) comma = text.size();
-    const std::string_view part = Trim(text.substr(from, comma - from));
-    const std::size_t dash = part.find('-');
-    CodePointRange range;
-    const bool ok = dash == std::string_view::npos
-                        ? ParseCodePoint(part, range.first) && (range.last = range.first, true)
-                        : ParseCodePoint(part.substr(0, dash), range.first) &&
-                              ParseCodePoint(part.substr(dash + 1), range.last);
-    if (!ok) {
-      error = "range '" + std::string(part) +
-              "' is not a hex code point or FIRST-LAST pair (0 to 10FFFF)";
-      return false;
-    }
-    if (range.last < range.first) {
-      error = "range '" + std::string(part) + "' ends before it starts";
-      return false;
-    }
-    out.push_back(range);
-    from = comma + 1;
-  }
-  return true;
+  const std::optional<CodeRangeError> bad = ParseCodeRanges(text, out);
+  if (!bad) return true;
+  error = bad->reversed ? "range '" + bad->part + "' ends before it starts"
+                        : "range '" + bad->part +
+                              "' is not a hex code point or FIRST-LAST pair (0 to 10FFFF)";
+  return false;
 }
 
 std::atomic<std::uint64_t> nextSerial{1};

@@ -10,14 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tess {
+#include "engine/CodePoints.h"
 
-// Code points first .. last, both included.
-struct CodePointRange {
-  char32_t first = 0;
-  char32_t last = 0;
-  bool operator==(const CodePointRange&) const = default;
-};
+namespace tess {
 
 // One font added beside the main font, as --add-font gives it.
 struct AddedFont {
@@ -33,7 +28,7 @@ struct AddedFont {
 };
 
 // Reads "FONT:RANGES[:height=N][:shift=N][:index=N]": FONT a family name, or a font file when
-// it holds a '/'; RANGES comma-separated hex code points or FIRST-LAST pairs ("20-7E,A0-FF",
+// it holds a '/'; RANGES a list of code points and ranges (engine/CodePoints.h: "20-7E,A0-FF",
 // "U+" allowed). False, with a message naming the part that does not parse, for anything else.
 bool ParseAddedFont(std::string_view text, AddedFont& out, std::string& error);
 // The text ParseAddedFont reads back into `font`: ranges in upper-case hex, keys only when

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CodePoints.h"
+#include "engine/TextCodec.h"
 #include "engine/font/AddedFaces.h"
 #include "engine/font/Blend.h"
 #include "engine/font/FaceCache.h"
@@ -187,17 +189,11 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
   const std::int64_t baseline = std::int64_t{y} + rf.metrics.ascent;
   std::int64_t pen = x;
   impl_->raster.Configure(font.raster);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    char32_t cp = unit;
-    bool lone = false;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00);
-      ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      lone = true;
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf16Char c = DecodeUtf16(text, i);
+    i += c.units;
+    const char32_t cp = c.code;
+    const bool lone = c.lone;
     const Impl::Pick pick = impl_->SourceFor(rf, font, plan, cp, lone);
     const GlyphSource* source = pick.source;
     const FT_UInt glyph = pick.glyph;
@@ -221,7 +217,7 @@ GlyphImage FontRenderer::DrawGlyphImage(const FontDescription& font, char32_t cp
                                         const FontPlan* plan) {
   ResolvedFont& rf = impl_->Get(font);
   GlyphImage image;
-  const bool lone = cp >= 0xD800 && cp <= 0xDFFF;
+  const bool lone = IsSurrogate(cp);
   const Impl::Pick pick = impl_->SourceFor(rf, font, plan, cp, lone);
   const GlyphSource* source = pick.source;
   const FT_UInt glyph = pick.glyph;

@@ -6,6 +6,8 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+}  // namespace
+
 void AppendUtf16(std::u16string& out, char32_t cp) {
   if (cp >= 0x10000) {
     cp -= 0x10000;
@@ -16,7 +18,19 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
-}  // namespace
+Utf16Char DecodeUtf16(std::u16string_view text, std::size_t at) {
+  const char16_t unit = text[at];
+  Utf16Char c;
+  c.code = unit;
+  if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
+      text[at + 1] <= 0xDFFF) {
+    c.code = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[at + 1]} - 0xDC00);
+    c.units = 2;
+  } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+    c.lone = true;
+  }
+  return c;
+}
 
 Utf8Char DecodeUtf8(std::string_view bytes, std::size_t at) {
   Utf8Char c;
@@ -147,16 +161,10 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = kReplacement;
-    }
-    AppendUtf8(out, cp);
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf16Char c = DecodeUtf16(text, i);
+    AppendUtf8(out, c.lone ? kReplacement : c.code);
+    i += c.units;
   }
   return out;
 }

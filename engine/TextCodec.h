@@ -1,6 +1,6 @@
-// The one UTF-8 codec of the program: strict decoding (with where and why a text is not
-// UTF-8), encoding, and UTF-8 <-> UTF-16 conversion for texts that cross the command line and
-// the window.
+// The one UTF-8 and UTF-16 codec of the program: strict UTF-8 decoding (with where and why a
+// text is not UTF-8), encoding, the characters of UTF-16 text, and UTF-8 <-> UTF-16 conversion
+// for texts that cross the command line and the window.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +42,17 @@ std::string ValidUtf8(std::string_view text);
 // The byte offset of the first byte of `text` that does not start a valid character, or npos
 // when the whole text is UTF-8.
 std::size_t FirstInvalidUtf8(std::string_view text);
+
+// One character of UTF-16 text.
+struct Utf16Char {
+  char32_t code = 0;      // a surrogate pair's code point, or the unit itself
+  std::size_t units = 1;  // code units it takes: 2 for a pair, else 1
+  bool lone = false;      // a surrogate without its partner (code is the surrogate)
+};
+// The character that starts at unit `at` (< text.size()) of `text`.
+Utf16Char DecodeUtf16(std::u16string_view text, std::size_t at);
+// Appends `code` (at most U+10FFFF) to `out` in UTF-16.
+void AppendUtf16(std::u16string& out, char32_t code);
 
 // UTF-8 to UTF-16; each byte that does not start a valid character becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);

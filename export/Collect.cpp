@@ -7,89 +7,19 @@
 #include <optional>
 #include <utility>
 
+#include "engine/TextCodec.h"
 #include "export/Parallel.h"
 
 
 namespace tess {
 
-namespace {
-
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-
-// A surrogate code point is no character: it is not drawn.
-bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
-
-// One hex code point of up to six digits; false for anything else.
-bool ParseCode(std::string_view text, char32_t& code) {
-  if (text.empty() || text.size() > 6) return false;
-  std::uint32_t value = 0;
-  for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    value = value * 16 + static_cast<std::uint32_t>(
-                             std::isdigit(static_cast<unsigned char>(c))
-                                 ? c - '0'
-                                 : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
-  }
-  if (value > kLastCodePoint) return false;
-  code = value;
-  return true;
-}
-
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  return std::string(text);
-}
-
-}  // namespace
-
-bool ParseCodeRanges(std::string_view text, std::vector<CodeRange>& ranges, std::string& error) {
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    std::size_t to = text.find_first_of(",\n", from);
-    if (to == std::string_view::npos) to = text.size();
-    const std::string item = Trimmed(text.substr(from, to - from));
-    from = to + 1;
-    const std::size_t dash = item.find('-');
-    CodeRange range;
-    const bool ok = dash == std::string::npos
-                        ? ParseCode(item, range.first) && (range.last = range.first, true)
-                        : ParseCode(item.substr(0, dash), range.first) &&
-                              ParseCode(item.substr(dash + 1), range.last);
-    if (!ok) {
-      error = "--range takes hex code points up to 10FFFF or FIRST-LAST ranges such as "
-              "20-7E,4E00-9FA5, not '" + item + "'";
-      return false;
-    }
-    if (range.last < range.first) {
-      error = "--range " + item + " ends before it starts";
-      return false;
-    }
-    ranges.push_back(range);
-  }
-  return true;
-}
-
-void AddRangeCharacters(const std::vector<CodeRange>& ranges, std::vector<char32_t>& codes) {
-  for (const CodeRange& range : ranges)
-    for (char32_t c = range.first; c <= range.last; ++c) codes.push_back(c);
-}
-
 void AddLayoutCharacters(const Layout& layout, std::vector<char32_t>& codes) {
   for (std::uint64_t i = 0; i < layout.Count(); ++i) {
     const std::u16string text = layout.Text(i, false);
     if (text.empty()) continue;
-    char32_t cp = text[0];
-    std::size_t units = 1;
-    if (text[0] >= 0xD800 && text[0] <= 0xDBFF && text.size() >= 2 && text[1] >= 0xDC00 &&
-        text[1] <= 0xDFFF) {
-      cp = 0x10000 + ((char32_t{text[0]} - 0xD800) << 10) + (char32_t{text[1]} - 0xDC00);
-      units = 2;
-    }
-    if (text.size() != units || IsSurrogate(cp)) continue;
-    codes.push_back(cp);
+    const Utf16Char c = DecodeUtf16(text, 0);
+    if (text.size() != c.units || c.lone) continue;
+    codes.push_back(c.code);
   }
 }
 

@@ -8,24 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CodePoints.h"
 #include "engine/FontRenderer.h"
 #include "export/Collected.h"
 #include "generators/Layout.h"
 
 namespace tess {
 
-// Code points first .. last, inclusive.
-struct CodeRange {
-  char32_t first = 0;
-  char32_t last = 0;
-};
-
-// Reads "20-7E,4E00-9FA5,A9": comma- or newline-separated hex code points or FIRST-LAST ranges
-// (at most U+10FFFF, first <= last). False, with one line in `error`, for anything else.
-bool ParseCodeRanges(std::string_view text, std::vector<CodeRange>& ranges, std::string& error);
-
-// Appends every code point of `ranges` to `codes`.
-void AddRangeCharacters(const std::vector<CodeRange>& ranges, std::vector<char32_t>& codes);
 // Appends the character each record of `layout` draws (its text, without row A3's half-width
 // substitution) to `codes`; records whose code decodes to nothing or to more than one
 // character are skipped.

@@ -1,7 +1,6 @@
 #include "export/Collected.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace tess {
 
@@ -9,12 +8,6 @@ const CollectedGlyph* CollectedFont::Find(char32_t code) const {
   auto it = std::lower_bound(glyphs.begin(), glyphs.end(), code,
                              [](const CollectedGlyph& g, char32_t c) { return g.code < c; });
   return (it != glyphs.end() && it->code == code) ? &*it : nullptr;
-}
-
-std::string CodePointName(char32_t code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
-  return text;
 }
 
 std::string CheckCollectedFont(const CollectedFont& font) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/CodePoints.h"  // CodePointName, which every export message names codes with
+
 namespace tess {
 
 // One glyph as drawn once: its advance, its ink box and the box's grey pixels.
@@ -65,8 +67,5 @@ struct CollectedFont {
 // non-negative sizes and advances, pixels sized width * height, metrics non-negative); returns
 // "" when they hold, or a message naming the first glyph or field that breaks them.
 std::string CheckCollectedFont(const CollectedFont& font);
-
-// "U+0041" for 0x41: the form every export message names a code point in (4 to 6 hex digits).
-std::string CodePointName(char32_t code);
 
 }  // namespace tess

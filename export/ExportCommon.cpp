@@ -110,11 +110,7 @@ int SignedBits(int lo, int hi, int floor) {
 }
 
 void CheckCName(const std::string& name) {
-  bool ok = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
-  for (char c : name)
-    ok = ok &&
-         ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
-  if (!ok)
+  if (!IsCIdentifier(name))
     throw ExportOptionError("the font name \"" + CCommentText(name) +
                             "\" is not a C identifier (letters, digits and _, not starting "
                             "with a digit)");
@@ -178,9 +174,8 @@ void Append(std::vector<std::uint8_t>& out, std::string_view text) {
 }
 
 std::string GlyphCommentText(char32_t code) {
-  if (code < 0x21 || code == 0x7F || (code >= 0x80 && code < 0xA0) || code > 0x10FFFF ||
-      (code >= 0xD800 && code <= 0xDFFF) || code == '/' || code == '*' || code == '\\')
-    return "";
+  // The space shows nothing; '/', '*' and '\\' could end the comment or splice its line.
+  if (!IsPrintable(code) || code == ' ' || code == '/' || code == '*' || code == '\\') return "";
   std::string out;
   AppendUtf8(out, code);
   return out;

@@ -11,8 +11,7 @@ namespace {
 
 std::string CharText(char32_t code) {
   std::string text;
-  if (code >= 0x20 && code != 0x7F && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
-    AppendUtf8(text, code);
+  if (IsPrintable(code)) AppendUtf8(text, code);
   return text;
 }
 

@@ -237,29 +237,4 @@ std::string MakeCHeader(const CHeaderInput& in) {
   return h;
 }
 
-std::string CNameFromPath(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.find('.');
-  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-  // An identifier cannot be empty or start with a digit: such a name gets a leading '_'.
-  std::string id;
-  id.reserve(name.size() + 1);
-  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) id.push_back('_');
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    id += (std::isalnum(u) && u < 0x80) || c == '_' ? c : '_';
-  }
-  return id;
-}
-
-bool IsCIdentifier(std::string_view name) {
-  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (!((std::isalnum(u) && u < 0x80) || c == '_')) return false;
-  }
-  return true;
-}
-
 }  // namespace tess

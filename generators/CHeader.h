@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/CText.h"  // CNameFromPath, IsCIdentifier
 #include "engine/PixelFormat.h"
 #include "generators/Layout.h"
 
@@ -36,12 +37,5 @@ struct CHeaderInput {
 // library as `<prefix>_data` with `<prefix>_glyph(code)`. Compiles warning-free as C99 and
 // C++17.
 std::string MakeCHeader(const CHeaderInput& input);
-
-// The prefix for a header file `path`: its file name without the extension, with every
-// character that cannot stand in a C identifier replaced by '_' (and a '_' before a leading
-// digit). "out/Menu.h" gives "Menu".
-std::string CNameFromPath(std::string_view path);
-// True when `name` is a C identifier: a letter or '_', then letters, digits and '_'.
-bool IsCIdentifier(std::string_view name);
 
 }  // namespace tess

@@ -37,6 +37,21 @@ class ExportCliTest : public ::testing::Test {
   std::string dir;
 };
 
+// --range reads code points as every option does: U+ and 0x prefixes write the same font.
+TEST_F(ExportCliTest, RangePrefixesWriteTheSameFont) {
+  const std::vector<std::string> ranges = {"4E00-4E0F", "U+4E00-U+4E0F", "0x4E00-0x4E0F, 4E05"};
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    SCOPED_TRACE(ranges[i]);
+    const RunResult r = Run({"export", "--to", "lvgl-bin", "--range", ranges[i], "--height",
+                             "16", "--out", "f" + std::to_string(i)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  const std::string plain = Slurp(dir + "/f0.bin");
+  EXPECT_FALSE(plain.empty());
+  EXPECT_EQ(Slurp(dir + "/f1.bin"), plain);
+  EXPECT_EQ(Slurp(dir + "/f2.bin"), plain);
+}
+
 // An added font is resolved as the main font is, and its substitute is said the same way.
 TEST_F(ExportCliTest, SaysWhatEachAddedFontBecame) {
   const RunResult r = Run({"export", "--to", "bdf", "--font-file", kDejaVu, "--range", "41-43",

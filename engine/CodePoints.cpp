@@ -1,0 +1,74 @@
+#include "engine/CodePoints.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+
+#include "engine/Hex.h"
+
+namespace tess {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string_view WithoutCodePrefix(std::string_view text) {
+  if (text.size() >= 2 && ((text[0] == 'U' || text[0] == 'u') && text[1] == '+'))
+    text.remove_prefix(2);
+  else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    text.remove_prefix(2);
+  return text;
+}
+
+std::optional<char32_t> ParseCodePoint(std::string_view text) {
+  const std::string_view digits = WithoutCodePrefix(Trim(text));
+  // from_chars takes a sign; a code point has none.
+  if (digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits.front()))) return {};
+  std::uint32_t value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  if (ec != std::errc() || end != digits.data() + digits.size() || value > kLastCodePoint)
+    return {};
+  return static_cast<char32_t>(value);
+}
+
+std::optional<CodeRangeError> ParseCodeRanges(std::string_view text,
+                                              std::vector<CodePointRange>& ranges) {
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t to = text.find_first_of(",\n", from);
+    if (to == std::string_view::npos) to = text.size();
+    const std::string_view part = Trim(text.substr(from, to - from));
+    from = to + 1;
+    // The dash after the first character: a first code is never empty.
+    const std::size_t dash = part.find('-', 1);
+    const std::optional<char32_t> first = ParseCodePoint(part.substr(0, dash));
+    const std::optional<char32_t> last =
+        dash == std::string_view::npos ? first : ParseCodePoint(part.substr(dash + 1));
+    if (!first || !last) return CodeRangeError{std::string(part), false};
+    if (*last < *first) return CodeRangeError{std::string(part), true};
+    ranges.push_back({*first, *last});
+  }
+  return {};
+}
+
+void AppendRangeCodes(const std::vector<CodePointRange>& ranges, std::vector<char32_t>& codes) {
+  for (const CodePointRange& range : ranges)
+    for (char32_t c = range.first; c <= range.last; ++c) codes.push_back(c);
+}
+
+std::string CodePointName(char32_t code) {
+  return "U+" + Hex(code, 4);
+}
+
+bool IsPrintable(char32_t code) {
+  const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
+  return !control && !IsSurrogate(code) && code <= kLastCodePoint;
+}
+
+}  // namespace tess

@@ -1,0 +1,58 @@
+// Code points as users write them, and as messages and comments name them: the one grammar
+// every option that takes code points reads (--range, --add-font's ranges, --start and --end,
+// inspect's --code and --first), the one "U+XXXX" name and the one printable test.
+//
+// Grammar:
+//   code point  = ["U+" | "u+" | "0x" | "0X"] hex digits, at most 10FFFF
+//   range       = code point | code point "-" code point   (first <= last)
+//   list        = range { ("," | newline) range }
+// Spaces around each part are ignored. Examples: "41", "U+4E00-U+9FA5", "20-7E,A0-FF".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tess {
+
+inline constexpr char32_t kLastCodePoint = 0x10FFFF;
+
+// Code points first .. last, both included.
+struct CodePointRange {
+  char32_t first = 0;
+  char32_t last = 0;
+  bool operator==(const CodePointRange&) const = default;
+};
+
+// True for U+D800..U+DFFF, the code points UTF-16 uses in pairs: no character of their own.
+inline bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+// `text` without a leading "U+", "u+", "0x" or "0X"; any other text as it is.
+std::string_view WithoutCodePrefix(std::string_view text);
+
+// One code point (spaces around it ignored); nothing for a text that is not one.
+std::optional<char32_t> ParseCodePoint(std::string_view text);
+
+// Why a list of ranges does not parse: the part at fault, as written (trimmed).
+struct CodeRangeError {
+  std::string part;
+  bool reversed = false;  // a range whose last code comes before its first; else not a code
+};
+
+// Appends the ranges of a list to `ranges`, in the order written. Nothing on success; the
+// first part that is not a range otherwise (`ranges` then holds the ones before it).
+std::optional<CodeRangeError> ParseCodeRanges(std::string_view text,
+                                              std::vector<CodePointRange>& ranges);
+
+// Appends every code point of `ranges` to `codes`.
+void AppendRangeCodes(const std::vector<CodePointRange>& ranges, std::vector<char32_t>& codes);
+
+// "U+0041", "U+4E00", "U+1F600": at least four upper-case hex digits.
+std::string CodePointName(char32_t code);
+
+// True for a character that can be shown in a message or a comment: not a control (C0, DEL,
+// C1), not a surrogate, at most U+10FFFF. The space is printable (though it shows nothing).
+bool IsPrintable(char32_t code);
+
+}  // namespace tess
