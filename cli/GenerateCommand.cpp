@@ -95,7 +95,7 @@ HeightAdvice SmallerHeight(CliHost& host, const std::string& command, const Comm
   for (int tried = 0, candidate = first; tried < kTries && candidate >= 1; ++tried, --candidate) {
     CellStyle style = host.Style();
     const int given = o.height < 0 ? -candidate : candidate;
-    style.font.height = -given;  // the font's em height is negative, as in the settings
+    style.font.height = EngineHeight(given);
     const FitAdvice smaller =
         FitLayout(layout, host.Fonts(), style, w, h, host.Settings().halfWidthAscii);
     if (smaller.possible) return {given, smaller.x, smaller.y};

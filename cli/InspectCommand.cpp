@@ -155,9 +155,10 @@ bool BuildShape(const InspectOptions& options, LibraryShape& shape, std::string&
     error = "--cell takes WxH, such as 32x32, not '" + o.cell + "'";
     return false;
   }
-  if (shape.cellWidth < 1 || shape.cellHeight < 1 || shape.cellWidth > 16384 ||
-      shape.cellHeight > 16384) {
-    error = "--cell " + o.cell + " holds no records a library can have (1 to 16384 a side)";
+  if (shape.cellWidth < 1 || shape.cellHeight < 1 || shape.cellWidth > kMaxPixelSize ||
+      shape.cellHeight > kMaxPixelSize) {
+    error = "--cell " + o.cell + " holds no records a library can have (1 to " +
+            std::to_string(kMaxPixelSize) + " a side)";
     return false;
   }
   for (const auto& [option, text] : {std::pair{"--start", &o.start}, std::pair{"--end", &o.end}}) {

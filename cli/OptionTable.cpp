@@ -28,7 +28,6 @@ namespace tess::cli {
 namespace {
 
 // The largest character height a font is drawn at.
-constexpr int kMaxHeight = 16384;
 
 // Splits "WxH" into the two size texts; they are converted later, as the window's fields are.
 bool SplitCell(const std::string& cell, std::string& w, std::string& h) {
@@ -203,12 +202,12 @@ std::vector<OptionSpec> MakeTable() {
   s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
     // Checked here rather than by the option parser, so that a text that is no number at all
     // still gets the parser's own message. Negating INT_MIN would overflow.
-    if (o.height < -kMaxHeight || o.height > kMaxHeight) {
+    if (o.height < -kMaxPixelSize || o.height > kMaxPixelSize) {
       error = "--height " + std::to_string(o.height) + " is out of range (" +
-              std::to_string(-kMaxHeight) + " to " + std::to_string(kMaxHeight) + ")";
+              std::to_string(-kMaxPixelSize) + " to " + std::to_string(kMaxPixelSize) + ")";
       return false;
     }
-    g.font.height = -o.height;
+    g.font.height = EngineHeight(o.height);
     return true;
   };
   s = &t.emplace_back();

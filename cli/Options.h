@@ -34,7 +34,7 @@ struct CommonOptions {
   std::string font = DefaultSettings().font.face;
   std::string fontFile = DefaultSettings().font.fontFile;
   int faceIndex = DefaultSettings().font.faceIndex;
-  int height = -DefaultSettings().font.height;  // the font's em height is negative
+  int height = PixelHeight(DefaultSettings().font.height);
   bool bold = DefaultSettings().font.bold;
   bool italic = DefaultSettings().font.italic;
   bool underline = DefaultSettings().font.underline;

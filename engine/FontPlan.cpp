@@ -75,17 +75,20 @@ bool ParseAddedFont(std::string_view text, AddedFont& out, std::string& error) {
     const std::string_view value = eq == std::string_view::npos ? "" : field.substr(eq + 1);
     int number = 0;
     const bool isNumber = eq != std::string_view::npos && ParseInt(value, number);
-    if (key == "height" && isNumber && number != 0 && number >= -16384 && number <= 16384) {
+    const bool inRange = isNumber && number >= -kMaxPixelSize && number <= kMaxPixelSize;
+    if (key == "height" && inRange && number != 0) {
       font.height = number;
-    } else if (key == "shift" && isNumber && number >= -16384 && number <= 16384) {
+    } else if (key == "shift" && inRange) {
       font.shift = number;
     } else if (key == "index" && isNumber && number >= 0) {
       font.faceIndex = number;
     } else if (key == "height" || key == "shift" || key == "index") {
+      const std::string bounds =
+          "(" + std::to_string(-kMaxPixelSize) + " to " + std::to_string(kMaxPixelSize);
       error = std::string(key) + " '" + std::string(Trim(value)) + "' is not " +
-              (key == "index" ? "a face number (0 or more)"
-                              : key == "height" ? "a height in pixels (-16384 to 16384, not 0)"
-                                                : "a shift in pixels (-16384 to 16384)");
+              (key == "index"    ? std::string("a face number (0 or more)")
+               : key == "height" ? "a height in pixels " + bounds + ", not 0)"
+                                 : "a shift in pixels " + bounds + ")");
       return false;
     } else {
       error = Quoted(field, " is not height=N, shift=N or index=N");

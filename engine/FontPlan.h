@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/CodePoints.h"
+#include "engine/PixelSize.h"
 
 namespace tess {
 

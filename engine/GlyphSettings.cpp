@@ -162,7 +162,7 @@ FontDescription AddedDescription(const FontDescription& main, const AddedFont& a
   font.face = added.fontFile.empty() ? added.face : main.face;
   font.fontFile = added.fontFile;
   font.faceIndex = added.faceIndex;
-  if (added.height) font.height = -*added.height;
+  if (added.height) font.height = EngineHeight(*added.height);
   font.underline = false;
   font.strikeOut = false;
   return font;

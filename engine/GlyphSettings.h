@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/PixelSize.h"
 #include "engine/RasterOptions.h"
 
 #include "engine/FontPlan.h"

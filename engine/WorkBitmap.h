@@ -18,9 +18,9 @@ class CellAllocationError : public std::runtime_error {
 
 class WorkBitmap {
  public:
-  // The largest cell, in pixels, that is allocated (a 16384 x 16384 cell); a larger one is
-  // refused with CellAllocationError instead of exhausting the machine's memory.
-  static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+  // The largest cell, in pixels, that is allocated (a kMaxPixelSize-square cell); a larger one
+  // is refused with CellAllocationError instead of exhausting the machine's memory.
+  static constexpr std::int64_t kMaxPixels = std::int64_t{kMaxPixelSize} * kMaxPixelSize;
 
   WorkBitmap() = default;
   // A w x h bitmap filled with black; see SetSize for the size rules.

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/PixelSize.h"
 #include "inspect/Inspect.h"
 
 namespace tess::inspect {
 
 // The largest sheet drawn, in pixels on a side.
-inline constexpr int kMaxSheetSide = 16384;
+inline constexpr int kMaxSheetSide = kMaxPixelSize;
 
 // Colours of the sheet (0x00BBGGRR); tiles are grey, ink white on black.
 inline constexpr std::uint32_t kSheetGrid = 0x0000A0;        // dark red lines between tiles

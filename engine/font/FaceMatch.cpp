@@ -96,7 +96,8 @@ MatchedFace MatchFace(FaceCache& faces, const FontDescription& font) {
     PatternPtr match(FcFontMatch(nullptr, matched.fallbackRequest.get(), &result));
     // A family of bitmap strike files: the file of the size asked for, or the nearest.
     if (match) {
-      const int ppem = font.height < 0 ? -font.height : font.height > 0 ? font.height : 12;
+      // The strike files are bitmap faces, whose pixels per em is the height itself.
+      const int ppem = PixelsPerEmFor(font.height, 0, 0);
       if (PatternPtr sized = MatchStrikeFile(matched.fallbackRequest.get(), match.get(), ppem))
         match = std::move(sized);
     }

@@ -13,12 +13,6 @@ namespace tess::font {
 
 namespace {
 
-// The em height used when a description asks for height 0.
-constexpr int kDefaultPixelsPerEm = 12;
-// The largest em height drawn. Far above any useful cell, and it keeps every glyph coordinate
-// well inside the rasteriser's ranges.
-constexpr std::int64_t kMaxPixelsPerEm = 16384;
-
 // The face's cell, in font units: OS/2 winAscent and winDescent, or hhea where the face has
 // no OS/2 table, or FreeType's own figures for faces without either.
 std::pair<std::int64_t, std::int64_t> CellUnits(FT_Face face) {
@@ -34,16 +28,8 @@ std::pair<std::int64_t, std::int64_t> CellUnits(FT_Face face) {
 }  // namespace
 
 int PixelsPerEm(FT_Face face, int height) {
-  std::int64_t ppem = kDefaultPixelsPerEm;
-  if (height < 0) {
-    ppem = -static_cast<std::int64_t>(height);
-  } else if (height > 0) {
-    const auto [ascent, descent] = CellUnits(face);
-    ppem = (FT_IS_SCALABLE(face) && ascent + descent > 0)
-               ? RoundDiv(std::int64_t{height} * face->units_per_EM, ascent + descent)
-               : height;
-  }
-  return static_cast<int>(std::clamp<std::int64_t>(ppem, 1, kMaxPixelsPerEm));
+  const auto [ascent, descent] = CellUnits(face);
+  return PixelsPerEmFor(height, face->units_per_EM, FT_IS_SCALABLE(face) ? ascent + descent : 0);
 }
 
 FontMetrics MetricsAt(FT_Face face, FT_Size size, int ppem) {
