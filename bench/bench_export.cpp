@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "export/Collect.h"
+#include "export/collect/Collect.h"
 #include "export/Writers.h"
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliHost.h"
-#include "cli/ReportSummary.h"
-#include "engine/Glyph.h"
-#include "engine/Pack.h"
+#include "cli/host/CliHost.h"
+#include "cli/host/ReportSummary.h"
+#include "engine/font/Glyph.h"
+#include "engine/pack/Pack.h"
 
 namespace {
 

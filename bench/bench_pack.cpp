@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Glyph.h"
-#include "engine/PixelFormat.h"
-#include "generators/Layout.h"
+#include "engine/font/Glyph.h"
+#include "engine/pack/PixelFormat.h"
+#include "engine/layout/Layout.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliHost.h"
+#include "cli/host/CliHost.h"
 #include "ui/Unit1.h"
 
 namespace {

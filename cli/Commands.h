@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/CliHost.h"
+#include "cli/host/CliHost.h"
 #include "cli/Options.h"
 
 namespace tess::cli {

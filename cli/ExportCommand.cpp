@@ -1,6 +1,6 @@
 // "export": the characters asked for, drawn once each from an installed font, written as a
 // font a device graphics library loads (LVGL C or binary, BDF, u8g2, Adafruit GFX). The
-// collection (export/Collect.h) draws, the writers (export/Writers.h) make the bytes, and the
+// collection (export/collect/Collect.h) draws, the writers (export/Writers.h) make the bytes, and the
 // files are stored through the output module only after every limit has been checked.
 
 #include <algorithm>
@@ -14,12 +14,12 @@
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
 #include "engine/CText.h"
-#include "engine/FontRenderer.h"
+#include "engine/font/FontRenderer.h"
 #include "engine/GlyphSettings.h"
-#include "export/Collect.h"
-#include "export/ExportReport.h"
+#include "export/collect/Collect.h"
+#include "export/collect/ExportReport.h"
 #include "export/Writers.h"
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 #include "output/FileIO.h"
 #include "tessarine/Version.h"
 

@@ -17,11 +17,11 @@
 
 #include "cli/CodeText.h"
 #include "engine/Hex.h"
-#include "engine/PixelFormat.h"
+#include "engine/pack/PixelFormat.h"
 #include "engine/RasterOptions.h"
 #include "engine/TextCodec.h"
 #include "export/Writers.h"
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 
 namespace tess::cli {
 

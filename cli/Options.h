@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/CliHost.h"
+#include "cli/host/CliHost.h"
 #include "engine/GlyphSettings.h"
-#include "engine/PixelFormat.h"
+#include "engine/pack/PixelFormat.h"
 #include "engine/TextCodec.h"
 #include "generators/Generators.h"
 

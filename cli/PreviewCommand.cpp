@@ -7,8 +7,8 @@
 
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
-#include "cli/ReportSummary.h"
-#include "engine/Glyph.h"
+#include "cli/host/ReportSummary.h"
+#include "engine/font/Glyph.h"
 #include "engine/Shades.h"
 #include "output/PngFile.h"
 

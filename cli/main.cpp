@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliHost.h"
+#include "cli/host/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/Documentation.h"
 #include "cli/Options.h"

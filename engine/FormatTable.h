@@ -2,7 +2,7 @@
 // options it takes, the record geometry (bit order, scan, bytes for a W x H image) and the
 // parsing of a format's name and options. In tessarine_core, so that code which reads records
 // without writing them (the inspector) takes the same names, checks and messages as the
-// generators without linking the packers (engine/PixelFormat.h).
+// generators without linking the packers (engine/pack/PixelFormat.h).
 #pragma once
 
 #include <cstdint>

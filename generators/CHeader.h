@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/CText.h"  // CNameFromPath, IsCIdentifier
-#include "engine/PixelFormat.h"
-#include "generators/Layout.h"
+#include "engine/pack/PixelFormat.h"
+#include "engine/layout/Layout.h"
 
 namespace tess {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/FontRenderer.h"
-#include "engine/Glyph.h"
+#include "engine/font/FontRenderer.h"
+#include "engine/font/Glyph.h"
 #include "engine/TextFacts.h"
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 
 namespace tess {
 

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Glyph.h"
-#include "engine/Pack.h"
+#include "engine/font/Glyph.h"
+#include "engine/pack/Pack.h"
 #include "engine/Sha256.h"
 #include "generators/CHeader.h"
 #include "generators/CharSet.h"
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 
 namespace tess {
 

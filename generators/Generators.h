@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/FontRenderer.h"
+#include "engine/font/FontRenderer.h"
 #include "engine/GlyphSettings.h"
-#include "engine/PixelFormat.h"
+#include "engine/pack/PixelFormat.h"
 #include "engine/WorkBitmap.h"
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 #include "generators/Report.h"
 #include "output/LibraryFiles.h"
 

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/FontRenderer.h"
-#include "engine/Glyph.h"
+#include "engine/font/FontRenderer.h"
+#include "engine/font/Glyph.h"
 #include "engine/TextCodec.h"
 #include "engine/TextFacts.h"
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 
 namespace tess {
 

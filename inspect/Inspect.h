@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 
 namespace tess::inspect {
 

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Glyph.h"
+#include "engine/font/Glyph.h"
 #include "tessarine/Version.h"
 
 namespace tess {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FontRenderer.h"
+#include "engine/font/FontRenderer.h"
 #include "engine/GlyphSettings.h"
 #include "engine/TextFacts.h"
 #include "engine/WorkBitmap.h"

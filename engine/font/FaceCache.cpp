@@ -5,7 +5,7 @@
 #include FT_SYNTHESIS_H
 
 
-#include "engine/FontRenderer.h"
+#include "engine/font/FontTypes.h"
 #include "engine/font/Strikes.h"
 
 namespace tess::font {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/FontRenderer.h"
+#include "engine/font/FontTypes.h"
 #include "engine/GlyphSettings.h"
 #include "engine/font/FaceCache.h"
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/PixelSize.h"
 #include "engine/font/FixedPoint.h"
 
 namespace tess::font {

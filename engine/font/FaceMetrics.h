@@ -4,7 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "engine/FontRenderer.h"
+#include "engine/font/FontTypes.h"
 
 namespace tess::font {
 

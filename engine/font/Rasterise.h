@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/FontRenderer.h"
+#include "engine/font/FontTypes.h"
 #include "engine/TextFacts.h"
 #include "engine/font/Blend.h"
 #include "engine/font/RasterFlags.h"

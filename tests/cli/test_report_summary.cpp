@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/ReportSummary.h"
+#include "cli/host/ReportSummary.h"
 #include "tests/generators/FakeHost.h"
 
 namespace tess {

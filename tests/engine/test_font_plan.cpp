@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/FontPlan.h"
-#include "engine/FontRenderer.h"
+#include "engine/font/FontRenderer.h"
 
 namespace tess {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PixelFormat.h"
+#include "engine/pack/PixelFormat.h"
 
 namespace tess {
 namespace {

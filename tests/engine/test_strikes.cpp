@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FontRenderer.h"
+#include "engine/font/FontRenderer.h"
 
 namespace tess {
 namespace {

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "engine/FontRenderer.h"
-#include "engine/Glyph.h"
+#include "engine/font/FontRenderer.h"
+#include "engine/font/Glyph.h"
 #include "engine/Sha256.h"
 
 namespace tess {

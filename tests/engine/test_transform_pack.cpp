@@ -3,8 +3,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/Glyph.h"
-#include "engine/Pack.h"
+#include "engine/font/Glyph.h"
+#include "engine/pack/Pack.h"
 
 namespace tess {
 namespace {

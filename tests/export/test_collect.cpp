@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/FontPlan.h"
-#include "export/Collect.h"
+#include "export/collect/Collect.h"
 
 namespace tess {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "engine/Pack.h"
+#include "engine/pack/Pack.h"
 #include "engine/Transform.h"
 #include "engine/WorkBitmap.h"
 

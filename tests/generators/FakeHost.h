@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Glyph.h"
-#include "engine/PixelFormat.h"
+#include "engine/font/Glyph.h"
+#include "engine/pack/PixelFormat.h"
 #include "generators/Generators.h"
 
 namespace tess::testing {

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "FakeHost.h"
-#include "generators/CodePage.h"
+#include "engine/layout/CodePage.h"
 
 namespace tess {
 namespace {

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "engine/PixelFormat.h"
+#include "engine/pack/PixelFormat.h"
 #include "generators/CHeader.h"
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 
 namespace tess {
 namespace {

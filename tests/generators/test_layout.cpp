@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "generators/Generators.h"
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 
 namespace tess {
 namespace {

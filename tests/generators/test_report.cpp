@@ -7,7 +7,7 @@
 #include <string>
 
 #include "generators/Fit.h"
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 #include "generators/Report.h"
 #include "generators/ReportJson.h"
 #include "tests/generators/FakeHost.h"

@@ -3,7 +3,7 @@
 // rules for reversed codes and for row A3's width list.
 #include <gtest/gtest.h>
 
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 #include "tests/generators/FakeHost.h"
 
 namespace tess {

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "FakeDialogs.h"
-#include "engine/Glyph.h"
-#include "engine/Pack.h"
+#include "engine/font/Glyph.h"
+#include "engine/pack/Pack.h"
 #include "engine/TextCodec.h"
 #include "ui/Unit1.h"
 

@@ -1,4 +1,4 @@
-#include "engine/Glyph.h"
+#include "engine/font/Glyph.h"
 
 namespace tess {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/FormatTable.h"
-#include "engine/Pack.h"
+#include "engine/pack/Pack.h"
 #include "engine/WorkBitmap.h"
 
 namespace tess {

@@ -1,6 +1,6 @@
 // Double-byte codes are decoded through glibc's iconv: GB2312 and GBK with code page 936,
 // BIG5 with glibc's BIG5 table.
-#include "generators/CodePage.h"
+#include "engine/layout/CodePage.h"
 
 #include <errno.h>
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "cli/ReportSummary.h"
+#include "cli/host/ReportSummary.h"
 
 #include <cstdint>
 #include <sstream>

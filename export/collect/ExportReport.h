@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "export/Collect.h"
+#include "export/collect/Collect.h"
 #include "export/Writers.h"
 
 namespace tess {

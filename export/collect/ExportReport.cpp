@@ -1,4 +1,4 @@
-#include "export/ExportReport.h"
+#include "export/collect/ExportReport.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "engine/Pack.h"
+#include "engine/pack/Pack.h"
 
 namespace tess {
 

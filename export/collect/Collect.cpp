@@ -1,4 +1,4 @@
-#include "export/Collect.h"
+#include "export/collect/Collect.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,10 @@
 // Drawing one cell: the text into the working bitmap, then its transform
-// (engine/Transform.h). Packing and measuring are in engine/Pack.h.
+// (engine/Transform.h). Packing and measuring are in engine/pack/Pack.h.
 #pragma once
 
 #include <string_view>
 
-#include "engine/FontRenderer.h"
+#include "engine/font/FontRenderer.h"
 #include "engine/GlyphSettings.h"
 #include "engine/Transform.h"
 #include "engine/WorkBitmap.h"

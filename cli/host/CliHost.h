@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Glyph.h"
+#include "engine/font/Glyph.h"
 #include "generators/Generators.h"
 
 namespace tess {

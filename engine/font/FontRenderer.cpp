@@ -6,7 +6,7 @@
 // the bitmap (Blend), and rasterising glyphs with the count of what the edges cut
 // (Rasterise). FreeType and fontconfig are seen only there and here.
 
-#include "engine/FontRenderer.h"
+#include "engine/font/FontRenderer.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "generators/CodePage.h"
+#include "engine/layout/CodePage.h"
 
 namespace tess {
 

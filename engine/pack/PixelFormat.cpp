@@ -1,4 +1,4 @@
-#include "engine/PixelFormat.h"
+#include "engine/pack/PixelFormat.h"
 
 #include <algorithm>
 #include <cstring>

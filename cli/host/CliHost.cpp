@@ -1,4 +1,4 @@
-#include "cli/CliHost.h"
+#include "cli/host/CliHost.h"
 
 #include <cstdio>
 #include <iostream>

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/CodePoints.h"
-#include "engine/FontRenderer.h"
+#include "engine/font/FontRenderer.h"
 #include "export/Collected.h"
-#include "generators/Layout.h"
+#include "engine/layout/Layout.h"
 
 namespace tess {
 
