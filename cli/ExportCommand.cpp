@@ -59,9 +59,7 @@ std::string WithSuffix(const std::string& out, const std::string& suffix) {
 Layout CodePageLayout(const std::string& codePage, const GlyphSettings& settings) {
   const CodeBytes first = ParseCodeText(settings.startCodeText);
   const CodeBytes last = ParseCodeText(settings.endCodeText);
-  if (codePage == "gbk") return GbkLayout(first.high, last.high);
-  if (codePage == "big5") return Big5Layout(first.high, last.high);
-  return Gb2312Layout(first.high, last.high);
+  return RowsLayout(FindLayout(codePage)->kind, first.high, last.high);
 }
 
 // "U+4E00, U+4E01, ... and 12 more".

@@ -51,12 +51,9 @@ void AddGeneratorCommands(CLI::App& app, CommonOptions& o) {
 namespace {
 
 // The library a command makes.
-LibraryKind KindOf(const std::string& command) {
-  if (command == "gb2312") return LibraryKind::kGb2312;
-  if (command == "gbk") return LibraryKind::kGbk;
-  if (command == "big5") return LibraryKind::kBig5;
-  if (command == "ascii") return LibraryKind::kAscii;
-  return LibraryKind::kUnicode;
+// The layout command `command` writes: every generator is named after its layout.
+LayoutKind KindOf(const std::string& command) {
+  return FindLayout(command)->kind;
 }
 
 // Finds the offsets for --fit over the range and makes the host draw with them.

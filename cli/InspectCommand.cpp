@@ -53,6 +53,23 @@ bool ParseLibraryCode(const std::string& text, std::uint32_t& code) {
   return true;
 }
 
+// "gb2312, gbk, big5, ascii, unicode or chars": the layouts by name.
+std::string LayoutList() {
+  std::string list;
+  const std::vector<LayoutName>& names = LayoutNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i].name);
+  return list;
+}
+
+// What --layout takes: a library's layout or an exported font's reader.
+std::vector<std::string> LayoutChoices() {
+  std::vector<std::string> choices;
+  for (const LayoutName& name : LayoutNames()) choices.emplace_back(name.name);
+  choices.insert(choices.end(), {"bdf", "lvgl-bin"});
+  return choices;
+}
+
 // "B0A1 啊" or "A1A1".
 std::string CodeWithCharacter(LayoutKind kind, std::uint32_t code) {
   const std::string ch = CodeCharacter(kind, code);
@@ -123,28 +140,14 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::vector<std::string>
   return true;
 }
 
-// The inspector's layout of the library that command or layout `name` writes; false for an
-// unknown name.
-bool LayoutKindOf(const std::string& name, LayoutKind& kind) {
-  static const std::pair<const char*, LayoutKind> kLayouts[] = {
-      {"gb2312", LayoutKind::kGb2312},   {"ascii", LayoutKind::kAscii},
-      {"unicode", LayoutKind::kUnicode}, {"chars", LayoutKind::kChars},
-      {"gbk", LayoutKind::kGbk},         {"big5", LayoutKind::kBig5}};
-  for (const auto& [layout, value] : kLayouts) {
-    if (name == layout) {
-      kind = value;
-      return true;
-    }
-  }
-  return false;
-}
-
 // The library shape the options describe; false with a message for options that cannot be used.
 bool BuildShape(const InspectOptions& options, LibraryShape& shape, std::string& error) {
-  if (!LayoutKindOf(options.layout, shape.kind)) {
-    error = "unknown layout '" + options.layout + "' (gb2312, gbk, big5, ascii, unicode or chars)";
+  const LayoutName* layout = FindLayout(options.layout);
+  if (layout == nullptr) {
+    error = "unknown layout '" + options.layout + "' (" + LayoutList() + ")";
     return false;
   }
+  shape.kind = layout->kind;
   const CommonOptions& o = options.written;
   const auto x = o.cell.find_first_of("xX");
   try {
@@ -422,10 +425,9 @@ CLI::App* AddInspectCommand(CLI::App& app, InspectOptions& o) {
                       "that wrote it; options given here win");
   inspect
       ->add_option("--layout", o.layout,
-                   "Library layout: gb2312, gbk, big5, ascii, unicode or chars; or an exported "
-                   "font: bdf (the default for a .bdf file) or lvgl-bin")
-      ->check(CLI::IsMember(
-          {"gb2312", "gbk", "big5", "ascii", "unicode", "chars", "bdf", "lvgl-bin"}))
+                   "Library layout: " + LayoutList() +
+                       "; or an exported font: bdf (the default for a .bdf file) or lvgl-bin")
+      ->check(CLI::IsMember(LayoutChoices()))
       ->capture_default_str();
   AddTableOptions(inspect, o.written, kInspectCommand,
                   {OptionGroup::kFontAndCell, OptionGroup::kCodes, OptionGroup::kFormat});

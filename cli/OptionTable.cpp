@@ -120,10 +120,10 @@ std::vector<std::string> ExportFormatNames() {
 const std::vector<CommandRows>& Rows() {
   static const std::vector<CommandRows> rows = [] {
     std::vector<CommandRows> made;
-    for (const auto& [command, kind] :
-         {std::pair{"gbk", LayoutKind::kGbk}, std::pair{"big5", LayoutKind::kBig5}}) {
-      const CodeSpan span = DefaultCodes(kind);
-      made.push_back({command, Hex(span.start, 4), Hex(span.end, 4)});
+    for (const LayoutName& layout : LayoutNames()) {
+      const CodeSpan span = layout.defaultCodes;
+      if (span.start != 0 || span.end != 0)
+        made.push_back({layout.name, Hex(span.start, 4), Hex(span.end, 4)});
     }
     return made;
   }();
@@ -681,7 +681,8 @@ std::vector<OptionSpec> MakeTable() {
         "Hold every character the code page's rows decode to (its default rows, or "
         "--start to --end)";
     entry->field = &O::codePage;
-    entry->choices = {"gb2312", "gbk", "big5"};
+    for (const LayoutName& layout : LayoutNames())
+      if (layout.rowLength != 0) entry->choices.emplace_back(layout.name);
     entry->record = Record::kWhenSet;
   }
   {

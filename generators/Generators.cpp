@@ -312,7 +312,7 @@ void Finish(GeneratorHost& host) {
 // The double-byte libraries (GB2312, GBK, BIG5): whole rows of lead bytes from the start
 // code's high byte to the end code's, with progress, events and a stop check after every
 // row, plus the width list of row 0xA3 (cells A3A1 to A3FE) where the code page has that row.
-int RunRows(GeneratorHost& host, LibraryKind kind, const GenerationOptions& options,
+int RunRows(GeneratorHost& host, LayoutKind kind, const GenerationOptions& options,
             GenerationOutcome& outcome) {
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
@@ -326,7 +326,7 @@ int RunRows(GeneratorHost& host, LibraryKind kind, const GenerationOptions& opti
   const int endRow = static_cast<int>(layout.last);
   const std::uint64_t rowLength = layout.RowLength();
   // BIG5 has no row of full-width ASCII, so it has no width list.
-  const bool hasAsciiRow = kind != LibraryKind::kBig5;
+  const bool hasAsciiRow = kind != LayoutKind::kBig5;
   Generation generation(host, layout, w, h, options, outcome);
   if (const int started = generation.Start(layout.Count(), 0); started != kGeneratorDone)
     return started;
@@ -424,7 +424,7 @@ int RunUnicode(GeneratorHost& host, const GenerationOptions& options, Generation
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
 
-  const Layout layout = LibraryLayout(LibraryKind::kUnicode, host, options);
+  const Layout layout = LibraryLayout(LayoutKind::kUnicode, host, options);
   if (layout.kind == LayoutKind::kUnicode && layout.last < layout.first) {
     host.ShowMessage(kReversedCodesMessage);
     return kGeneratorReversedCodes;
@@ -454,36 +454,30 @@ int RunUnicode(GeneratorHost& host, const GenerationOptions& options, Generation
 
 }  // namespace
 
-Layout LibraryLayout(LibraryKind kind, GeneratorHost& host, const GenerationOptions& options) {
-  if (kind == LibraryKind::kAscii) return AsciiLayout();
-  if (kind == LibraryKind::kUnicode && !options.chars.empty()) return CharSetLayout(options.chars);
+Layout LibraryLayout(LayoutKind kind, GeneratorHost& host, const GenerationOptions& options) {
+  if (kind == LayoutKind::kAscii) return AsciiLayout();
+  if (kind == LayoutKind::kChars || (kind == LayoutKind::kUnicode && !options.chars.empty()))
+    return CharSetLayout(options.chars);
   const CodeBytes start = ParseCodeText(host.StartCodeText());
   const CodeBytes end = ParseCodeText(host.EndCodeText());
-  switch (kind) {
-    case LibraryKind::kGb2312:
-      return Gb2312Layout(start.high, end.high);
-    case LibraryKind::kGbk:
-      return GbkLayout(start.high, end.high);
-    case LibraryKind::kBig5:
-      return Big5Layout(start.high, end.high);
-    default:
-      return UnicodeLayout(start.Value(), end.Value());
-  }
+  if (RowLength(kind) != 0) return RowsLayout(kind, start.high, end.high);
+  return UnicodeLayout(start.Value(), end.Value());
 }
 
-GenerationOutcome Generate(LibraryKind kind, GeneratorHost& host,
+GenerationOutcome Generate(LayoutKind kind, GeneratorHost& host,
                            const GenerationOptions& options) {
   GenerationOutcome outcome;
   switch (kind) {
-    case LibraryKind::kGb2312:
-    case LibraryKind::kGbk:
-    case LibraryKind::kBig5:
+    case LayoutKind::kGb2312:
+    case LayoutKind::kGbk:
+    case LayoutKind::kBig5:
       outcome.result = RunRows(host, kind, options, outcome);
       break;
-    case LibraryKind::kAscii:
+    case LayoutKind::kAscii:
       outcome.result = RunAscii(host, options, outcome);
       break;
-    case LibraryKind::kUnicode:
+    case LayoutKind::kUnicode:
+    case LayoutKind::kChars:
       outcome.result = RunUnicode(host, options, outcome);
       break;
   }
@@ -493,19 +487,19 @@ GenerationOutcome Generate(LibraryKind kind, GeneratorHost& host,
 int MakeGb2312Library(GeneratorHost& host, RunReport* report) {
   GenerationOptions options;
   options.report = report;
-  return Generate(LibraryKind::kGb2312, host, options).result;
+  return Generate(LayoutKind::kGb2312, host, options).result;
 }
 
 int MakeAsciiLibrary(GeneratorHost& host, RunReport* report) {
   GenerationOptions options;
   options.report = report;
-  return Generate(LibraryKind::kAscii, host, options).result;
+  return Generate(LayoutKind::kAscii, host, options).result;
 }
 
 int MakeUnicodeLibrary(GeneratorHost& host, RunReport* report) {
   GenerationOptions options;
   options.report = report;
-  return Generate(LibraryKind::kUnicode, host, options).result;
+  return Generate(LayoutKind::kUnicode, host, options).result;
 }
 
 }  // namespace tess

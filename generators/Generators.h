@@ -96,11 +96,12 @@ struct GenerationOutcome {
 // count: a library always holds whole rows), the codes from start to end for a Unicode range
 // or the character set of `options`, the 95 printable characters for ASCII. Reversed codes
 // give a layout whose last lies below its first.
-Layout LibraryLayout(LibraryKind kind, GeneratorHost& host, const GenerationOptions& options);
+Layout LibraryLayout(LayoutKind kind, GeneratorHost& host, const GenerationOptions& options);
 
-// Runs one generation of `kind` with `options`. Messages go through the host, as with the
-// functions below, which run it with the default options.
-GenerationOutcome Generate(LibraryKind kind, GeneratorHost& host, const GenerationOptions& options);
+// Runs one generation of `kind` with `options` (kChars as kUnicode: a Unicode library of
+// options.chars). Messages go through the host, as with the functions below, which run it
+// with the default options.
+GenerationOutcome Generate(LayoutKind kind, GeneratorHost& host, const GenerationOptions& options);
 
 // GB2312 library: rows of 94 codes from the start row to the end row, plus the width list
 // of row 0xA3 when the range holds it. Returns a GeneratorResult. With `report`, every drawn

@@ -13,28 +13,36 @@ constexpr std::uint32_t kAsciiRow = 0xA3;  // the full-width forms of printable 
 constexpr std::uint32_t kLowTrails = 0x7F - 0x40;
 }  // namespace
 
+const std::vector<LayoutName>& LayoutNames() {
+  static const std::vector<LayoutName> names = {
+      {"gb2312", LayoutKind::kGb2312, "GB2312", 94, {}},            // cells A1 .. FE
+      {"gbk", LayoutKind::kGbk, "GBK", 190, {0x8140, 0xFEFE}},      // 40 .. 7E and 80 .. FE
+      {"big5", LayoutKind::kBig5, "BIG5", 157, {0xA140, 0xF9FE}},   // 40 .. 7E and A1 .. FE
+      {"ascii", LayoutKind::kAscii, "ASCII", 0, {}},
+      {"unicode", LayoutKind::kUnicode, "Unicode", 0, {}},
+      {"chars", LayoutKind::kChars, "Character set", 0, {}},
+  };
+  return names;
+}
+
+const LayoutName* FindLayout(std::string_view name) {
+  for (const LayoutName& entry : LayoutNames())
+    if (name == entry.name) return &entry;
+  return nullptr;
+}
+
+const LayoutName& NameOf(LayoutKind kind) {
+  for (const LayoutName& entry : LayoutNames())
+    if (entry.kind == kind) return entry;
+  return LayoutNames().front();  // every kind has its entry
+}
+
 CodeSpan DefaultCodes(LayoutKind kind) {
-  switch (kind) {
-    case LayoutKind::kGbk:
-      return {0x8140, 0xFEFE};
-    case LayoutKind::kBig5:
-      return {0xA140, 0xF9FE};
-    default:
-      return {};
-  }
+  return NameOf(kind).defaultCodes;
 }
 
 std::uint32_t RowLength(LayoutKind kind) {
-  switch (kind) {
-    case LayoutKind::kGb2312:
-      return 94;  // cells A1 .. FE
-    case LayoutKind::kGbk:
-      return 190;  // 40 .. 7E and 80 .. FE
-    case LayoutKind::kBig5:
-      return 157;  // 40 .. 7E and A1 .. FE
-    default:
-      return 0;
-  }
+  return NameOf(kind).rowLength;
 }
 
 std::uint32_t Layout::RowLength() const {
@@ -109,27 +117,15 @@ std::u16string CodeText(LayoutKind kind, std::uint32_t code, bool halfWidthAscii
 }
 
 const char* Layout::Name() const {
-  switch (kind) {
-    case LayoutKind::kGb2312:
-      return "GB2312";
-    case LayoutKind::kAscii:
-      return "ASCII";
-    case LayoutKind::kGbk:
-      return "GBK";
-    case LayoutKind::kBig5:
-      return "BIG5";
-    case LayoutKind::kChars:
-      return "Character set";
-    default:
-      return "Unicode";
-  }
+  return NameOf(kind).title;
+}
+
+Layout RowsLayout(LayoutKind kind, int startRow, int endRow) {
+  return {kind, static_cast<std::uint32_t>(startRow), static_cast<std::uint32_t>(endRow), {}};
 }
 
 Layout Gb2312Layout(int startRow, int endRow) {
-  return {LayoutKind::kGb2312,
-          static_cast<std::uint32_t>(startRow),
-          static_cast<std::uint32_t>(endRow),
-          {}};
+  return RowsLayout(LayoutKind::kGb2312, startRow, endRow);
 }
 
 Layout AsciiLayout() {
@@ -150,17 +146,11 @@ Layout CharSetLayout(std::vector<char16_t> codes) {
 }
 
 Layout GbkLayout(int startRow, int endRow) {
-  return {LayoutKind::kGbk,
-          static_cast<std::uint32_t>(startRow),
-          static_cast<std::uint32_t>(endRow),
-          {}};
+  return RowsLayout(LayoutKind::kGbk, startRow, endRow);
 }
 
 Layout Big5Layout(int startRow, int endRow) {
-  return {LayoutKind::kBig5,
-          static_cast<std::uint32_t>(startRow),
-          static_cast<std::uint32_t>(endRow),
-          {}};
+  return RowsLayout(LayoutKind::kBig5, startRow, endRow);
 }
 
 }  // namespace tess

@@ -4,26 +4,42 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tess {
 
-// kChars: the code units of a character set, in ascending order.
+// The libraries: the window builds GB2312, ASCII and Unicode; GBK and BIG5 are the command
+// line's. kChars: the code units of a character set, in ascending order (a Unicode library of
+// a character set walks it).
 enum class LayoutKind { kGb2312, kAscii, kUnicode, kGbk, kBig5, kChars };
 
-// The libraries a command writes: the window builds the first three; GBK and BIG5 are the
-// command line's. A Unicode library of a character set walks a kChars layout.
-enum class LibraryKind { kGb2312, kAscii, kUnicode, kGbk, kBig5 };
-
-// The codes the GBK and BIG5 commands cover when no start or end code is given (the high
-// bytes are the first and last rows): GBK 8140 to FEFE, BIG5 A140 to F9FE; {0, 0} otherwise.
+// Codes start .. end, inclusive.
 struct CodeSpan {
   std::uint16_t start = 0;
   std::uint16_t end = 0;
 };
-CodeSpan DefaultCodes(LayoutKind kind);
 
-// Records per row of a double-byte layout: 94 (GB2312), 190 (GBK), 157 (BIG5); 0 otherwise.
+// One layout as every command, option and report names it.
+struct LayoutName {
+  const char* name;         // "gb2312", "ascii", "unicode", "gbk", "big5", "chars"
+  LayoutKind kind;
+  const char* title;        // "GB2312", "ASCII", "Unicode", "GBK", "BIG5", "Character set"
+  std::uint32_t rowLength;  // records per row of a double-byte layout (94, 190, 157); else 0
+  // The codes its command walks without --start and --end (the high bytes are the first and
+  // last rows): GBK 8140 to FEFE, BIG5 A140 to F9FE; {0, 0} where they are the window's own
+  // start and end codes.
+  CodeSpan defaultCodes;
+};
+// Every layout, in the order of the commands' help.
+const std::vector<LayoutName>& LayoutNames();
+// The layout named `name`, or nullptr.
+const LayoutName* FindLayout(std::string_view name);
+// The entry of `kind`.
+const LayoutName& NameOf(LayoutKind kind);
+
+// DefaultCodes(kind) and RowLength(kind): those of NameOf(kind).
+CodeSpan DefaultCodes(LayoutKind kind);
 std::uint32_t RowLength(LayoutKind kind);
 // The text `code` (as Layout::Code gives it) draws in a layout of `kind`: the decoded
 // double-byte code, otherwise the code unit itself. halfWidthAscii: row A3 of GB2312 and GBK
@@ -52,6 +68,8 @@ struct Layout {
   const char* Name() const;
 };
 
+// The rows startRow .. endRow (lead bytes) of a double-byte layout (GB2312, GBK, BIG5).
+Layout RowsLayout(LayoutKind kind, int startRow, int endRow);
 // The GB2312 rows startRow .. endRow (high bytes), 94 records a row.
 Layout Gb2312Layout(int startRow, int endRow);
 // The 95 printable ASCII characters, space to tilde.

@@ -108,7 +108,7 @@ TEST(FormatGenerationTest, MonoGb2312RecordsAreTheGlyphsPackedAsMono) {
   host.settings.endCodeText = "B0FF";
   host.bitmap.SetSize(12, 9);  // rows of 2 bytes: 12 bits rounded up
   const GenerationOptions options = Options("mono");
-  const GenerationOutcome outcome = Generate(LibraryKind::kGb2312, host, options);
+  const GenerationOutcome outcome = Generate(LayoutKind::kGb2312, host, options);
   ASSERT_EQ(outcome.result, kGeneratorDone);
   EXPECT_EQ(outcome.recordBytes, 2u * 9);
   EXPECT_EQ(outcome.records, 94u);
@@ -128,7 +128,7 @@ TEST(FormatGenerationTest, AsciiKeepsItsHeaderAndTurnedRecordsTakeTheTurnedShape
   host.settings.cellHeightText = "8";
   host.settings.transform.rotation = 1;  // records of 8-wide, 12-high images
   const GenerationOptions options = Options("gray4");
-  const GenerationOutcome outcome = Generate(LibraryKind::kAscii, host, options);
+  const GenerationOutcome outcome = Generate(LayoutKind::kAscii, host, options);
   ASSERT_EQ(outcome.result, kGeneratorDone);
   EXPECT_EQ(outcome.imageWidth, 8);
   EXPECT_EQ(outcome.imageHeight, 12);
@@ -149,7 +149,7 @@ TEST(FormatGenerationTest, CharacterSetWritesRecordsInCodeOrderAndTheIndex) {
   options.cHeaderPath = host.folder + "/set.h";
   host.settings.startCodeText = "9999";  // a range is not read with a character set
   host.settings.endCodeText = "0000";
-  const GenerationOutcome outcome = Generate(LibraryKind::kUnicode, host, options);
+  const GenerationOutcome outcome = Generate(LayoutKind::kUnicode, host, options);
   ASSERT_EQ(outcome.result, kGeneratorDone) << (host.messages.empty() ? "" : host.messages[0]);
   const auto library = host.Library();
   ASSERT_EQ(library.size(), 3u * 16);  // 8 x 8 at 2 bits: 2 bytes a row
@@ -172,7 +172,7 @@ TEST(FormatGenerationTest, CArrayAbove16MiBIsRefusedBeforeAnythingIsWritten) {
   GenerationOptions options;
   options.cHeaderPath = host.folder + "/big.h";
   options.cArray = true;
-  const GenerationOutcome outcome = Generate(LibraryKind::kGb2312, host, options);
+  const GenerationOutcome outcome = Generate(LayoutKind::kGb2312, host, options);
   EXPECT_EQ(outcome.result, kGeneratorRefused);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("66994176 bytes"), std::string::npos) << host.messages[0];
@@ -192,7 +192,7 @@ TEST(FormatGenerationTest, AnAppendedLibraryTellsTheHeaderWhereItStarts) {
   GenerationOptions options = Options("mono");
   options.cHeaderPath = host.folder + "/ab.h";
   options.cName = "ab";
-  ASSERT_EQ(Generate(LibraryKind::kUnicode, host, options).result, kGeneratorDone);
+  ASSERT_EQ(Generate(LayoutKind::kUnicode, host, options).result, kGeneratorDone);
   const auto header = FakeHost::Read(options.cHeaderPath);
   const std::string text(header.begin(), header.end());
   EXPECT_NE(text.find("#define ab_FILE_OFFSET 5u"), std::string::npos);

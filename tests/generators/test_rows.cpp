@@ -16,7 +16,7 @@ constexpr std::size_t kRecord = 8 * 8 * 2;  // FakeHost's 8 x 8 cells in word16
 
 struct SampleCase {
   const char* name;
-  LibraryKind kind;
+  LayoutKind kind;
   const char* start;
   const char* end;
   std::uint32_t code;
@@ -34,7 +34,7 @@ TEST_P(RowsTest, RecordIsTheDecodedCharacter) {
   host.settings.endCodeText = c.end;
   const GenerationOutcome outcome = Generate(c.kind, host, GenerationOptions{});
   ASSERT_EQ(outcome.result, kGeneratorDone);
-  const Layout layout = c.kind == LibraryKind::kGbk
+  const Layout layout = c.kind == LayoutKind::kGbk
                             ? GbkLayout(ParseCodeText(c.start).high, ParseCodeText(c.end).high)
                             : Big5Layout(ParseCodeText(c.start).high, ParseCodeText(c.end).high);
   const auto library = host.Library();
@@ -53,18 +53,18 @@ TEST_P(RowsTest, RecordIsTheDecodedCharacter) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RowsTest,
     ::testing::Values(
-        SampleCase{"gbk_a", LibraryKind::kGbk, "B0A1", "B0FE", 0xB0A1, u"\u554A"},          // 啊
-        SampleCase{"gbk_low_trail", LibraryKind::kGbk, "8140", "81FE", 0x8140, u"\u4E02"},  // 丂
-        SampleCase{"gbk_last_low", LibraryKind::kGbk, "8140", "81FE", 0x817E, u"\u4E8A"},
-        SampleCase{"gbk_after_7f", LibraryKind::kGbk, "8140", "81FE", 0x8180, u"\u4E90"},
-        SampleCase{"gbk_undecodable", LibraryKind::kGbk, "A2A0", "A2FE", 0xA2AB, u""},
-        SampleCase{"big5_zhong", LibraryKind::kBig5, "A440", "A4FE", 0xA4A4, u"\u4E2D"},  // 中
-        SampleCase{"big5_first", LibraryKind::kBig5, "A440", "A4FE", 0xA440, u"\u4E00"},  // 一
-        SampleCase{"big5_undecodable", LibraryKind::kBig5, "A3A0", "A3FE", 0xA3C0, u""}),
+        SampleCase{"gbk_a", LayoutKind::kGbk, "B0A1", "B0FE", 0xB0A1, u"\u554A"},          // 啊
+        SampleCase{"gbk_low_trail", LayoutKind::kGbk, "8140", "81FE", 0x8140, u"\u4E02"},  // 丂
+        SampleCase{"gbk_last_low", LayoutKind::kGbk, "8140", "81FE", 0x817E, u"\u4E8A"},
+        SampleCase{"gbk_after_7f", LayoutKind::kGbk, "8140", "81FE", 0x8180, u"\u4E90"},
+        SampleCase{"gbk_undecodable", LayoutKind::kGbk, "A2A0", "A2FE", 0xA2AB, u""},
+        SampleCase{"big5_zhong", LayoutKind::kBig5, "A440", "A4FE", 0xA4A4, u"\u4E2D"},  // 中
+        SampleCase{"big5_first", LayoutKind::kBig5, "A440", "A4FE", 0xA440, u"\u4E00"},  // 一
+        SampleCase{"big5_undecodable", LayoutKind::kBig5, "A3A0", "A3FE", 0xA3C0, u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RowsLibraryTest, DefaultSizesAndReversedCodes) {
-  for (LibraryKind kind : {LibraryKind::kGbk, LibraryKind::kBig5}) {
+  for (LayoutKind kind : {LayoutKind::kGbk, LayoutKind::kBig5}) {
     FakeHost host;
     host.settings.startCodeText = "B0A1";
     host.settings.endCodeText = "AFFE";
@@ -83,11 +83,11 @@ TEST(RowsLibraryTest, GbkRowA3MatchesGb2312AndBig5HasNoWidthList) {
   FakeHost gb;
   gb.settings.startCodeText = "A3A1";
   gb.settings.endCodeText = "A3FE";
-  ASSERT_EQ(Generate(LibraryKind::kGb2312, gb, GenerationOptions{}).result, kGeneratorDone);
+  ASSERT_EQ(Generate(LayoutKind::kGb2312, gb, GenerationOptions{}).result, kGeneratorDone);
   FakeHost gbk;
   gbk.settings.startCodeText = "A340";
   gbk.settings.endCodeText = "A3FE";
-  const GenerationOutcome outcome = Generate(LibraryKind::kGbk, gbk, GenerationOptions{});
+  const GenerationOutcome outcome = Generate(LayoutKind::kGbk, gbk, GenerationOptions{});
   ASSERT_EQ(outcome.result, kGeneratorDone);
   EXPECT_FALSE(gb.WidthList().empty());
   EXPECT_EQ(gbk.WidthList(), gb.WidthList());
@@ -101,7 +101,7 @@ TEST(RowsLibraryTest, GbkRowA3MatchesGb2312AndBig5HasNoWidthList) {
   FakeHost big5;
   big5.settings.startCodeText = "A340";
   big5.settings.endCodeText = "A3FE";
-  ASSERT_EQ(Generate(LibraryKind::kBig5, big5, GenerationOptions{}).result, kGeneratorDone);
+  ASSERT_EQ(Generate(LayoutKind::kBig5, big5, GenerationOptions{}).result, kGeneratorDone);
   EXPECT_FALSE(big5.Exists("-Addr.txt"));
 }
 
@@ -116,7 +116,7 @@ TEST(RowsLibraryTest, ProgressEventsAndStopPerRow) {
     if (step % 190 == 0) ++rowsDone;
     if (step == 2 * 190) host.stop = true;  // during the last glyph of the second row
   };
-  EXPECT_EQ(Generate(LibraryKind::kGbk, host, GenerationOptions{}).result, kGeneratorStopped);
+  EXPECT_EQ(Generate(LayoutKind::kGbk, host, GenerationOptions{}).result, kGeneratorStopped);
   EXPECT_EQ(host.glyphSteps, 2 * 190);
   EXPECT_TRUE(host.Library().empty());
   EXPECT_EQ(host.progress.size(), 3u);  // 0 at the start, then after each row
