@@ -2,7 +2,6 @@
 // report of what they wrote.
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "generators/ReportJson.h"
 #include "output/FileIO.h"
 #include "output/PngFile.h"
+#include "output/ReadFile.h"
 #include "tessarine/Version.h"
 
 namespace tess::cli {
@@ -125,14 +125,11 @@ void ReportFileGrowth(CliHost& host, const CommonOptions& o,
 
 // The SHA-256 of a file's content; empty when it cannot be read.
 std::string FileSha256(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
   Sha256 hash;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    hash.Update(buffer, static_cast<std::size_t>(in.gcount()));
-    if (!in) break;
-  }
+  std::string error;
+  if (!ReadFileInPieces(
+          path, [&](const char* bytes, std::size_t size) { hash.Update(bytes, size); }, error))
+    return {};
   return hash.HexDigest();
 }
 

@@ -22,7 +22,7 @@
 #include "inspect/FontSheet.h"
 #include "inspect/Inspect.h"
 #include "inspect/Json.h"
-#include "inspect/ReadFile.h"
+#include "output/ReadFile.h"
 #include "inspect/Sheet.h"
 #include "output/PngFile.h"
 
@@ -34,14 +34,6 @@ namespace {
 
 constexpr int kExitCheckFailed = 1;
 constexpr std::size_t kCodesListed = 8;  // codes named per line of the description
-
-// Reads a whole file through the program's one checked reader; false with a message naming it.
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::string text;
-  if (!tess::ReadWholeFile(path, text, error)) return false;
-  bytes.assign(text.begin(), text.end());
-  return true;
-}
 
 // Strict hex code of 1 to 4 digits; false for anything else.
 // A library's code (B0A1, 0041, U+0041): a code point of the one grammar of four hex digits

@@ -15,7 +15,7 @@
 #include "engine/TextCodec.h"
 #include "generators/CHeader.h"
 #include "generators/CharSet.h"
-#include "inspect/ReadFile.h"
+#include "output/ReadFile.h"
 
 namespace tess::cli {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <iostream>
 
-#include "inspect/ReadFile.h"
+#include "output/ReadFile.h"
 
 namespace tess::cli {
 
