@@ -23,7 +23,7 @@ stage_end() {
 wants() { [[ " $stages " == *" $1 "* ]]; }
 
 stage_start bootstrap
-"$here/scripts/bootstrap"
+"$here/scripts/bootstrap" --tests
 stage_end
 
 export QT_QPA_PLATFORM=offscreen

@@ -61,9 +61,12 @@ prefix)
     share/man/man1/tessarine-cli.1
     share/bash-completion/completions/tessarine-cli
     share/doc/tessarine/README.md
-    share/doc/tessarine/library-format.md
-    share/doc/tessarine/testing.md
   )
+  # Every document, picture and settings example of docs/, beside the README as in the source.
+  source=$(cd "$(dirname "$0")/../.." && pwd)
+  for f in "$source"/docs/*.md "$source"/docs/*.png "$source"/docs/*.toml; do
+    expected+=("share/doc/tessarine/docs/${f##*/}")
+  done
   if [[ $with_ui == ON ]]; then
     expected+=(
       bin/tessarine
@@ -79,6 +82,12 @@ prefix)
     <(cd "$prefix" && find . -type f -printf '%P\n' -o -type l -printf '%P\n' | sort) ||
     fail "the installed files differ from the list above (- expected, + installed)"
   [[ -x $prefix/bin/tessarine-cli ]] || fail "bin/tessarine-cli is not executable"
+  # Every relative link of the installed documents leads to an installed file.
+  for doc in "$prefix"/share/doc/tessarine/README.md "$prefix"/share/doc/tessarine/docs/*.md; do
+    while read -r link; do
+      [[ -e $(dirname "$doc")/$link ]] || fail "${doc#"$prefix"/} links $link, which is not installed"
+    done < <(grep -o '](\([^)#:]*\)[)#]' "$doc" | sed -e 's/^](//' -e 's/[)#]$//' | grep -v '^$' | sort -u)
+  done
 
   # The installed command line runs on its own and draws as the built one does.
   got=$("$prefix/bin/tessarine-cli" --version)
