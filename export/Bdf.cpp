@@ -1,12 +1,19 @@
 // BDF 2.1, one bit per pixel.
 //
-// The header names the font with an XLFD name and gives SIZE (pixel size at 72 dpi, so points
-// equal pixels), FONTBOUNDINGBOX (the union of the glyph boxes: width, height, left and bottom
-// from the origin, y up) and the properties FONT_ASCENT, FONT_DESCENT, PIXEL_SIZE, SPACING,
-// CHARSET_REGISTRY "ISO10646", CHARSET_ENCODING "1" and DEFAULT_CHAR. Each glyph: STARTCHAR
-// (its name), ENCODING (the code point), SWIDTH (advance in 1/1000 em), DWIDTH (advance in px),
-// BBX (width, height, left, bottom; y up) and BITMAP: one hex line per row from the top, each
-// row padded to a whole byte, the leftmost pixel in the most significant bit.
+// The header names the font with an XLFD name whose fields agree with the properties:
+//   -FOUNDRY-FAMILY_NAME-WEIGHT_NAME-SLANT-SETWIDTH_NAME-ADD_STYLE_NAME-PIXEL_SIZE-POINT_SIZE-
+//    RESOLUTION_X-RESOLUTION_Y-SPACING-AVERAGE_WIDTH-CHARSET_REGISTRY-CHARSET_ENCODING
+// for example "-PfEd-DejaVu Sans-Bold-R-Normal--16-160-72-72-P-97-ISO10646-1". The look is the
+// face's that drew the font (WEIGHT_NAME "Bold" when bold was drawn or synthesised, SLANT "I"
+// for an italic face, "O" for a slanted upright one), at 72 dpi so that points equal pixels;
+// SPACING is "C" when every glyph has one advance and keeps its ink inside that cell, "M" when
+// they only share the advance, else "P". SIZE, FONTBOUNDINGBOX (the union of the glyph boxes:
+// width, height, left and bottom from the origin, y up), FONT_ASCENT, FONT_DESCENT and
+// DEFAULT_CHAR (U+FFFD, '?' or the space, the first the font holds) follow. Each glyph:
+// STARTCHAR (its name), ENCODING (the code point), SWIDTH (advance in 1/1000 em, rounded),
+// DWIDTH (advance in px), BBX (width, height, left, bottom; y up) and BITMAP: one hex line per
+// row from the top, each row padded to a whole byte, the leftmost pixel in the most
+// significant bit.
 #include <algorithm>
 #include <cstdio>
 
@@ -21,8 +28,8 @@ using namespace exportdetail;
 namespace {
 
 // An XLFD field: printable ASCII without the characters XLFD reserves ('-', '?', '*', ',',
-// '"'); spaces stay.
-std::string XlfdField(std::string_view text) {
+// '"'); spaces stay. `empty` stands for an empty text.
+std::string XlfdField(std::string_view text, const char* empty = "Unknown") {
   std::string out;
   for (char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
@@ -30,7 +37,37 @@ std::string XlfdField(std::string_view text) {
                ? '_'
                : ch;
   }
-  return out.empty() ? std::string("Unknown") : out;
+  return out.empty() ? std::string(empty) : out;
+}
+
+// XLFD's SETWIDTH_NAME for an OS/2 width class.
+const char* SetwidthName(int widthClass) {
+  static const char* const kNames[] = {"UltraCondensed", "ExtraCondensed", "Condensed",
+                                       "SemiCondensed",  "Normal",         "SemiExpanded",
+                                       "Expanded",       "ExtraExpanded",  "UltraExpanded"};
+  return widthClass >= 1 && widthClass <= 9 ? kNames[widthClass - 1] : "Normal";
+}
+
+// "C" when every glyph has one advance and its ink stays inside that cell (from the origin to
+// the advance, from the descent to the ascent), "M" when they only share the advance, "P".
+const char* Spacing(const CollectedFont& font) {
+  if (font.glyphs.empty()) return "P";
+  const int advance = font.glyphs.front().AdvancePixels();
+  bool cells = true;
+  for (const CollectedGlyph& g : font.glyphs) {
+    if (g.AdvancePixels() != advance) return "P";
+    if (!g.Empty() && (g.left < 0 || g.left + g.width > advance || g.top > font.ascent ||
+                       g.Bottom() < -font.descent))
+      cells = false;
+  }
+  return cells ? "C" : "M";
+}
+
+// A BDF string property: the text in double quotes, a quote written twice.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
 }
 
 char32_t DefaultChar(const CollectedFont& font) {
@@ -66,25 +103,42 @@ ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options) {
           ? 0
           : int((advanceSum * 10LL + long(font.glyphs.size()) / 2) / long(font.glyphs.size()));
   const int size = font.pixelSize;
+  const std::string foundry = XlfdField(font.style.foundry, "");
   const std::string family = XlfdField(font.family);
+  const std::string weight = font.style.bold ? "Bold" : "Medium";
+  const std::string slant(1, font.style.slant);
+  const std::string setwidth = SetwidthName(font.style.widthClass);
+  const std::string spacing = Spacing(font);
+  const std::string pointSize = std::to_string(size * 10);  // decipoints at 72 dpi
 
   std::string s;
   s.reserve(64 + font.glyphs.size() * 120);
   s += "STARTFONT 2.1\n";
   s += "COMMENT " + CCommentText(font.family) + " " + std::to_string(size) + " px, " +
        std::to_string(font.glyphs.size()) + " glyphs\n";
-  s += "FONT -Tessarine-" + family + "-Medium-R-Normal--" + std::to_string(size) + "-" +
-       std::to_string(size * 10) + "-72-72-P-" + std::to_string(averageWidth10) + "-ISO10646-1\n";
+  s += "FONT -" + foundry + "-" + family + "-" + weight + "-" + slant + "-" + setwidth + "--" +
+       std::to_string(size) + "-" + pointSize + "-72-72-" + spacing + "-" +
+       std::to_string(averageWidth10) + "-ISO10646-1\n";
   s += "SIZE " + std::to_string(size) + " 72 72\n";
   s += "FONTBOUNDINGBOX " + std::to_string(maxX - minX) + " " + std::to_string(maxY - minY) + " " +
        std::to_string(minX) + " " + std::to_string(minY) + "\n";
-  s += "STARTPROPERTIES 7\n";
-  s += "FONT_ASCENT " + std::to_string(font.ascent) + "\n";
-  s += "FONT_DESCENT " + std::to_string(font.descent) + "\n";
+  s += "STARTPROPERTIES 17\n";
+  s += "FOUNDRY " + Quoted(foundry) + "\n";
+  s += "FAMILY_NAME " + Quoted(family) + "\n";
+  s += "WEIGHT_NAME " + Quoted(weight) + "\n";
+  s += "SLANT " + Quoted(slant) + "\n";
+  s += "SETWIDTH_NAME " + Quoted(setwidth) + "\n";
+  s += "ADD_STYLE_NAME \"\"\n";
   s += "PIXEL_SIZE " + std::to_string(size) + "\n";
-  s += "SPACING \"P\"\n";
+  s += "POINT_SIZE " + pointSize + "\n";
+  s += "RESOLUTION_X 72\n";
+  s += "RESOLUTION_Y 72\n";
+  s += "SPACING " + Quoted(spacing) + "\n";
+  s += "AVERAGE_WIDTH " + std::to_string(averageWidth10) + "\n";
   s += "CHARSET_REGISTRY \"ISO10646\"\n";
   s += "CHARSET_ENCODING \"1\"\n";
+  s += "FONT_ASCENT " + std::to_string(font.ascent) + "\n";
+  s += "FONT_DESCENT " + std::to_string(font.descent) + "\n";
   s += "DEFAULT_CHAR " + std::to_string(unsigned(DefaultChar(font))) + "\n";
   s += "ENDPROPERTIES\n";
   s += "CHARS " + std::to_string(font.glyphs.size()) + "\n";

@@ -48,6 +48,15 @@ struct LeftOutCharacter {
   std::string reason;   // one line for the report, e.g. "no installed face has it"
 };
 
+// How the font that drew the export looks, for formats that name it (BDF's XLFD name and
+// properties).
+struct CollectedStyle {
+  std::string foundry;      // the face's maker ("PfEd", "GOOG"); may be empty
+  bool bold = false;        // drawn bold: a bold face, or a regular one emboldened
+  char slant = 'R';         // 'R' upright, 'I' an italic face, 'O' an upright face slanted
+  int widthClass = 5;       // 1 ultra-condensed .. 5 normal .. 9 ultra-expanded
+};
+
 // Every glyph of one export and the font's line metrics.
 struct CollectedFont {
   std::vector<CollectedGlyph> glyphs;  // sorted by code, each code once
@@ -56,6 +65,7 @@ struct CollectedFont {
   int descent = 0;      // px from the baseline down to the line's bottom, >= 0 (below is positive)
   int lineHeight = 0;   // px from one baseline to the next, >= 0
   std::string family;   // the font family name as the user sees it (any text: sanitise it)
+  CollectedStyle style;  // its look
   std::vector<std::string> faces;          // the faces that drew glyphs, the requested one first
   std::vector<LeftOutCharacter> leftOut;   // characters asked for and left out, by code
 

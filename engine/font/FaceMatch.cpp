@@ -1,6 +1,7 @@
 // Matches a description to a face (fontconfig or a named file) and picks the styles to synthesise.
 #include "engine/font/FaceMatch.h"
 
+#include FT_BDF_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "engine/font/Strikes.h"
@@ -71,6 +72,25 @@ PatternPtr FallbackRequest(const FontDescription& font, bool withFamily) {
   return request;
 }
 
+void DescribeFace(FT_Face face, ResolvedFace& info) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const bool hasOs2 = os2 != nullptr && os2->version != 0xFFFF;
+  info.boldFace = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ||
+                  (hasOs2 && os2->usWeightClass >= 600);
+  info.italicFace = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  if (hasOs2 && os2->usWidthClass >= 1 && os2->usWidthClass <= 9) info.widthClass = os2->usWidthClass;
+  info.foundry.clear();
+  if (hasOs2) {
+    for (const FT_Char c : os2->achVendID)
+      if (c > 0x20 && c < 0x7F) info.foundry += static_cast<char>(c);
+  } else {
+    BDF_PropertyRec property{};
+    if (FT_Get_BDF_Property(face, "FOUNDRY", &property) == 0 &&
+        property.type == BDF_PROPERTY_TYPE_ATOM && property.u.atom != nullptr)
+      info.foundry = property.u.atom;
+  }
+}
+
 MatchedFace MatchFace(FaceCache& faces, const FontDescription& font) {
   MatchedFace matched;
   GlyphSource& primary = matched.source;
@@ -132,6 +152,7 @@ MatchedFace MatchFace(FaceCache& faces, const FontDescription& font) {
     SynthesisFromPattern(match.get(), font.bold, font.italic, primary);
   }
   if (BitmapOnly(primary.face->face)) primary.transform = false;  // strikes take no slant
+  DescribeFace(primary.face->face, matched.info);
   matched.info.syntheticBold = primary.embolden;
   matched.info.syntheticItalic = primary.transform;
   return matched;

@@ -39,6 +39,9 @@ std::string PatternString(FcPattern* p, const char* object);
 // face lighter than demibold and a 0.2 slant on a roman face.
 void SynthesisFromPattern(FcPattern* font, bool wantBold, bool wantItalic, GlyphSource& source);
 
+// Fills the face's own weight, slant, width class and maker into `info`.
+void DescribeFace(FT_Face face, ResolvedFace& info);
+
 // What a description matched, before it is sized.
 struct MatchedFace {
   ResolvedFace info;           // family, style, file, index and the synthesised styles

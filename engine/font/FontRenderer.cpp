@@ -169,6 +169,7 @@ ResolvedFace FontRenderer::FaceInfo(int id) const {
   info.style = entry->face->style_name ? entry->face->style_name : "";
   info.file = entry->file;
   info.index = entry->index;
+  font::DescribeFace(entry->face, info);
   return info;
 }
 

@@ -26,6 +26,11 @@ struct ResolvedFace {
   int index = 0;                 // face index inside the file
   bool syntheticBold = false;    // bold is drawn by emboldening a regular face
   bool syntheticItalic = false;  // italic is drawn by slanting an upright face
+  // What the face says of itself, for formats that name a font's look (BDF's XLFD).
+  bool boldFace = false;    // the face is bold (semibold or heavier)
+  bool italicFace = false;  // the face is italic or oblique
+  int widthClass = 5;       // OS/2 width class: 1 ultra-condensed .. 5 normal .. 9 ultra-expanded
+  std::string foundry = "";  // the maker: OS/2 vendor ID, or a bitmap font's FOUNDRY
 };
 
 // Vertical metrics of a resolved font at its pixel size, in whole pixels.

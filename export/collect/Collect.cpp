@@ -94,6 +94,10 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
   out.descent = std::max(0, metrics.descent);
   out.lineHeight = out.ascent + out.descent;
   out.family = resolved.family;
+  out.style.foundry = resolved.foundry;
+  out.style.bold = resolved.boldFace || resolved.syntheticBold;
+  out.style.slant = resolved.italicFace ? 'I' : resolved.syntheticItalic ? 'O' : 'R';
+  out.style.widthClass = resolved.widthClass;
   result.faces.push_back({resolved, false, 0, 0});
 
   // Each helper thread draws with a renderer of its own (a renderer serves one thread); every

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -91,6 +92,85 @@ TEST(ExportBdfConsumers, BdftopcfAcceptsItAndFreeTypeLoadsThePcf) {
   EXPECT_STREQ(FT_Get_Font_Format(face), "PCF");
   ExpectFaceHolds(face, font, 3, 0x22);
   FT_Done_Face(face);
+}
+
+// The look the BDF names, read back as X and fontconfig read it: FreeType's BDF driver gives
+// the family and style from the properties, fc-query the family, style, spacing and foundry.
+TEST(ExportBdfConsumers, FreeTypeAndFontconfigNameTheFontsLook) {
+  struct Case {
+    const char* name;
+    bool bold;
+    char slant;
+    int advance16;  // 0: the small font's own advances
+    bool inkInCell;
+    const char* style;    // FreeType's and fontconfig's style
+    const char* spacing;  // the SPACING property
+    int fcSpacing;        // fontconfig's spacing: 0 proportional, 100 mono, 110 charcell
+  };
+  const std::vector<Case> cases = {
+      {"regular", false, 'R', 0, false, "Regular", "P", 0},
+      {"bold", true, 'R', 0, false, "Bold", "P", 0},
+      {"italic face", false, 'I', 0, false, "Italic", "P", 0},
+      {"slanted bold", true, 'O', 0, false, "Bold Oblique", "P", 0},
+      {"one advance", false, 'R', 64, false, "Regular", "M", 100},
+      {"one advance, ink in the cell", false, 'R', 64, true, "Regular", "C", 110},
+  };
+  FreeTypeLibrary ft;
+  const fs::path dir = fs::path(::testing::TempDir()) / "export_bdf_names";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CollectedFont font = testing::SmallFont();
+    font.family = "Test Sans-Serif";  // '-' is XLFD's separator: it becomes '_'
+    font.style = {"TEST", c.bold, c.slant, 5};
+    if (c.advance16 != 0)
+      for (CollectedGlyph& g : font.glyphs) g.advance16 = c.advance16;
+    if (c.inkInCell)  // j's ink reaches left of its origin; move it inside the cell
+      for (CollectedGlyph& g : font.glyphs) g.left = std::max(g.left, 0);
+    const std::vector<std::uint8_t> bdf = WriteBdf(font, testing::Options(1)).at(".bdf");
+    const std::string text = testing::Text(bdf);
+    EXPECT_NE(text.find(std::string("\nSPACING \"") + c.spacing + "\"\n"), std::string::npos);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(ft.get(), bdf.data(), FT_Long(bdf.size()), 0, &face), 0);
+    EXPECT_STREQ(face->family_name, "Test Sans_Serif");
+    EXPECT_STREQ(face->style_name, c.style);
+    FT_Done_Face(face);
+
+    // The XLFD name agrees with the properties.
+    const std::string xlfd = std::string("FONT -TEST-Test Sans_Serif-") +
+                             (c.bold ? "Bold" : "Medium") + "-" + c.slant + "-Normal--8-80-72-72-" +
+                             c.spacing + "-";
+    EXPECT_NE(text.find(xlfd), std::string::npos) << text.substr(0, 200);
+
+    const fs::path file = dir / (std::string(c.name) + ".bdf");
+    testing::WriteFile(file.string(), bdf);
+    const fs::path out = dir / "fc-query.txt";
+    const std::string cmd = "fc-query --format '%{family}|%{style}|%{spacing}|%{foundry}' '" +
+                            file.string() + "' > '" + out.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(testing::Text(testing::ReadFile(out.string())),
+              std::string("Test Sans_Serif|") + c.style + "|" +
+                  (c.fcSpacing ? std::to_string(c.fcSpacing) : std::string()) + "|TEST");
+  }
+}
+
+// DEFAULT_CHAR names a glyph the font holds that a reader can show for a missing code: U+FFFD,
+// then '?', then the space.
+TEST(ExportBdfConsumers, DefaultCharIsAReplacementTheFontHolds) {
+  struct Case {
+    std::vector<char32_t> extra;
+    unsigned expected;
+  };
+  for (const Case& c : {Case{{}, 0x20}, Case{{0x3F}, 0x3F}, Case{{0x3F, 0xFFFD}, 0xFFFD}}) {
+    CollectedFont font = testing::SmallFont();
+    for (char32_t code : c.extra) font.glyphs.push_back(testing::MakeGlyph(code, 48, 0, 0, 0, 0, {}));
+    std::sort(font.glyphs.begin(), font.glyphs.end(),
+              [](const CollectedGlyph& a, const CollectedGlyph& b) { return a.code < b.code; });
+    const std::string text = testing::Text(WriteBdf(font, testing::Options(1)).at(".bdf"));
+    EXPECT_NE(text.find("\nDEFAULT_CHAR " + std::to_string(c.expected) + "\n"), std::string::npos)
+        << c.expected;
+  }
 }
 
 }  // namespace

@@ -74,20 +74,31 @@ TEST(ExportBits, PackedLevelsAfterAnyBitOffset) {
 TEST(ExportBdf, SmallFontText) {
   const std::string bdf = Text(WriteBdf(SmallFont(), Options(1)).at(".bdf"));
   // Union box: x from -1 ('j') to 3 ('#', 'j'), y from -2 ('j') to 5 ('!'). Average advance
-  // (3 + 3 + 4 + 3) / 4 = 3.25 px = 33 decipixels. SWIDTH = advance * 1000 / 8.
+  // (3 + 3 + 4 + 3) / 4 = 3.25 px = 33 decipixels. SWIDTH = advance * 1000 / 8. No foundry,
+  // upright, not bold, proportional: the XLFD name's fields are the properties'.
   const std::string want =
       "STARTFONT 2.1\n"
       "COMMENT Test Sans 8 px, 4 glyphs\n"
-      "FONT -Tessarine-Test Sans-Medium-R-Normal--8-80-72-72-P-33-ISO10646-1\n"
+      "FONT --Test Sans-Medium-R-Normal--8-80-72-72-P-33-ISO10646-1\n"
       "SIZE 8 72 72\n"
       "FONTBOUNDINGBOX 4 7 -1 -2\n"
-      "STARTPROPERTIES 7\n"
-      "FONT_ASCENT 6\n"
-      "FONT_DESCENT 2\n"
+      "STARTPROPERTIES 17\n"
+      "FOUNDRY \"\"\n"
+      "FAMILY_NAME \"Test Sans\"\n"
+      "WEIGHT_NAME \"Medium\"\n"
+      "SLANT \"R\"\n"
+      "SETWIDTH_NAME \"Normal\"\n"
+      "ADD_STYLE_NAME \"\"\n"
       "PIXEL_SIZE 8\n"
+      "POINT_SIZE 80\n"
+      "RESOLUTION_X 72\n"
+      "RESOLUTION_Y 72\n"
       "SPACING \"P\"\n"
+      "AVERAGE_WIDTH 33\n"
       "CHARSET_REGISTRY \"ISO10646\"\n"
       "CHARSET_ENCODING \"1\"\n"
+      "FONT_ASCENT 6\n"
+      "FONT_DESCENT 2\n"
       "DEFAULT_CHAR 32\n"
       "ENDPROPERTIES\n"
       "CHARS 4\n"
