@@ -155,6 +155,19 @@ TEST(ExportBdfConsumers, FreeTypeAndFontconfigNameTheFontsLook) {
   }
 }
 
+// mkfontdir lists the font by its XLFD name, as X's font path then offers it.
+TEST(ExportBdfConsumers, MkfontdirListsItByItsName) {
+  CollectedFont font = testing::SmallFont();
+  font.style = {"TEST", true, 'R', 5};
+  const fs::path dir = fs::path(::testing::TempDir()) / "export_mkfontdir";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  testing::WriteFile((dir / "test8.bdf").string(), WriteBdf(font, testing::Options(1)).at(".bdf"));
+  ASSERT_EQ(std::system(("mkfontdir '" + dir.string() + "'").c_str()), 0);
+  EXPECT_EQ(testing::Text(testing::ReadFile((dir / "fonts.dir").string())),
+            "1\ntest8.bdf -test-test sans-bold-r-normal--8-80-72-72-p-33-iso10646-1\n");
+}
+
 // DEFAULT_CHAR names a glyph the font holds that a reader can show for a missing code: U+FFFD,
 // then '?', then the space.
 TEST(ExportBdfConsumers, DefaultCharIsAReplacementTheFontHolds) {
