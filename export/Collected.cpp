@@ -10,6 +10,21 @@ const CollectedGlyph* CollectedFont::Find(char32_t code) const {
   return (it != glyphs.end() && it->code == code) ? &*it : nullptr;
 }
 
+void FitLineToInk(CollectedFont& font) {
+  int ascent = 0, descent = 0;
+  bool inked = false;
+  for (const CollectedGlyph& g : font.glyphs) {
+    if (g.Empty()) continue;
+    ascent = std::max(ascent, g.top);
+    descent = std::max(descent, -g.Bottom());
+    inked = true;
+  }
+  if (!inked) return;
+  font.ascent = ascent;
+  font.descent = descent;
+  font.lineHeight = ascent + descent;
+}
+
 std::string CheckCollectedFont(const CollectedFont& font) {
   if (font.pixelSize <= 0) return "the pixel size is not positive";
   if (font.ascent < 0 || font.descent < 0 || font.lineHeight < 0)

@@ -73,6 +73,12 @@ struct CollectedFont {
   const CollectedGlyph* Find(char32_t code) const;
 };
 
+// Sets the line metrics from the ink of the glyphs: ascent the highest top above the baseline,
+// descent the lowest bottom below it (neither below 0), line height their sum; so a line holds
+// every glyph and no more, as device libraries lay out text. A font whose glyphs have no ink
+// keeps the face's metrics.
+void FitLineToInk(CollectedFont& font);
+
 // Checks the collection's own rules (glyphs sorted and unique, codes at most U+10FFFF,
 // non-negative sizes and advances, pixels sized width * height, metrics non-negative); returns
 // "" when they hold, or a message naming the first glyph or field that breaks them.

@@ -104,3 +104,50 @@ TEST_F(CollectThreads, AFontThatCannotBeOpenedOnAHelperThreadIsThrownToTheCaller
 
 }  // namespace
 }  // namespace tess
+
+namespace tess {
+namespace {
+
+// The line of a font fitted to its glyphs' ink: as high as the highest top, as deep as the
+// lowest bottom, never below the baseline's own line.
+TEST(CollectedLine, FitsTheInkOfTheGlyphs) {
+  struct Case {
+    const char* name;
+    std::vector<CollectedGlyph> glyphs;  // code, advance16, left, top, width, height
+    int ascent, descent;                 // expected
+  };
+  auto glyph = [](char32_t code, int top, int height) {
+    CollectedGlyph g;
+    g.code = code;
+    g.advance16 = 64;
+    g.top = top;
+    g.width = 1;
+    g.height = height;
+    g.pixels.assign(std::size_t(height), 255);
+    return g;
+  };
+  CollectedGlyph space;
+  space.code = 0x20;
+  space.advance16 = 64;
+  const std::vector<Case> cases = {
+      {"above and below", {space, glyph(0x41, 11, 11), glyph(0x67, 8, 11)}, 11, 3},
+      {"all above the baseline", {glyph(0x27, 11, 4), glyph(0x5E, 12, 5)}, 12, 0},
+      {"all below the baseline", {glyph(0x2C, -1, 3)}, 0, 4},
+      {"no ink keeps the face's line", {space}, 20, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CollectedFont font;
+    font.ascent = 20;
+    font.descent = 6;
+    font.lineHeight = 26;
+    font.glyphs = c.glyphs;
+    FitLineToInk(font);
+    EXPECT_EQ(font.ascent, c.ascent);
+    EXPECT_EQ(font.descent, c.descent);
+    EXPECT_EQ(font.lineHeight, c.ascent + c.descent);
+  }
+}
+
+}  // namespace
+}  // namespace tess
