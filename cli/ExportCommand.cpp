@@ -159,19 +159,30 @@ int RunExport(const CLI::App& command, CommonOptions& o) {
   }
 
   // The characters: ranges, a character set and a code page's rows, united.
+  // Characters stored under their own codes, and ranges stored under other codes ("=>").
   std::vector<char32_t> codes;
+  std::vector<MappedRange> moved;
   if (!o.range.empty()) {
-    std::vector<CodePointRange> ranges;
-    if (const std::optional<CodeRangeError> bad = ParseCodeRanges(o.range, ranges)) {
+    std::vector<MappedRange> ranges;
+    if (const std::optional<CodeRangeError> bad = ParseMappedRanges(o.range, ranges)) {
       if (bad->reversed)
         std::cerr << "tessarine-cli: --range " << bad->part << " ends before it starts\n";
+      else if (bad->beyond)
+        std::cerr << "tessarine-cli: --range " << bad->part << " stores characters beyond "
+                     "U+10FFFF\n";
       else
         std::cerr << "tessarine-cli: --range takes hex code points up to 10FFFF (U+ or 0x "
-                     "allowed) or FIRST-LAST ranges such as 20-7E,4E00-9FA5, not '"
+                     "allowed) or FIRST-LAST ranges such as 20-7E,4E00-9FA5, each stored under "
+                     "other codes with =>CODE, not '"
                   << bad->part << "'\n";
       return kExitBadInput;
     }
-    AppendRangeCodes(ranges, codes);
+    for (const MappedRange& range : ranges) {
+      if (range.storedFirst == range.characters.first)
+        AppendRangeCodes({range.characters}, codes);
+      else
+        moved.push_back(range);
+    }
   }
   if (!o.chars.empty()) {
     GenerationOptions generation;
@@ -179,18 +190,26 @@ int RunExport(const CLI::App& command, CommonOptions& o) {
     codes.insert(codes.end(), generation.chars.begin(), generation.chars.end());
   }
   if (!o.codePage.empty()) AddLayoutCharacters(CodePageLayout(o.codePage, settings), codes);
-  if (codes.empty()) {
+  if (codes.empty() && moved.empty()) {
     std::cerr << "tessarine-cli: export needs characters: --range, --chars or --code-page\n";
     return kExitBadInput;
   }
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  std::vector<char32_t> drawn = codes;
+  for (const MappedRange& range : moved) AppendRangeCodes({range.characters}, drawn);
 
   FontRenderer renderer;
   Collection collection;
   try {
     PrintFontLines(renderer, font, settings.addedFonts.get());
-    collection = CollectFont(renderer, font, std::move(codes), settings.addedFonts.get());
+    collection = CollectFont(renderer, font, std::move(drawn), settings.addedFonts.get());
   } catch (const FontError& error) {
     std::cerr << "tessarine-cli: " << error.what() << '\n';
+    return kExitBadInput;
+  }
+  if (const std::string clash = StoreUnderCodes(collection, codes, moved); !clash.empty()) {
+    std::cerr << "tessarine-cli: --range: " << clash << "; nothing was written\n";
     return kExitBadInput;
   }
   const CollectedFont& collected = collection.font;

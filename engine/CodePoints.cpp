@@ -37,24 +37,65 @@ std::optional<char32_t> ParseCodePoint(std::string_view text) {
   return static_cast<char32_t>(value);
 }
 
-std::optional<CodeRangeError> ParseCodeRanges(std::string_view text,
-                                              std::vector<CodePointRange>& ranges) {
+namespace {
+
+// Parses a list, each part by `parse` (which returns its fault, if any).
+template <typename Parse>
+std::optional<CodeRangeError> ParseList(std::string_view text, Parse parse) {
   std::size_t from = 0;
   while (from <= text.size()) {
     std::size_t to = text.find_first_of(",\n", from);
     if (to == std::string_view::npos) to = text.size();
     const std::string_view part = Trim(text.substr(from, to - from));
     from = to + 1;
-    // The dash after the first character: a first code is never empty.
-    const std::size_t dash = part.find('-', 1);
-    const std::optional<char32_t> first = ParseCodePoint(part.substr(0, dash));
-    const std::optional<char32_t> last =
-        dash == std::string_view::npos ? first : ParseCodePoint(part.substr(dash + 1));
-    if (!first || !last) return CodeRangeError{std::string(part), false};
-    if (*last < *first) return CodeRangeError{std::string(part), true};
-    ranges.push_back({*first, *last});
+    if (std::optional<CodeRangeError> bad = parse(part)) return bad;
   }
   return {};
+}
+
+// One range "FIRST-LAST" or "CODE" into `range`; its fault otherwise.
+std::optional<CodeRangeError> ParseRange(std::string_view part, CodePointRange& range) {
+  // The dash after the first character: a first code is never empty.
+  const std::size_t dash = part.find('-', 1);
+  const std::optional<char32_t> first = ParseCodePoint(part.substr(0, dash));
+  const std::optional<char32_t> last =
+      dash == std::string_view::npos ? first : ParseCodePoint(part.substr(dash + 1));
+  if (!first || !last) return CodeRangeError{std::string(part)};
+  if (*last < *first) return CodeRangeError{std::string(part), true};
+  range = {*first, *last};
+  return {};
+}
+
+}  // namespace
+
+std::optional<CodeRangeError> ParseCodeRanges(std::string_view text,
+                                              std::vector<CodePointRange>& ranges) {
+  return ParseList(text, [&](std::string_view part) -> std::optional<CodeRangeError> {
+    CodePointRange range;
+    if (std::optional<CodeRangeError> bad = ParseRange(part, range)) return bad;
+    ranges.push_back(range);
+    return {};
+  });
+}
+
+std::optional<CodeRangeError> ParseMappedRanges(std::string_view text,
+                                                std::vector<MappedRange>& ranges) {
+  return ParseList(text, [&](std::string_view part) -> std::optional<CodeRangeError> {
+    const std::size_t arrow = part.find("=>");
+    MappedRange mapped;
+    std::optional<CodeRangeError> bad = ParseRange(Trim(part.substr(0, arrow)), mapped.characters);
+    if (bad) return CodeRangeError{std::string(part), bad->reversed};
+    mapped.storedFirst = mapped.characters.first;
+    if (arrow != std::string_view::npos) {
+      const std::optional<char32_t> to = ParseCodePoint(part.substr(arrow + 2));
+      if (!to) return CodeRangeError{std::string(part)};
+      if (std::uint64_t{*to} + (mapped.characters.last - mapped.characters.first) > kLastCodePoint)
+        return CodeRangeError{std::string(part), false, true};
+      mapped.storedFirst = *to;
+    }
+    ranges.push_back(mapped);
+    return {};
+  });
 }
 
 void AppendRangeCodes(const std::vector<CodePointRange>& ranges, std::vector<char32_t>& codes) {

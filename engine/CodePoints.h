@@ -6,7 +6,10 @@
 //   code point  = ["U+" | "u+" | "0x" | "0X"] hex digits, at most 10FFFF
 //   range       = code point | code point "-" code point   (first <= last)
 //   list        = range { ("," | newline) range }
-// Spaces around each part are ignored. Examples: "41", "U+4E00-U+9FA5", "20-7E,A0-FF".
+//   mapped list = mapped { ("," | newline) mapped },  mapped = range ["=>" code point]
+// Spaces around each part are ignored. Examples: "41", "U+4E00-U+9FA5", "20-7E,A0-FF"; in a
+// mapped list "1F450-1F470=>F005" stores the characters 1F450..1F470 under F005..F025 (the
+// syntax lv_font_conv's --range takes, with hex numbers).
 #pragma once
 
 #include <optional>
@@ -38,12 +41,24 @@ std::optional<char32_t> ParseCodePoint(std::string_view text);
 struct CodeRangeError {
   std::string part;
   bool reversed = false;  // a range whose last code comes before its first; else not a code
+  bool beyond = false;    // a mapped range whose last code would lie beyond U+10FFFF
 };
 
 // Appends the ranges of a list to `ranges`, in the order written. Nothing on success; the
 // first part that is not a range otherwise (`ranges` then holds the ones before it).
 std::optional<CodeRangeError> ParseCodeRanges(std::string_view text,
                                               std::vector<CodePointRange>& ranges);
+
+// Characters and the codes their glyphs are stored under: character c of `characters` under
+// storedFirst + (c - characters.first).
+struct MappedRange {
+  CodePointRange characters;
+  char32_t storedFirst = 0;
+  bool operator==(const MappedRange&) const = default;
+};
+// ParseCodeRanges for a mapped list: a range without "=>" is stored under its own codes.
+std::optional<CodeRangeError> ParseMappedRanges(std::string_view text,
+                                                std::vector<MappedRange>& ranges);
 
 // Appends every code point of `ranges` to `codes`.
 void AppendRangeCodes(const std::vector<CodePointRange>& ranges, std::vector<char32_t>& codes);

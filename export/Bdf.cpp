@@ -119,6 +119,8 @@ ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options) {
   s += "FONT -" + foundry + "-" + family + "-" + weight + "-" + slant + "-" + setwidth + "--" +
        std::to_string(size) + "-" + pointSize + "-72-72-" + spacing + "-" +
        std::to_string(averageWidth10) + "-ISO10646-1\n";
+  if (const std::string moved = StoredUnderOtherCodes(font, "COMMENT   "); !moved.empty())
+    s += "COMMENT Stored under other codes (code <- character):\n" + moved;
   s += "SIZE " + std::to_string(size) + " 72 72\n";
   s += "FONTBOUNDINGBOX " + std::to_string(maxX - minX) + " " + std::to_string(maxY - minY) + " " +
        std::to_string(minX) + " " + std::to_string(minY) + "\n";

@@ -17,7 +17,10 @@ namespace tess {
 
 // One glyph as drawn once: its advance, its ink box and the box's grey pixels.
 struct CollectedGlyph {
-  char32_t code = 0;          // Unicode code point
+  char32_t code = 0;          // the code the font stores it under: its Unicode code point, or
+                              // another code a mapped range gave it
+  char32_t drawn = 0;         // the character drawn when it is stored under another code; 0
+                              // when the code is the character
   int advance16 = 0;          // pen advance in 1/16 px, >= 0
   int left = 0;               // px from the origin to the box's left edge, right positive
   int top = 0;                // px from the baseline up to the box's top edge, up positive
@@ -26,6 +29,8 @@ struct CollectedGlyph {
   std::vector<std::uint8_t> pixels;  // width * height grey values, rows from the top, each
                                      // row from the left; 0 no ink, 255 full ink
 
+  // The character the glyph shows: `drawn`, or the code itself.
+  char32_t Character() const { return drawn != 0 ? drawn : code; }
   // The box's bottom edge in px above the baseline (top - height; negative below it).
   int Bottom() const { return top - height; }
   // The advance in whole px, rounded half up: (advance16 + 8) / 16.

@@ -173,6 +173,30 @@ void Append(std::vector<std::uint8_t>& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
 }
 
+std::string StoredUnderOtherCodes(const CollectedFont& font, std::string_view lead) {
+  std::string text;
+  int onLine = 0;
+  for (const CollectedGlyph& g : font.glyphs) {
+    if (g.drawn == 0) continue;
+    if (onLine == 8) {
+      text += ",\n";
+      onLine = 0;
+    }
+    text += onLine == 0 ? std::string(lead) : std::string(", ");
+    text += CodePointName(g.code) + " <- " + CodePointName(g.drawn);
+    ++onLine;
+  }
+  return text.empty() ? text : text + "\n";
+}
+
+std::string GlyphLabel(const CollectedGlyph& glyph, char quote) {
+  std::string label = CodePointName(glyph.code);
+  if (glyph.drawn != 0) label += " <- " + CodePointName(glyph.drawn);
+  const std::string text = GlyphCommentText(glyph.Character());
+  if (!text.empty()) label += std::string(" ") + quote + text + quote;
+  return label;
+}
+
 std::string GlyphCommentText(char32_t code) {
   // The space shows nothing; '/', '*' and '\\' could end the comment or splice its line.
   if (!IsPrintable(code) || code == ' ' || code == '/' || code == '*' || code == '\\') return "";

@@ -74,5 +74,13 @@ void Append(std::vector<std::uint8_t>& out, std::string_view text);
 // A character for a comment naming a glyph: the UTF-8 of `code` when printable and safe,
 // otherwise "".
 std::string GlyphCommentText(char32_t code);
+// The glyphs stored under another code than their character's, for a comment: lines of
+// "U+F005 <- U+1F450, U+F006 <- U+1F451, ..." (at most eight a line), each line starting with
+// `lead`; "" when every glyph is stored under its own code.
+std::string StoredUnderOtherCodes(const CollectedFont& font, std::string_view lead);
+// A comment's name of a glyph: its code, the character it shows when stored under another
+// code, and that character in `quote`s where it can be shown: "U+0041 'A'",
+// "U+F005 <- U+1F450 '...'".
+std::string GlyphLabel(const CollectedGlyph& glyph, char quote);
 
 }  // namespace tess::exportdetail

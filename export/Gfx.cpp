@@ -6,7 +6,11 @@
 // font lacks is an empty glyph): bitmap offset, width, height, x advance, x offset (box left
 // from the origin), y offset (box top from the baseline, y DOWN, so negative above it);
 // Name, the GFXfont: bitmaps, glyphs, first and last code, y advance (the line height).
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#include "engine/Hex.h"
 
 #include "export/ExportCommon.h"
 #include "export/Writers.h"
@@ -22,6 +26,39 @@ namespace {
                          " exceeds it");
 }
 
+// The characters stored above 0xFF, each moved to a free code below 0x100 (from the first
+// free code after the highest code below it on), as --range's "CHARACTERS=>CODE" items with
+// consecutive runs joined: "100-10F=>7F,4E2D=>8F". Empty when the free codes are too few.
+std::string MappingBelow100(const CollectedFont& font) {
+  std::vector<bool> used(0x100, false);
+  char32_t next = 0x20;
+  std::vector<char32_t> above;  // the characters of the glyphs stored above 0xFF
+  for (const CollectedGlyph& g : font.glyphs) {
+    if (g.code <= 0xFF) {
+      used[g.code] = true;
+      next = std::max<char32_t>(next, g.code + 1);
+    } else {
+      above.push_back(g.Character());
+    }
+  }
+  std::vector<char32_t> free;
+  for (char32_t c = next; c < 0x100 && free.size() < above.size(); ++c)
+    if (!used[c]) free.push_back(c);
+  for (char32_t c = 0x20; c < next && free.size() < above.size(); ++c)
+    if (!used[c]) free.push_back(c);
+  if (free.size() < above.size()) return {};
+  std::sort(free.begin(), free.end());
+  std::string items;
+  for (std::size_t i = 0; i < above.size();) {
+    std::size_t j = i + 1;
+    while (j < above.size() && above[j] == above[j - 1] + 1 && free[j] == free[j - 1] + 1) ++j;
+    items += (items.empty() ? "" : ",") + Hex(above[i], 1) +
+             (j - i > 1 ? "-" + Hex(above[j - 1], 1) : "") + "=>" + Hex(free[i], 1);
+    i = j;
+  }
+  return items;
+}
+
 }  // namespace
 
 ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options) {
@@ -30,6 +67,20 @@ ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options) {
   CheckCName(options.name);
   CheckCollection(font);
   if (font.glyphs.empty()) throw ExportLimitError("Adafruit GFX needs at least one glyph");
+  // Adafruit_GFX reads a font's first and last code with pgm_read_byte: a code above 0xFF
+  // makes `last` wrap, and the library then draws nothing of the font.
+  if (font.glyphs.back().code > 0xFF) {
+    const std::string mapping = MappingBelow100(font);
+    throw ExportLimitError(
+        "Adafruit GFX holds codes up to U+00FF: Adafruit_GFX reads a font's first and last "
+        "code as bytes (pgm_read_byte), so a font reaching " +
+        CodePointName(font.glyphs.back().code) + " draws nothing; " +
+        (mapping.empty() ? std::string("keep at most 224 characters and store those above "
+                                       "U+00FF under free codes below 0x100 (--range "
+                                       "CHARACTERS=>CODE)")
+                         : "store the characters above U+00FF under free codes below 0x100, "
+                           "e.g. --range " + mapping));
+  }
   if (font.lineHeight > 255)
     throw ExportLimitError("Adafruit GFX holds a line height (yAdvance) up to 255 px, not " +
                            std::to_string(font.lineHeight));
@@ -37,7 +88,6 @@ ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options) {
   // Limits in code order, before any byte is made.
   std::size_t bytes = 0;
   for (const CollectedGlyph& g : font.glyphs) {
-    if (g.code > 0xFFFF) Refuse("codes up to U+FFFF", g.code);
     if (g.AdvancePixels() > 255) Refuse("x advances up to 255 px (8 bits)", g.code);
     if (g.Empty()) continue;
     if (g.width > 255 || g.height > 255) Refuse("glyph sizes up to 255 px (8 bits)", g.code);
@@ -66,6 +116,8 @@ ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options) {
        std::to_string(font.pixelSize) + " px, " + std::to_string(font.glyphs.size()) + " glyphs, " +
        std::to_string(bitmap.size()) + " bitmap bytes.\n";
   if (!options.source.empty()) s += " * Made from: " + CCommentText(options.source) + "\n";
+  if (const std::string moved = StoredUnderOtherCodes(font, " *   "); !moved.empty())
+    s += " * Stored under other codes (code <- character):\n" + moved;
   s += " * Include it after Adafruit_GFX.h and select it with display.setFont(&" + n + "). */\n";
   s += "#pragma once\n\n"
        "#ifndef PROGMEM\n"
@@ -75,9 +127,7 @@ ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options) {
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const std::size_t end = i + 1 < offsets.size() ? offsets[i + 1] : bitmap.size();
     if (end == offsets[i]) continue;
-    std::string label = CodePointName(font.glyphs[i].code);
-    const std::string text = GlyphCommentText(font.glyphs[i].code);
-    if (!text.empty()) label += " '" + text + "'";
+    const std::string label = GlyphLabel(font.glyphs[i], '\'');
     s += "    /* " + label + " */\n" +
          CByteLines(bitmap.data() + offsets[i], end - offsets[i], 16, "    ");
   }

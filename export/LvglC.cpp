@@ -16,17 +16,6 @@ namespace tess {
 
 using namespace exportdetail;
 
-namespace {
-
-std::string GlyphLabel(char32_t code) {
-  std::string label = CodePointName(code);
-  const std::string text = GlyphCommentText(code);
-  if (!text.empty()) label += " \"" + text + "\"";
-  return label;
-}
-
-}  // namespace
-
 ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) {
   CheckLvglOptions(font, options, "lvgl");
 
@@ -46,6 +35,8 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
        " bit(s) per pixel" + (options.compress ? ", compressed" : "") + ", " +
        std::to_string(font.glyphs.size()) + " glyphs.\n";
   if (!options.source.empty()) s += " * Made from: " + CCommentText(options.source) + "\n";
+  if (const std::string moved = StoredUnderOtherCodes(font, " *   "); !moved.empty())
+    s += " * Stored under other codes (code <- character):\n" + moved;
   s += " * Declare it with LV_FONT_DECLARE(" + n + "); and use it as &" + n + ". */\n\n";
   s +=
       "#ifdef __has_include\n"
@@ -84,7 +75,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
     const std::size_t start = fields[i].bitmapIndex;
     const std::size_t end = i + 1 < fields.size() ? fields[i + 1].bitmapIndex : bitmap.size();
     if (end == start) continue;
-    s += "    /* " + GlyphLabel(font.glyphs[i].code) + " */\n";
+    s += "    /* " + GlyphLabel(font.glyphs[i], '"') + " */\n";
     s += CByteLines(bitmap.data() + start, end - start, 16, "    ");
   }
   if (bitmap.empty()) s += "    0x00 /* no glyph has pixels */\n";
@@ -101,7 +92,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
                 ".ofs_x = %d, .ofs_y = %d}",
                 static_cast<unsigned long long>(f.bitmapIndex), f.advance16, f.boxW, f.boxH,
                 f.ofsX, f.ofsY);
-    s += " /* " + GlyphLabel(font.glyphs[i].code) + " */,\n";
+    s += " /* " + GlyphLabel(font.glyphs[i], '"') + " */,\n";
   }
   s += "};\n\n";
 

@@ -268,6 +268,8 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
        std::to_string(font.pixelSize) + " px, " + std::to_string(font.glyphs.size()) +
        " glyphs, " + std::to_string(out.size()) + " bytes.\n";
   if (!options.source.empty()) s += " * Made from: " + CCommentText(options.source) + "\n";
+  if (const std::string moved = StoredUnderOtherCodes(font, " *   "); !moved.empty())
+    s += " * Stored under other codes (code <- character):\n" + moved;
   s += " * Declare it with: extern const uint8_t " + n + "[];\n"
        " * and select it with u8g2_SetFont(&u8g2, " + n + ") or u8g2.setFont(" + n + "). */\n\n";
   s += "#include <stdint.h>\n"

@@ -163,4 +163,50 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
   return result;
 }
 
+std::string StoreUnderCodes(Collection& collection, const std::vector<char32_t>& ownCodes,
+                            const std::vector<MappedRange>& moved) {
+  if (moved.empty()) return {};  // every character stays under its own code
+  struct Stored {
+    char32_t code;
+    std::size_t glyph;  // index into the collection's glyphs
+  };
+  const std::vector<CollectedGlyph>& glyphs = collection.font.glyphs;
+  std::vector<Stored> stored;
+  stored.reserve(glyphs.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const char32_t c = glyphs[i].code;
+    if (std::binary_search(ownCodes.begin(), ownCodes.end(), c)) stored.push_back({c, i});
+    for (const MappedRange& range : moved)
+      if (c >= range.characters.first && c <= range.characters.last)
+        stored.push_back({range.storedFirst + (c - range.characters.first), i});
+  }
+  std::sort(stored.begin(), stored.end(), [](const Stored& a, const Stored& b) {
+    return a.code != b.code ? a.code < b.code : a.glyph < b.glyph;
+  });
+  stored.erase(std::unique(stored.begin(), stored.end(),
+                           [](const Stored& a, const Stored& b) {
+                             return a.code == b.code && a.glyph == b.glyph;
+                           }),
+               stored.end());
+  for (std::size_t k = 1; k < stored.size(); ++k)
+    if (stored[k].code == stored[k - 1].code)
+      return CodePointName(stored[k].code) + " is asked for two characters, " +
+             CodePointName(glyphs[stored[k - 1].glyph].code) + " and " +
+             CodePointName(glyphs[stored[k].glyph].code);
+
+  std::vector<CollectedGlyph> out;
+  std::vector<int> faces;
+  out.reserve(stored.size());
+  faces.reserve(stored.size());
+  for (const Stored& s : stored) {
+    CollectedGlyph& g = out.emplace_back(glyphs[s.glyph]);
+    if (s.code != g.code) g.drawn = g.code;
+    g.code = s.code;
+    faces.push_back(collection.glyphFace[s.glyph]);
+  }
+  collection.font.glyphs = std::move(out);
+  collection.glyphFace = std::move(faces);
+  return {};
+}
+
 }  // namespace tess

@@ -49,4 +49,12 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
                        std::vector<char32_t> codes, const FontPlan* plan = nullptr,
                        unsigned threads = 0);
 
+// Stores the collected glyphs under the codes asked for: each character under its own code when
+// `ownCodes` (ascending) holds it, and under code storedFirst + (c - first) for each range of
+// `moved` that holds it (the glyph's `drawn` then names the character). Glyphs stay sorted by
+// code. Returns "" or, when two characters are asked under one code, a message naming both
+// (the collection is then left as it was).
+std::string StoreUnderCodes(Collection& collection, const std::vector<char32_t>& ownCodes,
+                            const std::vector<MappedRange>& moved);
+
 }  // namespace tess

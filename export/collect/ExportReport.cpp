@@ -59,14 +59,15 @@ std::string ExportReportJson(const Collection& collection, const ExportOptions& 
   text += ",\n  \"glyphs\": [";
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const CollectedGlyph& g = font.glyphs[i];
-    const ordered_json line = {{"code", CodePointName(g.code)},
-                               {"char", CharText(g.code)},
-                               {"advance16", g.advance16},
+    ordered_json line = {{"code", CodePointName(g.code)}, {"char", CharText(g.Character())}};
+    // A glyph stored under another code names the character it shows.
+    if (g.drawn != 0) line["character"] = CodePointName(g.drawn);
+    line.update(ordered_json{{"advance16", g.advance16},
                                {keys::kLeft, g.left},
                                {keys::kTop, g.top},
                                {keys::kWidth, g.width},
                                {keys::kHeight, g.height},
-                               {keys::kFace, collection.glyphFace.at(i)}};
+                             {keys::kFace, collection.glyphFace.at(i)}});
     text += (i == 0 ? "\n    " : ",\n    ") +
             line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,78 @@ TEST_F(ExportCliTest, RangePrefixesWriteTheSameFont) {
   EXPECT_FALSE(plain.empty());
   EXPECT_EQ(Slurp(dir + "/f1.bin"), plain);
   EXPECT_EQ(Slurp(dir + "/f2.bin"), plain);
+}
+
+// A range stored under other codes ("=>", lv_font_conv's syntax): every format holds the
+// character's glyph under the new code, and says which character it is.
+TEST_F(ExportCliTest, MappedRangesAreStoredUnderTheirNewCodes) {
+  constexpr const char* kDroid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+  if (!fs::exists(kDroid)) GTEST_SKIP() << kDroid << " is not installed";
+  // 文 (U+6587) drawn alone, as the reference for the glyph stored under U+0080.
+  ASSERT_EQ(Run({"export", "--to", "bdf", "--font-file", kDroid, "--height", "16", "--range",
+                 "6587", "--out", "ref"})
+                .exitCode,
+            0);
+  std::string error;
+  const auto ref = tess::inspect::ReadBdf(Slurp(dir + "/ref.bdf"), error);
+  ASSERT_TRUE(ref) << error;
+  const tess::inspect::FontFileGlyph* wen = ref->Find(0x6587);
+  ASSERT_NE(wen, nullptr);
+
+  struct Case {
+    const char* to;
+    const char* file;
+    const char* label;  // how a C comment names the stored glyph; "" for a binary file
+  };
+  for (const Case& c : {Case{"bdf", "m.bdf", "COMMENT   U+0080 <- U+6587"},
+                        Case{"lvgl-bin", "m.bin", ""},
+                        Case{"lvgl", "m.c", "/* U+0080 <- U+6587 \"\xE6\x96\x87\" */"},
+                        Case{"u8g2", "m.c", " *   U+0080 <- U+6587"},
+                        Case{"gfx", "m.h", "/* U+0080 <- U+6587 '\xE6\x96\x87' */"}}) {
+    SCOPED_TRACE(c.to);
+    const RunResult r = Run({"export", "--to", c.to, "--font-file", kDroid, "--height", "16",
+                             "--range", "41-5A,6587=>80", "--out", "m", "--report", "r.json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Glyphs: 27 "), std::string::npos) << r.out;
+    const std::string bytes = Slurp(dir + "/" + c.file);
+    if (*c.label) {
+      EXPECT_NE(bytes.find(c.label), std::string::npos) << bytes.substr(0, 1500);
+    }
+    std::optional<tess::inspect::FontFile> read;
+    if (std::string(c.to) == "bdf") read = tess::inspect::ReadBdf(bytes, error);
+    if (std::string(c.to) == "lvgl-bin")
+      read = tess::inspect::ReadLvglBin({bytes.begin(), bytes.end()}, error);
+    if (read) {
+      EXPECT_EQ(read->Find(0x6587), nullptr);
+      const tess::inspect::FontFileGlyph* stored = read->Find(0x80);
+      ASSERT_NE(stored, nullptr);
+      EXPECT_EQ(stored->width, wen->width);
+      EXPECT_EQ(stored->height, wen->height);
+      if (std::string(c.to) == "bdf") {
+        EXPECT_EQ(stored->grey, wen->grey);
+      }
+    }
+    const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/r.json"));
+    const nlohmann::json& last = report["glyphs"].back();
+    EXPECT_EQ(last["code"], "U+0080");
+    EXPECT_EQ(last["character"], "U+6587");
+    EXPECT_EQ(last["char"], "\xE6\x96\x87");
+  }
+  // Two characters asked under one code are refused before anything is written.
+  const RunResult clash = Run({"export", "--to", "bdf", "--font-file", kDroid, "--range",
+                               "41-5A,6587=>41", "--out", "clash"});
+  EXPECT_EQ(clash.exitCode, 3);
+  EXPECT_NE(clash.err.find("U+0041 is asked for two characters, U+0041 and U+6587"),
+            std::string::npos)
+      << clash.err;
+  EXPECT_FALSE(fs::exists(dir + "/clash.bdf"));
+  // Adafruit GFX refuses a code above 0xFF and shows a mapping that would fit.
+  const RunResult gfx = Run({"export", "--to", "gfx", "--font-file", kDroid, "--range",
+                             "41-5A,6587", "--out", "g"});
+  EXPECT_EQ(gfx.exitCode, 3);
+  EXPECT_NE(gfx.err.find("Adafruit GFX holds codes up to U+00FF"), std::string::npos) << gfx.err;
+  EXPECT_NE(gfx.err.find("e.g. --range 6587=>5B"), std::string::npos) << gfx.err;
+  EXPECT_FALSE(fs::exists(dir + "/g.h"));
 }
 
 // An added font is resolved as the main font is, and its substitute is said the same way.
@@ -118,13 +191,17 @@ TEST_F(ExportCliTest, EachFormatWritesItsFile) {
   struct Case {
     const char* to;
     const char* file;
+    const char* hanzi;  // how the two hanzi come in: Adafruit_GFX reads only 8-bit codes
   };
-  for (const Case& c : {Case{"lvgl", "m.c"}, Case{"lvgl-bin", "m.bin"}, Case{"bdf", "m.bdf"},
-                        Case{"u8g2", "m.c"}, Case{"gfx", "m.h"}}) {
+  for (const Case& c : {Case{"lvgl", "m.c", "--chars"}, Case{"lvgl-bin", "m.bin", "--chars"},
+                        Case{"bdf", "m.bdf", "--chars"}, Case{"u8g2", "m.c", "--chars"},
+                        Case{"gfx", "m.h", "--range"}}) {
     SCOPED_TRACE(c.to);
     fs::remove_all(dir + "/m.c");
+    const bool chars = std::string(c.hanzi) == "--chars";
     const RunResult r = Run({"export", "--to", c.to, "--font-file", kDejaVu, "--range", "20-7E",
-                             "--chars", "menu.txt", "--height", "14", "--out", "m"});
+                             c.hanzi, chars ? "menu.txt" : "8BBE=>80,7F6E=>81", "--height", "14",
+                             "--out", "m"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir + "/" + c.file));
     EXPECT_NE(r.out.find("Glyphs: 97"), std::string::npos) << r.out;

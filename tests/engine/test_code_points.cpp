@@ -90,6 +90,47 @@ TEST(CodePoints, ListsOfRanges) {
   }
 }
 
+TEST(CodePoints, MappedLists) {
+  struct Case {
+    const char* text;
+    std::vector<MappedRange> ranges;  // on success
+    const char* badPart;              // nullptr on success
+    bool reversed = false;
+    bool beyond = false;
+  };
+  const std::vector<Case> cases = {
+      {"1F450-1F470=>F005", {{{0x1F450, 0x1F470}, 0xF005}}, nullptr},
+      // lv_font_conv's reading: "=>" belongs to the part it ends, not to the whole list.
+      {"4E2D,6587=>80", {{{0x4E2D, 0x4E2D}, 0x4E2D}, {{0x6587, 0x6587}, 0x80}}, nullptr},
+      {"U+20-U+7E, 0x100 => 0x7F", {{{0x20, 0x7E}, 0x20}, {{0x100, 0x100}, 0x7F}}, nullptr},
+      {"41-42=>10FFFE", {{{0x41, 0x42}, 0x10FFFE}}, nullptr},
+      // Refused.
+      {"41-43=>10FFFE", {}, "41-43=>10FFFE", false, true},
+      {"42-41=>80", {}, "42-41=>80", true},
+      {"41=>", {}, "41=>"},
+      {"=>41", {}, "=>41"},
+      {"41=>42=>43", {}, "41=>42=>43"},
+      {"41=>110000", {}, "41=>110000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.text + "'");
+    std::vector<MappedRange> ranges;
+    const std::optional<CodeRangeError> bad = ParseMappedRanges(c.text, ranges);
+    if (c.badPart == nullptr) {
+      EXPECT_FALSE(bad) << bad->part;
+      EXPECT_EQ(ranges, c.ranges);
+    } else {
+      ASSERT_TRUE(bad);
+      EXPECT_EQ(bad->part, c.badPart);
+      EXPECT_EQ(bad->reversed, c.reversed);
+      EXPECT_EQ(bad->beyond, c.beyond);
+    }
+  }
+  // A plain list takes no mapping.
+  std::vector<CodePointRange> plain;
+  EXPECT_TRUE(ParseCodeRanges("41=>80", plain));
+}
+
 TEST(CodePoints, NamesAndPrintableCharacters) {
   EXPECT_EQ(CodePointName(0x41), "U+0041");
   EXPECT_EQ(CodePointName(0x4E00), "U+4E00");

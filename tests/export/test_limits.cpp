@@ -63,8 +63,15 @@ TEST(ExportLimits, EachLimitRefusedWithItsMessage) {
        "Adafruit GFX holds y offsets from -128 to 127 px (8 bits); U+0070 exceeds it"},
       {"gfx advance", WriteGfx, [] { return With({Box(0x70, 0, 1, 1, 1, 256 * 16)}); }, one,
        "Adafruit GFX holds x advances up to 255 px (8 bits); U+0070 exceeds it"},
-      {"gfx code", WriteGfx, [] { return With({Box(0x10000, 0, 1, 1, 1)}); }, one,
-       "Adafruit GFX holds codes up to U+FFFF; U+10000 exceeds it"},
+      // Adafruit_GFX reads first and last as bytes: a code above 0xFF is refused, with a
+      // mapping onto the free codes after the font's last code below 0x100 (0x6A, 'j').
+      {"gfx code", WriteGfx, [] { return With({Box(0x100, 0, 1, 1, 1)}); }, one,
+       "Adafruit GFX holds codes up to U+00FF"},
+      {"gfx code mapping", WriteGfx,
+       [] { return With({Box(0x100, 0, 1, 1, 1), Box(0x101, 0, 1, 1, 1), Box(0x4E2D, 0, 1, 1, 1)}); },
+       one, "--range 100-101=>6B,4E2D=>6D"},
+      {"gfx code beyond 16 bits", WriteGfx, [] { return With({Box(0x10000, 0, 1, 1, 1)}); }, one,
+       "a font reaching U+10000 draws nothing"},
       {"u8g2 code", WriteU8g2, [] { return With({Box(0x4E00, 0, 1, 1, 1), Box(0x1F600, 0, 1, 1, 1)}); },
        one, "u8g2 holds codes up to U+FFFF; U+1F600 exceeds it"},
       {"u8g2 glyph bytes", WriteU8g2,
