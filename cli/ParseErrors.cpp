@@ -4,28 +4,12 @@
 #include <cctype>
 #include <iostream>
 
+#include "engine/Nearest.h"
 #include "output/ReadFile.h"
 
 namespace tess::cli {
 
 namespace {
-
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                        std::tolower(static_cast<unsigned char>(b[j - 1]));
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 std::string DidYouMean(std::string_view typed, const std::vector<std::string>& names) {
   const std::string nearest = NearestName(typed, names);
@@ -44,18 +28,8 @@ std::vector<std::string> OptionNames(const CLI::App& command, const CLI::App& pr
 }  // namespace
 
 std::string NearestName(std::string_view typed, const std::vector<std::string>& names) {
-  std::string best;
-  std::size_t bestDistance = std::string::npos;
-  for (const std::string& name : names) {
-    const std::size_t distance = EditDistance(typed, name);
-    if (distance < bestDistance) {
-      best = name;
-      bestDistance = distance;
-    }
-  }
-  const std::size_t longer = std::max(typed.size(), best.size());
-  if (best.empty() || bestDistance > std::max<std::size_t>(2, longer / 3)) return {};
-  return best;
+  const std::vector<std::string> nearest = NearestNames(typed, names, 1);
+  return nearest.empty() ? std::string() : nearest.front();
 }
 
 int ReportParseError(CLI::App& app, const CLI::ParseError& error,

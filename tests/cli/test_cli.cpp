@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"export_gfx_bitmap_limit",
                     {"export", "--to", "gfx", "--font-file",
                      "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "--range",
-                     "4E00-5FFF", "--height", "16", "--out", "f"},
+                     "4E00-4EDE=>21", "--height", "64", "--out", "f"},
                     3,
                     "Adafruit GFX holds 65535 bytes of bitmaps"},
         FailureCase{"export_u8g2_code_limit",
