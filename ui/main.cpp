@@ -1,5 +1,6 @@
 // tessarine: the window. Creates the main window, shows it and runs the event loop until it
-// closes.
+// closes. `tessarine --version` and `--help` print and exit without opening the window (and
+// without a display).
 //
 // Hidden option for checking the layout on a display without a desktop:
 //   tessarine --screenshot FILE   shows the window, saves a PNG of the whole screen to FILE
@@ -11,12 +12,39 @@
 #include <QStringList>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "tessarine/Version.h"
 #include "ui/Unit1.h"
 
 namespace {
+
+constexpr const char* kHelp =
+    "Usage: tessarine [--version] [--help]\n"
+    "\n"
+    "Opens the Tessarine window: an installed font drawn into bitmap font libraries (GB2312,\n"
+    "ASCII, a Unicode range) with a live preview of the cell.\n"
+    "\n"
+    "The command line, tessarine-cli, does the same and more (GBK and BIG5 libraries, pixel\n"
+    "formats, C headers, fonts for LVGL, BDF, u8g2 and Adafruit GFX, the inspector):\n"
+    "run tessarine-cli --help.\n";
+
+// --version and --help are answered before Qt starts, so that they need no display.
+bool AnsweredWithoutWindow(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("tessarine %s\n", tess::kVersion);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kHelp, stdout);
+      return true;
+    }
+  }
+  return false;
+}
 
 void ReportError(const char* text) {
   QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), QString::fromUtf8(text));
@@ -25,6 +53,7 @@ void ReportError(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnsweredWithoutWindow(argc, argv)) return 0;
   QApplication app(argc, argv);
   std::signal(SIGXFSZ, SIG_IGN);  // a write past the file size limit fails (EFBIG) and is undone
   QApplication::setApplicationName("Tessarine");

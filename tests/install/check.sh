@@ -101,6 +101,13 @@ prefix)
   cmp -s "$work/installed.bin" "$work/built.bin" || fail "the installed and built records differ"
   if [[ $with_ui == ON ]]; then
     [[ -x $prefix/bin/tessarine ]] || fail "bin/tessarine is not executable"
+    # --version and --help answer without a window: with no display to open one on, Qt would
+    # fail to start.
+    got=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/tessarine" --version) ||
+      fail "tessarine --version failed without a display"
+    [[ $got == "tessarine $version" ]] || fail "tessarine --version printed '$got'"
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/tessarine" --help |
+      grep -q '^Usage: tessarine' || fail "tessarine --help printed no usage"
     QT_QPA_PLATFORM=offscreen timeout 60 "$prefix/bin/tessarine" --screenshot "$work/window.png" ||
       fail "the installed window did not start and close"
     [[ -s $work/window.png ]] || fail "the installed window saved no screenshot"
