@@ -189,6 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"inspect", "F.bin", "--layuot", "gbk"},
                     109,
                     "inspect takes no option --layuot; did you mean --layout?"},
+        // "--out=F" holds its value: the next word is an option of its own, and named.
+        FailureCase{"unknown_option_after_an_option_with_its_value",
+                    {"gb2312", "--out=F", "--Heigth", "20"},
+                    109,
+                    "tessarine-cli: gb2312 takes no option --Heigth; did you mean --height?\n"},
         FailureCase{"cell_size_missing_names_the_option",
                     {"ascii", "--cell", "16x", "--out", "A"},
                     3,

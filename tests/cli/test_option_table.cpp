@@ -14,6 +14,7 @@
 #include "cli/Documentation.h"
 #include "cli/OptionTable.h"
 #include "cli/Options.h"
+#include "cli/SettingsFile.h"
 
 namespace tess::cli {
 namespace {
@@ -227,6 +228,36 @@ TEST(OptionTable, InspectChecksTheGeneratorsChoicesAndReadsTheirReportKeys) {
   for (const OptionSpec& entry : OptionTable()) {
     if ((entry.commands & kInspectCommand) == 0) continue;
     EXPECT_TRUE(options.count(ReportKey(entry))) << entry.name;
+  }
+}
+
+// --save-config writes what differs from the defaults, each under its place, and never
+// --replace: a settings file run again would drop the content of the library it appends to.
+TEST(OptionTable, SavedSettingsHoldWhatWasGivenButNeverReplace) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;  // each a whole line of the file
+  };
+  const Case cases[] = {
+      {{"gb2312", "--out", "lib", "--replace", "--height", "20"},
+       {"height = 20", "[gb2312]", "out = \"lib\""}},
+      {{"unicode", "--replace", "--fit", "--start", "4E00", "--end", "4E10", "--out", "u"},
+       {"[unicode]", "start = \"4E00\"", "end = \"4E10\"", "fit = true", "out = \"u\""}},
+      {{"ascii", "--replace", "--out", "a", "--format", "mono"}, {"format = \"mono\"", "out = \"a\""}},
+      {{"big5", "--out", "b", "--replace", "--no-bold"}, {"bold = false", "out = \"b\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args, " "));
+    Program program;
+    ASSERT_TRUE(program.Parse(c.args));
+    ASSERT_TRUE(program.o.replace);
+    std::string text, error;
+    ASSERT_TRUE(SettingsFileText(*program.app.get_subcommand(c.args.front()), program.o, text,
+                                 error))
+        << error;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(("\n" + text).find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("replace"), std::string::npos) << text;
   }
 }
 

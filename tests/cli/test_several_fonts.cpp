@@ -162,6 +162,14 @@ TEST_F(SeveralFontsTest, SettingsFileErrorsNameTheKeyAndTheLine) {
        "s.toml, line 2: section [\\x01\\xFF\\xFE] is not a command"},
       {"value of junk bytes", "out = \"M\"\nheight = \x80\x1B\n",
        "s.toml, line 2: key 'height' takes a whole number, not '\\x80\\x1B'"},
+      {"array for one value", "out = \"M\"\nheight = [20, 21]\n",
+       "s.toml, line 2: key 'height' takes one value, not an array"},
+      // A key in two sections is two keys, each on its own line.
+      {"one key in two sections", "[gb2312]\nheight = 40\n[unicode]\nheight = \"tall\"\nout = \"M\"\n",
+       "s.toml, line 4: key 'height' takes a whole number, not 'tall'"},
+      {"one key at the top and in a section",
+       "height = 20\n[unicode]\nheight = 20\nout = \"M\"\nheigth = 20\n",
+       "s.toml, line 5: unknown key 'heigth'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,11 +188,15 @@ TEST_F(SeveralFontsTest, SettingsFileErrorsNameTheKeyAndTheLine) {
     EXPECT_EQ(r.err, "tessarine-cli: --config: cannot read '" + std::string(file) + "': " + reason +
                          "\n");
   }
-  // Another command's section is skipped, this command's is read.
-  Write("s.toml", "[gb2312]\nheight = 40\n[unicode]\nout = \"M\"\n");
+  // Another command's section is skipped, this command's is read: a key in both keeps each
+  // section's value.
+  Write("s.toml", "[gb2312]\nheight = 40\n[unicode]\nheight = 12\nout = \"M\"\n");
   const RunResult r = Run({"unicode", "--start", "41", "--end", "42", "--config", "s.toml"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(fs::exists(dir + "/M.bin"));
+  const RunResult given =
+      Run({"unicode", "--start", "41", "--end", "42", "--height", "12", "--out", "N"});
+  ASSERT_EQ(given.exitCode, 0) << given.err;
+  EXPECT_TRUE(Slurp(dir + "/M.bin") == Slurp(dir + "/N.bin")) << "not drawn at height 12";
 }
 
 }  // namespace

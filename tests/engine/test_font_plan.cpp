@@ -81,6 +81,9 @@ TEST(FontPlan, AddedFontTextsParseAndPrintBack) {
        {{0xF000, 0xF2E0}, {0x2603, 0x2603}}, {}, 2, "/f/icons.ttf:F000-F2E0,2603:shift=2"},
       {"Noto:0x4E00-0x9FFF:height=-30", "Noto", "", {{0x4E00, 0x9FFF}}, -30, 0,
        "Noto:4E00-9FFF:height=-30"},
+      // The shift's edges.
+      {"Noto:41:shift=16384", "Noto", "", {{0x41, 0x41}}, {}, 16384, "Noto:41:shift=16384"},
+      {"Noto:41:shift=-16384", "Noto", "", {{0x41, 0x41}}, {}, -16384, "Noto:41:shift=-16384"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -110,6 +113,8 @@ TEST(FontPlan, TextsThatDoNotParseNameWhatIsWrong) {
       {"DejaVu Sans:20-7E:height=abc", "height 'abc'"},
       {"DejaVu Sans:20-7E:height=0", "height '0'"},
       {"DejaVu Sans:20-7E:shift=1.5", "shift '1.5'"},
+      {"DejaVu Sans:20-7E:shift=16385", "shift '16385' is not a shift in pixels (-16384 to 16384)"},
+      {"DejaVu Sans:20-7E:shift=-16385", "shift '-16385' is not a shift in pixels"},
       {"DejaVu Sans:20-7E:size=3", "'size=3' is not height=N"},
   };
   for (const auto& [text, message] : cases) {

@@ -1,7 +1,7 @@
 // Bitmap strikes drawn as they are, fallback that fits the size, and the rasteriser's settings
 // (hinting, autohinter, embedded bitmaps, gamma). The bitmap faces are the test family built
-// from tests/fonts (strikes of 10 and 14 pixels, one PCF file each); the expected pixels are
-// FreeType's own bitmaps of those strikes.
+// from tests/fonts (strikes of 10 and 14 pixels, one PCF file each, and both in one sfnt face);
+// the expected pixels are FreeType's own bitmaps of those strikes.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -22,6 +22,8 @@ constexpr const char* kDejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVu
 constexpr const char* kFamily = "Tessarine Test Bitmap";
 const std::string kStrike10 = std::string(TESSARINE_TEST_FONTS) + "/TessarineTestBitmap-10.pcf";
 const std::string kStrike14 = std::string(TESSARINE_TEST_FONTS) + "/TessarineTestBitmap-14.pcf";
+// Both strikes in one face (an sfnt of bitmaps).
+const std::string kBothStrikes = TESSARINE_TEST_STRIKES_FILE;
 constexpr Hinting kHintings[] = {Hinting::kNone, Hinting::kLight, Hinting::kNormal, Hinting::kMono};
 
 // One glyph as FreeType loads it from a strike file: its rows, placement and advance.
@@ -36,13 +38,25 @@ struct Strike {
   std::vector<StrikeGlyph> glyphs;  // by the text's characters
 };
 
-Strike LoadStrike(const std::string& file, std::u16string_view text) {
+// The glyphs of `text` in the strike of `size` pixels of `file`.
+Strike LoadStrike(const std::string& file, int size, std::u16string_view text) {
   Strike strike;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, file.c_str(), 0, &face) != 0 ||
-      FT_Select_Size(face, 0) != 0) {
+  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, file.c_str(), 0, &face) != 0) {
     ADD_FAILURE() << "cannot load " << file;
+    return strike;
+  }
+  // A strike's size as FreeType gives it: y_ppem in 26.6, or only the height.
+  auto sizeOf = [](const FT_Bitmap_Size& s) {
+    return s.y_ppem > 0 ? static_cast<int>((s.y_ppem + 32) / 64) : s.height;
+  };
+  int index = 0;
+  while (index < face->num_fixed_sizes && sizeOf(face->available_sizes[index]) != size) ++index;
+  if (index == face->num_fixed_sizes || FT_Select_Size(face, index) != 0) {
+    ADD_FAILURE() << file << " has no strike of " << size << " px";
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
     return strike;
   }
   strike.ascent = static_cast<int>(face->size->metrics.ascender / 64);
@@ -147,6 +161,11 @@ TEST_F(StrikesTest, BitmapFacesDrawTheirStrikePixelForPixel) {
       {"family at 14", "", 14, kStrike14, 0},
       {"family at 20: nearest strike file", "", 20, kStrike14, 14},
       {"family at 8: nearest strike file", "", 8, kStrike10, 10},
+      {"family at 12: the smaller of two equally near", "", 12, kStrike10, 10},
+      {"one face of both at 12: the smaller of two equally near", kBothStrikes, 12, kBothStrikes,
+       10},
+      {"one face of both at 13: the nearer", kBothStrikes, 13, kBothStrikes, 14},
+      {"one face of both at 14", kBothStrikes, 14, kBothStrikes, 0},
   };
   const std::u16string text = u"AB\uF6B0";
   for (const Case& c : cases) {
@@ -157,7 +176,7 @@ TEST_F(StrikesTest, BitmapFacesDrawTheirStrikePixelForPixel) {
         FontDescription font = Bitmap(c.file, c.em, hinting);
         font.raster.embeddedBitmaps = embedded;  // a bitmap-only face draws its strikes anyway
         EXPECT_EQ(renderer_.Resolve(font).file, c.strike);
-        const Strike strike = LoadStrike(c.strike, text);
+        const Strike strike = LoadStrike(c.strike, c.otherSize ? c.otherSize : c.em, text);
         EXPECT_EQ(renderer_.Metrics(font).ascent, strike.ascent);  // the strike's baseline
         TextFacts facts;
         const WorkBitmap drawn = Draw(font, text, 3, 2, 48, 24, &facts);
@@ -286,7 +305,7 @@ TEST_F(StrikesTest, FallbackTakesAFaceThatFitsTheSize) {
   }
   // A fitting fallback strike stands on the primary face's baseline, pixel for pixel.
   const FontDescription latin = DejaVu(14);
-  const Strike strike = LoadStrike(kStrike14, u"\uF6B0");
+  const Strike strike = LoadStrike(kStrike14, 14, u"\uF6B0");
   Strike onLatin = strike;
   onLatin.ascent = renderer_.Metrics(latin).ascent;
   EXPECT_TRUE(Draw(latin, u"\uF6B0", 2, 1, 32, 24) == Expected(onLatin, 2, 1, 32, 24));
@@ -302,7 +321,7 @@ TEST_F(StrikesTest, InvariantsOverCharactersAndSizes) {
       for (Hinting hinting : kHintings) {
         const std::u16string one(1, ch);
         const WorkBitmap drawn = Draw(Bitmap(file, em, hinting), one, 0, 0, 20, 20);
-        EXPECT_TRUE(drawn == Expected(LoadStrike(file, one), 0, 0, 20, 20))
+        EXPECT_TRUE(drawn == Expected(LoadStrike(file, em, one), 0, 0, 20, 20))
             << file << " U+" << std::hex << int(ch) << " " << kHintingNames[int(hinting)];
       }
     }

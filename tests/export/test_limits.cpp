@@ -36,12 +36,25 @@ CollectedGlyph Noise(char32_t code, int size) {
   return MakeGlyph(code, size * 16, 0, size, size, size, pixels);
 }
 
+// `count` glyphs of 3 x 3 pixels (2 bytes each in a 1-bit format whose glyphs start on a byte)
+// from U+0100, then one of 8 pixels (1 byte) when `oneByteMore`.
+CollectedFont NinePixelGlyphs(int count, bool oneByteMore) {
+  CollectedFont font = testing::SmallFont();
+  font.glyphs.clear();
+  for (int k = 0; k < count; ++k)
+    font.glyphs.push_back(MakeGlyph(char32_t(0x100 + k), 64, 0, 3, 3, 3,
+                                    std::vector<std::uint8_t>(9, 255)));
+  if (oneByteMore) font.glyphs.push_back(Box(char32_t(0x100 + count), 0, 1, 8, 1));
+  return font;
+}
+
 struct LimitCase {
   const char* what;
   ExportWriter writer;
   std::function<CollectedFont()> font;
   ExportOptions options;
-  std::string message;  // the whole message, or the part naming the limit and glyph
+  std::string message;  // the whole message, or the part naming the limit and glyph; "" for a
+                        // font at the limit's edge, which is written
 };
 
 TEST(ExportLimits, EachLimitRefusedWithItsMessage) {
@@ -55,6 +68,12 @@ TEST(ExportLimits, EachLimitRefusedWithItsMessage) {
          return With(std::move(big));
        },
        one, "Adafruit GFX holds 65535 bytes of bitmaps (16-bit offsets); U+0078 exceeds it"},
+      // Each glyph's bytes count whole: 32767 glyphs of 2 bytes and one of 1 fill 65535 bytes
+      // exactly; 32768 of 2 bytes are a byte beyond (as bits, 32768 x 9 would be 36864 bytes).
+      {"gfx bitmap bytes at the limit", WriteGfx, [] { return NinePixelGlyphs(32767, true); },
+       one, ""},
+      {"gfx bitmap bytes a byte beyond", WriteGfx, [] { return NinePixelGlyphs(32768, false); },
+       one, "Adafruit GFX holds 65535 bytes of bitmaps (16-bit offsets); U+80FF exceeds it"},
       {"gfx width", WriteGfx, [] { return With({Box(0x70, 0, 1, 256, 1), Box(0x71, 0, 1, 300, 1)}); },
        one, "Adafruit GFX holds glyph sizes up to 255 px (8 bits); U+0070 exceeds it"},
       {"gfx x offset", WriteGfx, [] { return With({Box(0x70, -129, 1, 1, 1)}); }, one,
@@ -77,6 +96,10 @@ TEST(ExportLimits, EachLimitRefusedWithItsMessage) {
       {"u8g2 glyph bytes", WriteU8g2,
        [] { return With({Noise(0x70, 10), Noise(0x71, 40), Noise(0x72, 50)}); },
        one, "u8g2 holds 255 bytes per encoded glyph (this one needs "},
+      {"u8g2 advance at the limit", WriteU8g2, [] { return With({Box(0x70, 0, 1, 1, 1, 127 * 16)}); },
+       one, ""},
+      {"u8g2 advance", WriteU8g2, [] { return With({Box(0x70, 0, 1, 1, 1, 128 * 16)}); }, one,
+       "u8g2 holds advances up to 127 px; U+0070 exceeds it"},
       {"u8g2 height", WriteU8g2, [] { return With({Box(0x70, 0, 128, 1, 128)}); }, one,
        "u8g2 holds glyph heights up to 127 px; U+0070 exceeds it"},
       {"u8g2 x offset", WriteU8g2, [] { return With({Box(0x70, 128, 1, 1, 1)}); }, one,
@@ -105,6 +128,10 @@ TEST(ExportLimits, EachLimitRefusedWithItsMessage) {
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.what);
     const CollectedFont font = c.font();
+    if (c.message.empty()) {
+      EXPECT_NO_THROW(c.writer(font, c.options));
+      continue;
+    }
     try {
       c.writer(font, c.options);
       ADD_FAILURE() << "not refused";

@@ -109,6 +109,84 @@ TEST(ExportReadBack, LvglBinOfThousandsOfGlyphsReadsBackWhole) {
     }
 }
 
+std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
+}
+
+// The head's glyph id format is one byte while the ids (0 and one per glyph) fit one: up to
+// 255 glyphs. A sparse map of an odd number of codes pads its data to 4 bytes, so that the next
+// map's data and the loca table start where the cmap table's offsets and size put them.
+TEST(ExportReadBack, LvglBinIdFormatAndCmapPadding) {
+  auto run = [](char32_t first, int count) {
+    std::vector<char32_t> codes;
+    for (int k = 0; k < count; ++k) codes.push_back(first + char32_t(k));
+    return codes;
+  };
+  auto join = [](std::vector<std::vector<char32_t>> parts) {
+    std::vector<char32_t> codes;
+    for (const auto& part : parts) codes.insert(codes.end(), part.begin(), part.end());
+    return codes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<char32_t> codes;
+    unsigned idFormat;  // head byte 35
+    std::size_t sparseMaps;
+  };
+  const Case cases[] = {
+      {"255 glyphs", run(0x100, 255), 0, 0},
+      {"256 glyphs", run(0x100, 256), 1, 0},
+      {"257 glyphs", run(0x100, 257), 1, 0},
+      {"255 glyphs, 3 of them sparse", join({{0x20, 0x22, 0x24}, run(0x100, 252)}), 0, 1},
+      {"256 glyphs, 3 of them sparse", join({{0x20, 0x22, 0x24}, run(0x100, 253)}), 1, 1},
+      // 3 codes, a range, 1 code, a range, 5 codes: every sparse map's data needs padding.
+      {"odd sparse maps between ranges",
+       join({{0x41, 0x43, 0x45}, run(0x50, 16), {0x70}, run(0x80, 8), {0x90, 0x92, 0x94, 0x96, 0x98}}),
+       0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CollectedFont font = testing::SmallFont();
+    font.glyphs.clear();
+    for (char32_t code : c.codes)
+      font.glyphs.push_back(testing::MakeGlyph(code, 80, 0, 3, 2, 3, {255, 0, 128, 64, 0, 255}));
+    const std::vector<std::uint8_t> bin = WriteLvglBin(font, testing::Options(4)).at(".bin");
+    EXPECT_EQ(bin.at(35), c.idFormat);
+
+    const std::size_t cmapAt = U32At(bin, 0);
+    const std::uint32_t cmapSize = U32At(bin, cmapAt);
+    ASSERT_EQ(std::string(bin.begin() + cmapAt + 4, bin.begin() + cmapAt + 8), "cmap");
+    EXPECT_EQ(cmapSize % 4, 0u);
+    ASSERT_LE(cmapAt + cmapSize + 8, bin.size());
+    EXPECT_EQ(std::string(bin.begin() + cmapAt + cmapSize + 4, bin.begin() + cmapAt + cmapSize + 8),
+              "loca");
+    // Each sparse map's data starts on 4 bytes, right after the previous map's padded data.
+    const std::uint32_t maps = U32At(bin, cmapAt + 8);
+    std::size_t sparse = 0, next = 12 + 16 * std::size_t(maps);
+    for (std::uint32_t m = 0; m < maps; ++m) {
+      const std::size_t h = cmapAt + 12 + 16 * m;
+      if (bin[h + 14] != 3) continue;
+      ++sparse;
+      const std::size_t entries = bin[h + 12] | bin[h + 13] << 8;
+      EXPECT_EQ(U32At(bin, h), next) << "map " << m;
+      next += (2 * entries + 3) / 4 * 4;
+    }
+    EXPECT_EQ(sparse, c.sparseMaps);
+    EXPECT_EQ(next, cmapSize);
+
+    std::string error;
+    const auto read = inspect::ReadLvglBin(bin, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_TRUE(read->findings.empty()) << read->findings.front();
+    ASSERT_EQ(read->glyphs.size(), c.codes.size());
+    for (std::size_t i = 0; i < c.codes.size(); ++i) {
+      ASSERT_EQ(read->glyphs[i].code, c.codes[i]);
+      EXPECT_EQ(read->glyphs[i].width, 2);
+      EXPECT_EQ(read->glyphs[i].height, 3);
+    }
+  }
+}
+
 TEST(ExportReadBack, LvglBinWithoutGlyphsReadsBack) {
   // Every character asked for was left out: the font holds glyph 0 alone.
   CollectedFont font = testing::SmallFont();
@@ -121,6 +199,56 @@ TEST(ExportReadBack, LvglBinWithoutGlyphsReadsBack) {
     const auto read = inspect::ReadLvglBin(WriteLvglBin(font, options).at(".bin"), error);
     ASSERT_TRUE(read) << error;
     ExpectHolds(*read, font, 4, kExportDefaultThreshold, false);
+  }
+}
+
+// Two character maps that touch (the next one starts where the previous ends) do not overlap;
+// one that starts a code early does. The writer's maps (41-48 a range, 4A and 4C sparse) are
+// moved by rewriting the range's length and the sparse map's start.
+TEST(ExportReadBack, CharacterMapsThatTouchAreNotCalledOverlapping) {
+  CollectedFont font = testing::SmallFont();
+  font.glyphs.clear();
+  for (char32_t code : {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x4A, 0x4C})
+    font.glyphs.push_back(testing::MakeGlyph(code, 64, 0, 1, 1, 1, {255}));
+  const std::vector<std::uint8_t> written = WriteLvglBin(font, testing::Options(4)).at(".bin");
+  const std::size_t cmapAt = U32At(written, 0);
+  ASSERT_EQ(U32At(written, cmapAt + 8), 2u);
+  const std::size_t first = cmapAt + 12, second = first + 16;
+  ASSERT_EQ(U32At(written, first + 4), 0x41u);
+  ASSERT_EQ(written[first + 8], 8);
+  ASSERT_EQ(written[first + 14], 2);
+  ASSERT_EQ(U32At(written, second + 4), 0x4Au);
+  ASSERT_EQ(written[second + 14], 3);
+
+  struct Case {
+    const char* what;
+    std::uint8_t rangeLength;   // of the range from 41
+    std::uint8_t sparseStart;   // of the sparse map
+    const char* finding;        // "" for none
+    std::vector<char32_t> codes;
+  };
+  const Case cases[] = {
+      {"as written", 8, 0x4A, "", {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x4A, 0x4C}},
+      {"41-42, then 43 on: they touch", 2, 0x43, "", {0x41, 0x42, 0x43, 0x45}},
+      {"41-42, then 42 on: one code in both", 2, 0x42,
+       "character map 1 overlaps or precedes the one before", {0x41, 0x42, 0x44}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> bin = written;
+    bin[first + 8] = c.rangeLength;
+    bin[second + 4] = c.sparseStart;
+    std::string error;
+    const auto read = inspect::ReadLvglBin(bin, error);
+    ASSERT_TRUE(read) << error;
+    if (*c.finding == '\0') {
+      EXPECT_TRUE(read->findings.empty()) << read->findings.front();
+    } else {
+      EXPECT_EQ(read->findings, std::vector<std::string>{c.finding});
+    }
+    std::vector<char32_t> codes;
+    for (const auto& g : read->glyphs) codes.push_back(g.code);
+    EXPECT_EQ(codes, c.codes);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "export/ExportCommon.h"
 #include "export/Writers.h"
+#include "inspect/ExportReaders.h"
 #include "tests/export/ExportFixture.h"
 
 namespace tess {
@@ -116,6 +117,57 @@ TEST(ExportBdf, SmallFontText) {
   EXPECT_EQ(bdf, want);
 }
 
+// SWIDTH is the advance in 1/1000 em, rounded to the nearest: 7 px at 16 px is 437.5 -> 438.
+TEST(ExportBdf, SwidthRoundsToNearest) {
+  struct Case { int pixelSize; int advance; int swidth; };
+  const Case cases[] = {
+      {16, 7, 438},  // 437.5 rounds up
+      {12, 5, 417},  // 416.67
+      {12, 7, 583},  // 583.33 rounds down
+      {16, 8, 500},  // exact
+      {16, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.advance) + " px at " + std::to_string(c.pixelSize) + " px");
+    CollectedFont font = SmallFont();
+    font.pixelSize = c.pixelSize;
+    font.glyphs = {testing::MakeGlyph(0x41, c.advance * 16, 0, 1, 1, 1, {255})};
+    const std::string bdf = Text(WriteBdf(font, Options(1)).at(".bdf"));
+    EXPECT_NE(bdf.find("ENCODING 65\nSWIDTH " + std::to_string(c.swidth) + " 0\nDWIDTH " +
+                       std::to_string(c.advance) + " 0\n"),
+              std::string::npos)
+        << bdf;
+  }
+}
+
+// DEFAULT_CHAR is U+FFFD, '?' or the space, the first of them the font holds, else its first
+// glyph: always a code the font holds, as the reader checks.
+TEST(ExportBdf, DefaultCharIsACodeTheFontHolds) {
+  struct Case { std::vector<char32_t> codes; unsigned defaultChar; };
+  const Case cases[] = {
+      {{0x20, 0x3F, 0x41, 0xFFFD}, 0xFFFD},
+      {{0x20, 0x3F, 0x41}, 0x3F},
+      {{0x20, 0x41, 0x4E00}, 0x20},
+      {{0x41, 0x42}, 0x41},
+      {{0x4E00, 0x1F600}, 0x4E00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("default " + std::to_string(c.defaultChar));
+    CollectedFont font = SmallFont();
+    font.glyphs.clear();
+    for (char32_t code : c.codes)
+      font.glyphs.push_back(testing::MakeGlyph(code, 64, 0, 1, 1, 1, {255}));
+    const std::string bdf = Text(WriteBdf(font, Options(1)).at(".bdf"));
+    EXPECT_NE(bdf.find("\nDEFAULT_CHAR " + std::to_string(c.defaultChar) + "\n"),
+              std::string::npos)
+        << bdf;
+    std::string error;
+    const auto read = inspect::ReadBdf(bdf, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_TRUE(read->findings.empty()) << read->findings.front();
+  }
+}
+
 TEST(ExportGfx, SmallFontArrays) {
   const std::string h = Text(WriteGfx(SmallFont(), Options(1)).at(".h"));
   // Bitmaps, one bit stream per glyph: '!' 11101 -> 0xe8; '#' 110 010 -> 0xc8;
@@ -168,6 +220,36 @@ TEST(ExportLvglC, SmallFontArrays) {
   EXPECT_NE(c.find(".line_height = 8,\n    .base_line = 2,"), std::string::npos);
   EXPECT_EQ(c.find("LV_FONT_FMT_TXT_LARGE"), std::string::npos) << "the normal descriptor fits";
   EXPECT_EQ(c.find("LV_USE_FONT_COMPRESSED"), std::string::npos) << "not compressed";
+}
+
+// The underline both LVGL writers give: half the descent below the baseline (rounded toward
+// the baseline), one pixel thick per 16 px of size (rounded, at least 1).
+TEST(ExportLvgl, UnderlineFromTheFontsMetrics) {
+  struct Case { int descent; int pixelSize; int position; int thickness; };
+  const Case cases[] = {
+      {5, 16, -2, 1},
+      {2, 8, -1, 1},
+      {0, 8, 0, 1},
+      {1, 7, 0, 1},
+      {7, 24, -3, 2},
+      {9, 40, -4, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("descent " + std::to_string(c.descent) + ", " + std::to_string(c.pixelSize) +
+                 " px");
+    CollectedFont font = SmallFont();
+    font.descent = c.descent;
+    font.pixelSize = c.pixelSize;
+    const std::string source = Text(WriteLvglC(font, Options(4)).at(".c"));
+    EXPECT_NE(source.find("    .underline_position = " + std::to_string(c.position) +
+                          ",\n    .underline_thickness = " + std::to_string(c.thickness) + ",\n"),
+              std::string::npos)
+        << source;
+    const std::vector<std::uint8_t> bin = WriteLvglBin(font, Options(4)).at(".bin");
+    ASSERT_GE(bin.size(), 48u);
+    EXPECT_EQ(std::int16_t(bin[44] | bin[45] << 8), c.position);
+    EXPECT_EQ(bin[46] | bin[47] << 8, c.thickness);
+  }
 }
 
 TEST(ExportLvglBin, SmallFontBytes) {

@@ -28,8 +28,10 @@ class FakeHost : public GeneratorHost {
     settings.font.height = -8;
     settings.offsetX = 0;
     settings.offsetY = 0;
-    settings.cellWidthText = "8";
-    settings.cellHeightText = "8";
+    // Whole strings moved in: GCC 12's -Wrestrict (at -O2) mistakes assigning a literal to a
+    // string that holds one for an overlapping copy.
+    settings.cellWidthText = std::string("8");
+    settings.cellHeightText = std::string("8");
     bitmap.SetSize(8, 8);
   }
   ~FakeHost() override { std::filesystem::remove_all(folder); }

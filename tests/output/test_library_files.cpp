@@ -929,7 +929,11 @@ TEST_F(LibraryFilesTest, FileSizeLimitLeavesEveryFileAsItWas) {
         for (std::size_t i = 0; i < std::size(cases); ++i) {
           FakeHost host;
           LibraryOutput output(host);
-          const std::string name = PathOf("f" + std::to_string(i));
+          // Appended, not "f" + ...: GCC 12's -Wrestrict (at -O2) takes the latter for an
+          // overlapping copy.
+          std::string file = "f";
+          file += std::to_string(i);
+          const std::string name = PathOf(file);
           int result;
           if (cases[i].way == Way::kWidthList) {
             output.FLibraryPath = name + ".bin";
