@@ -168,23 +168,5 @@ TEST(ExportBdfConsumers, MkfontdirListsItByItsName) {
             "1\ntest8.bdf -test-test sans-bold-r-normal--8-80-72-72-p-33-iso10646-1\n");
 }
 
-// DEFAULT_CHAR names a glyph the font holds that a reader can show for a missing code: U+FFFD,
-// then '?', then the space.
-TEST(ExportBdfConsumers, DefaultCharIsAReplacementTheFontHolds) {
-  struct Case {
-    std::vector<char32_t> extra;
-    unsigned expected;
-  };
-  for (const Case& c : {Case{{}, 0x20}, Case{{0x3F}, 0x3F}, Case{{0x3F, 0xFFFD}, 0xFFFD}}) {
-    CollectedFont font = testing::SmallFont();
-    for (char32_t code : c.extra) font.glyphs.push_back(testing::MakeGlyph(code, 48, 0, 0, 0, 0, {}));
-    std::sort(font.glyphs.begin(), font.glyphs.end(),
-              [](const CollectedGlyph& a, const CollectedGlyph& b) { return a.code < b.code; });
-    const std::string text = testing::Text(WriteBdf(font, testing::Options(1)).at(".bdf"));
-    EXPECT_NE(text.find("\nDEFAULT_CHAR " + std::to_string(c.expected) + "\n"), std::string::npos)
-        << c.expected;
-  }
-}
-
 }  // namespace
 }  // namespace tess

@@ -36,15 +36,17 @@ CollectedGlyph Noise(char32_t code, int size) {
   return MakeGlyph(code, size * 16, 0, size, size, size, pixels);
 }
 
-// `count` glyphs of 3 x 3 pixels (2 bytes each in a 1-bit format whose glyphs start on a byte)
-// from U+0100, then one of 8 pixels (1 byte) when `oneByteMore`.
-CollectedFont NinePixelGlyphs(int count, bool oneByteMore) {
+// A font of 8-bit codes (all Adafruit GFX holds): eight glyphs of 255 x 255 pixels (8129 bytes
+// each, 65032 together) from U+0000, one of 55 x 8 pixels (55 bytes), then `count` glyphs of
+// 3 x 3 pixels (2 bytes each in a 1-bit format whose glyphs start on a byte).
+CollectedFont NinePixelGlyphs(int count) {
   CollectedFont font = testing::SmallFont();
   font.glyphs.clear();
+  char32_t code = 0;
+  for (int k = 0; k < 8; ++k) font.glyphs.push_back(Box(code++, 0, 100, 255, 255));
+  font.glyphs.push_back(Box(code++, 0, 8, 55, 8));
   for (int k = 0; k < count; ++k)
-    font.glyphs.push_back(MakeGlyph(char32_t(0x100 + k), 64, 0, 3, 3, 3,
-                                    std::vector<std::uint8_t>(9, 255)));
-  if (oneByteMore) font.glyphs.push_back(Box(char32_t(0x100 + count), 0, 1, 8, 1));
+    font.glyphs.push_back(MakeGlyph(code++, 64, 0, 3, 3, 3, std::vector<std::uint8_t>(9, 255)));
   return font;
 }
 
@@ -68,12 +70,12 @@ TEST(ExportLimits, EachLimitRefusedWithItsMessage) {
          return With(std::move(big));
        },
        one, "Adafruit GFX holds 65535 bytes of bitmaps (16-bit offsets); U+0078 exceeds it"},
-      // Each glyph's bytes count whole: 32767 glyphs of 2 bytes and one of 1 fill 65535 bytes
-      // exactly; 32768 of 2 bytes are a byte beyond (as bits, 32768 x 9 would be 36864 bytes).
-      {"gfx bitmap bytes at the limit", WriteGfx, [] { return NinePixelGlyphs(32767, true); },
-       one, ""},
-      {"gfx bitmap bytes a byte beyond", WriteGfx, [] { return NinePixelGlyphs(32768, false); },
-       one, "Adafruit GFX holds 65535 bytes of bitmaps (16-bit offsets); U+80FF exceeds it"},
+      // Each glyph's bytes count whole: 65087 bytes and 224 glyphs of 2 bytes fill 65535 bytes
+      // exactly; one more is beyond (counted as bits, or rounded down per glyph, 225 nine-pixel
+      // glyphs would still fit).
+      {"gfx bitmap bytes at the limit", WriteGfx, [] { return NinePixelGlyphs(224); }, one, ""},
+      {"gfx bitmap bytes beyond", WriteGfx, [] { return NinePixelGlyphs(225); }, one,
+       "Adafruit GFX holds 65535 bytes of bitmaps (16-bit offsets); U+00E9 exceeds it"},
       {"gfx width", WriteGfx, [] { return With({Box(0x70, 0, 1, 256, 1), Box(0x71, 0, 1, 300, 1)}); },
        one, "Adafruit GFX holds glyph sizes up to 255 px (8 bits); U+0070 exceeds it"},
       {"gfx x offset", WriteGfx, [] { return With({Box(0x70, -129, 1, 1, 1)}); }, one,
