@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/KernTables.h"
 #include "engine/font/FixedPoint.h"
 
 namespace tess::font {
@@ -22,6 +23,8 @@ struct FaceEntry {
   int id = 0;              // the face's number in FontRenderer::FaceInfo
   bool symbolMap = false;  // a symbol font: Latin-1 characters sit at U+F000 + code
   std::vector<std::pair<int, FT_Size>> sizes;  // size objects by pixels per em
+  // Its kerning tables, read on first use (engine/font/Kerning.h).
+  std::shared_ptr<const KernTables> kern;
   // The transform currently set on the face, so that it is changed only when needed.
   bool transformed = false;
   FT_Matrix matrix{kOne, 0, 0, kOne};

@@ -20,6 +20,7 @@
 #include "engine/font/FaceMatch.h"
 #include "engine/font/FaceMetrics.h"
 #include "engine/font/Fallback.h"
+#include "engine/font/Kerning.h"
 #include "engine/font/Rasterise.h"
 #include "engine/font/Strikes.h"
 
@@ -159,6 +160,12 @@ ResolvedFace FontRenderer::Resolve(const FontDescription& font) {
 
 FontMetrics FontRenderer::Metrics(const FontDescription& font) {
   return impl_->Get(font).metrics;
+}
+
+std::vector<CharacterKern> FontRenderer::Kerning(const std::string& file, int index,
+                                                 int pixelsPerEm,
+                                                 const std::vector<char32_t>& codes) {
+  return font::KerningAmong(impl_->faces.Open(file, index), pixelsPerEm, codes);
 }
 
 ResolvedFace FontRenderer::FaceInfo(int id) const {

@@ -55,6 +55,14 @@ class FontRenderer {
   GlyphImage DrawGlyphImage(const FontDescription& font, char32_t cp,
                             const FontPlan* plan = nullptr);
 
+  // The pair kerning of face `index` of font file `file` among the characters `codes` (any
+  // order) at `pixelsPerEm`: its GPOS `kern` feature's pairs, or its legacy kern table's,
+  // scaled from font units unhinted and rounded to 1/64 px; pairs that round to 0 are left
+  // out; sorted by left, then right. Empty for a face without kerning. Throws FontError when
+  // the file cannot be opened.
+  std::vector<CharacterKern> Kerning(const std::string& file, int index, int pixelsPerEm,
+                                     const std::vector<char32_t>& codes);
+
   // Family, style, file and index of the face numbered `id` in CharSource::face (style and
   // family as the font file names them); an empty value for an unknown number.
   ResolvedFace FaceInfo(int id) const;

@@ -33,6 +33,15 @@ struct ResolvedFace {
   std::string foundry = "";  // the maker: OS/2 vendor ID, or a bitmap font's FOUNDRY
 };
 
+// The kerning of one pair of characters: the change to the first one's advance when the second
+// follows it, in 1/64 px (negative closes the pair up).
+struct CharacterKern {
+  char32_t left = 0;
+  char32_t right = 0;
+  int value64 = 0;
+  bool operator==(const CharacterKern&) const = default;
+};
+
 // Vertical metrics of a resolved font at its pixel size, in whole pixels.
 struct FontMetrics {
   int pixelsPerEm = 0;  // em size in pixels
