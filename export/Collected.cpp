@@ -41,6 +41,15 @@ std::string CheckCollectedFont(const CollectedFont& font) {
       return name() + " has " + std::to_string(g.pixels.size()) + " pixels for a " +
              std::to_string(g.width) + " x " + std::to_string(g.height) + " box";
   }
+  for (std::size_t i = 0; i < font.kerning.size(); ++i) {
+    const CollectedKern& k = font.kerning[i];
+    const std::string name = "the kerning pair " + CodePointName(k.left) + " " + CodePointName(k.right);
+    if (!font.Find(k.left) || !font.Find(k.right)) return name + " names a glyph the font lacks";
+    if (i > 0 && (font.kerning[i - 1].left > k.left ||
+                  (font.kerning[i - 1].left == k.left && font.kerning[i - 1].right >= k.right)))
+      return name + " is out of order or given twice";
+    if (k.value64 == 0) return name + " has no value";
+  }
   return "";
 }
 

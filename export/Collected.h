@@ -62,6 +62,15 @@ struct CollectedStyle {
   int widthClass = 5;       // 1 ultra-condensed .. 5 normal .. 9 ultra-expanded
 };
 
+// One kerning pair of an export: when the glyph stored under `right` follows the one under
+// `left`, the pen moves value64 / 64 px more (negative: the pair closes up).
+struct CollectedKern {
+  char32_t left = 0;
+  char32_t right = 0;
+  int value64 = 0;  // 1/64 px, never 0
+  bool operator==(const CollectedKern&) const = default;
+};
+
 // Every glyph of one export and the font's line metrics.
 struct CollectedFont {
   std::vector<CollectedGlyph> glyphs;  // sorted by code, each code once
@@ -71,6 +80,7 @@ struct CollectedFont {
   int lineHeight = 0;   // px from one baseline to the next, >= 0
   std::string family;   // the font family name as the user sees it (any text: sanitise it)
   CollectedStyle style;  // its look
+  std::vector<CollectedKern> kerning;     // sorted by left, then right; both glyphs held
   std::vector<std::string> faces;          // the faces that drew glyphs, the requested one first
   std::vector<LeftOutCharacter> leftOut;   // characters asked for and left out, by code
 

@@ -137,6 +137,7 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
           CollectedFace face;
           face.info = info;
           face.fallback = image.source.use == FaceUse::kFallback;
+          face.font = image.source.font;
           result.faces.push_back(std::move(face));
         }
         known->second = it->second;
@@ -194,6 +195,21 @@ std::string StoreUnderCodes(Collection& collection, const std::vector<char32_t>&
              CodePointName(glyphs[stored[k - 1].glyph].code) + " and " +
              CodePointName(glyphs[stored[k].glyph].code);
 
+  // Kerning between characters becomes kerning between every code each is stored under.
+  std::multimap<char32_t, char32_t> codesOf;  // character -> codes
+  for (const Stored& s : stored) codesOf.emplace(glyphs[s.glyph].code, s.code);
+  std::vector<CollectedKern> kerning;
+  for (const CollectedKern& k : collection.font.kerning) {
+    const auto lefts = codesOf.equal_range(k.left);
+    const auto rights = codesOf.equal_range(k.right);
+    for (auto l = lefts.first; l != lefts.second; ++l)
+      for (auto r = rights.first; r != rights.second; ++r)
+        kerning.push_back({l->second, r->second, k.value64});
+  }
+  std::sort(kerning.begin(), kerning.end(), [](const CollectedKern& a, const CollectedKern& b) {
+    return a.left != b.left ? a.left < b.left : a.right < b.right;
+  });
+
   std::vector<CollectedGlyph> out;
   std::vector<int> faces;
   out.reserve(stored.size());
@@ -205,8 +221,31 @@ std::string StoreUnderCodes(Collection& collection, const std::vector<char32_t>&
     faces.push_back(collection.glyphFace[s.glyph]);
   }
   collection.font.glyphs = std::move(out);
+  collection.font.kerning = std::move(kerning);
   collection.glyphFace = std::move(faces);
   return {};
+}
+
+void AddKerning(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan,
+                Collection& collection) {
+  CollectedFont& out = collection.font;
+  out.kerning.clear();
+  for (std::size_t f = 0; f < collection.faces.size(); ++f) {
+    const CollectedFace& face = collection.faces[f];
+    std::vector<char32_t> codes;
+    for (std::size_t i = 0; i < out.glyphs.size(); ++i)
+      if (collection.glyphFace[i] == static_cast<int>(f)) codes.push_back(out.glyphs[i].code);
+    if (codes.size() < 2) continue;
+    const FontDescription drawnWith =
+        face.font > 0 && plan != nullptr ? AddedDescription(font, plan->Added(face.font)) : font;
+    const int ppem = renderer.Metrics(drawnWith).pixelsPerEm;
+    for (const CharacterKern& k : renderer.Kerning(face.info.file, face.info.index, ppem, codes))
+      out.kerning.push_back({k.left, k.right, k.value64});
+  }
+  std::sort(out.kerning.begin(), out.kerning.end(),
+            [](const CollectedKern& a, const CollectedKern& b) {
+              return a.left != b.left ? a.left < b.left : a.right < b.right;
+            });
 }
 
 }  // namespace tess

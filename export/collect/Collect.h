@@ -24,6 +24,7 @@ void AddLayoutCharacters(const Layout& layout, std::vector<char32_t>& codes);
 struct CollectedFace {
   ResolvedFace info;       // family, style, file and index
   bool fallback = false;   // drew characters the requested face lacks
+  int font = 0;            // the font it drew for: 0 the main font, k the k-th added font
   int glyphs = 0;          // glyphs it drew
   char32_t firstCode = 0;  // the first of them
 };
@@ -49,11 +50,19 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
                        std::vector<char32_t> codes, const FontPlan* plan = nullptr,
                        unsigned threads = 0);
 
+// Adds the pair kerning of the faces that drew `collection` (engine: FontRenderer::Kerning):
+// the pairs of glyphs one face drew, each face at the size it drew them (an added font's own
+// height), so that each font kerns within itself. `font` and `plan` are the collection's.
+// Throws FontError as the renderer does.
+void AddKerning(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan,
+                Collection& collection);
+
 // Stores the collected glyphs under the codes asked for: each character under its own code when
 // `ownCodes` (ascending) holds it, and under code storedFirst + (c - first) for each range of
 // `moved` that holds it (the glyph's `drawn` then names the character). Glyphs stay sorted by
-// code. Returns "" or, when two characters are asked under one code, a message naming both
-// (the collection is then left as it was).
+// code; kerning pairs follow their glyphs to every code they are stored under. Returns "" or,
+// when two characters are asked under one code, a message naming both (the collection is then
+// left as it was).
 std::string StoreUnderCodes(Collection& collection, const std::vector<char32_t>& ownCodes,
                             const std::vector<MappedRange>& moved);
 
