@@ -14,20 +14,21 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Error.h"
 #include "export/Collected.h"
 
 namespace tess {
 
 // A font beyond its format's limits; what() names the limit and the first glyph beyond it.
-class ExportLimitError : public std::runtime_error {
+class ExportLimitError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ExportLimitError(const std::string& what) : Error(Failure::kBadInput, what) {}
 };
 
 // Options a format cannot take; what() names the option.
-class ExportOptionError : public std::runtime_error {
+class ExportOptionError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ExportOptionError(const std::string& what) : Error(Failure::kBadInput, what) {}
 };
 
 // Default 1-bit threshold: a pixel is set when its grey value >> 4 (0..15) is at least this.
