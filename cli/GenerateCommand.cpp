@@ -33,8 +33,10 @@ void AddGeneratorCommands(CLI::App& app, CommonOptions& o) {
            Generator{"unicode", "UTF-16 code-unit range library, or the characters of a text file"},
        }) {
     CLI::App* command = app.add_subcommand(g.name, g.description);
-    AddCommonOptions(command, o, CommandBitOf(g.name));
-    AddGeneratorOptions(command, o, CommandBitOf(g.name));
+    AddTableOptions(command, o, CommandBitOf(g.name),
+                    {OptionGroup::kFontAndCell, OptionGroup::kCodes, OptionGroup::kOut,
+                     OptionGroup::kRun, OptionGroup::kFormat, OptionGroup::kHeader,
+                     OptionGroup::kHalfWidth, OptionGroup::kChars});
     // GBK and BIG5 take the GB2312 command's options; only their default rows differ.
     const CommandRows* rows = DefaultRows(g.name);
     if (rows == nullptr) continue;
@@ -133,9 +135,9 @@ std::string FileSha256(const std::string& path) {
   return hash.HexDigest();
 }
 
-// Writes the run report; false after a message when it cannot be written.
-bool WriteReport(CliHost& host, const std::string& command, const CommonOptions& o,
-                 const RunReport& report, const FitAdvice& fit) {
+// Writes the run report; a report that cannot be written is added to `failures`.
+void WriteReport(CliHost& host, const std::string& command, const CommonOptions& o,
+                 const RunReport& report, const FitAdvice& fit, Failures& failures) {
   ReportContext context;
   context.program = "tessarine-cli";
   context.version = kVersion;
@@ -161,24 +163,61 @@ bool WriteReport(CliHost& host, const std::string& command, const CommonOptions&
   const std::string json = ReportToJson(report, fit, context);
   std::string error;
   if (o.report.empty()) {
-    std::cerr << "tessarine-cli: Error file's name (--report is empty)\n";
-    return false;
+    failures.Add(Error(Failure::kCompanionNotWritten, "Error file's name (--report is empty)"));
+  } else if (!ReplaceFileContent(o.report, reinterpret_cast<const std::uint8_t*>(json.data()),
+                                 json.size(), error)) {
+    failures.Add(Error(Failure::kCompanionNotWritten, error));
+  } else {
+    std::cout << "Report: " << o.report << '\n';
   }
-  if (!ReplaceFileContent(o.report, reinterpret_cast<const std::uint8_t*>(json.data()), json.size(),
-                          error)) {
-    std::cerr << "tessarine-cli: " << error << '\n';
-    return false;
+}
+
+// Turns a generation that wrote no library into its failure; the generator has shown the
+// message of every result but these two through the host.
+void CheckLibraryWritten(const GenerationOutcome& outcome, const LibraryOutput& output) {
+  if (outcome.result == kGeneratorDone && outcome.libraryWritten) return;
+  if (outcome.result == kGeneratorStopped)
+    throw Error(Failure::kNotWritten, "stopped; nothing was written");
+  // The writer said the window's words ("open Creat file error!"); the path and the
+  // system's reason go beneath them. The glyph report would be about nothing written.
+  if (outcome.result == kGeneratorDone && output.LastLibraryResult() == kLibraryOpenFailed)
+    throw Error(Failure::kNotWritten, OpenFailureText(output.FLibraryPath, output.LastOpenError()) +
+                                          " Nothing was written.");
+  throw Error(Failure::kNotWritten);
+}
+
+// "Library:" and "Records:": what this run appended (the file may have held something before).
+void PrintLibrary(const GenerationOutcome& outcome, const RecordFormat& format) {
+  std::cout << "Library: " << outcome.libraryPath << '\n';
+  std::cout << "Records: " << outcome.records << " of " << outcome.recordBytes << " bytes";
+  if (outcome.headerBytes != 0) std::cout << " behind a " << outcome.headerBytes << "-byte header";
+  std::cout << " (" << outcome.libraryBytes << " bytes";
+  if (format.Entry().bits != 16)
+    std::cout << ", " << format.Name() << " " << outcome.imageWidth << " x " << outcome.imageHeight;
+  std::cout << ")\n";
+}
+
+// Lists the files written beside the library; those that were not are added to `failures`.
+// The library is in the file: a caller that retried on "nothing written" would append it a
+// second time, so a missing width list, index or header has its own status.
+void ReportCompanions(const GenerationOutcome& outcome, Failures& failures) {
+  for (const WrittenFile& file : outcome.companions)
+    std::cout << file.what << ": " << file.path << '\n';
+  for (const std::string& path : outcome.notWritten) {
+    const bool list = path == WidthListFileName(outcome.libraryPath);
+    failures.Add(Error(Failure::kCompanionNotWritten,
+                       "the library was written, " +
+                           std::string(list ? "its width list" : "a file that goes with it") +
+                           " was not: " + outcome.libraryPath + " holds the new library, " +
+                           path + " was not written"));
   }
-  std::cout << "Report: " << o.report << '\n';
-  return true;
 }
 
 }  // namespace
 
 int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
   // Everything the generation needs beyond the host, settled before anything is drawn.
-  GenerationOptions options;
-  if (!BuildGenerationOptions(o, options)) return kExitBadInput;
+  GenerationOptions options = BuildGenerationOptions(o);
 
   // The ASCII generator sizes the cell from the size fields itself; the others start from the
   // working bitmap as the window's last preview left it.
@@ -194,62 +233,25 @@ int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
                                                    host.Settings().transform.rotation == 2);
   options.report = &report;
   const GenerationOutcome outcome = Generate(KindOf(command), host, options);
+  CheckLibraryWritten(outcome, host.Output());
   const FitAdvice fit = FitOfReport(report);
-  if (outcome.result == kGeneratorDone && !outcome.libraryWritten) {
-    // The writer said the window's words ("open Creat file error!"); the path and the
-    // system's reason go beneath them. The glyph report would be about nothing written.
-    const LibraryOutput& output = host.Output();
-    if (output.LastLibraryResult() == kLibraryOpenFailed)
-      std::cerr << "tessarine-cli: " << OpenFailureText(output.FLibraryPath, output.LastOpenError())
-                << " Nothing was written.\n";
-    return kExitNotWritten;
-  }
-  if (outcome.result == kGeneratorDone) {
-    std::cerr << FormatReportSummary(report, fit,
-                                     SmallerHeight(host, command, o, options, fit));
-  }
-  if (outcome.result == kGeneratorStopped) {
-    std::cerr << "tessarine-cli: stopped; nothing was written\n";
-    return kExitNotWritten;
-  }
-  if (outcome.result != kGeneratorDone || !outcome.libraryWritten) return kExitNotWritten;
-
-  // The file may have held something before; report what this run appended.
-  std::cout << "Library: " << outcome.libraryPath << '\n';
-  std::cout << "Records: " << outcome.records << " of " << outcome.recordBytes << " bytes";
-  if (outcome.headerBytes != 0) std::cout << " behind a " << outcome.headerBytes << "-byte header";
-  std::cout << " (" << outcome.libraryBytes << " bytes";
-  if (options.format.Entry().bits != 16) {
-    std::cout << ", " << options.format.Name() << " " << outcome.imageWidth << " x "
-              << outcome.imageHeight;
-  }
-  std::cout << ")\n";
+  std::cerr << FormatReportSummary(report, fit, SmallerHeight(host, command, o, options, fit));
+  PrintLibrary(outcome, options.format);
   ReportFileGrowth(host, o, outcome);
 
   // The report describes the library just written, so it is written after it.
-  const bool reportWritten = !o.reportGiven || WriteReport(host, command, o, report, fit);
-
-  for (const WrittenFile& file : outcome.companions)
-    std::cout << file.what << ": " << file.path << '\n';
-  // The library is in the file: a caller that retried on "nothing written" would append it
-  // a second time, so a missing width list, index, header or report has its own status.
-  for (const std::string& path : outcome.notWritten) {
-    const bool list = path == WidthListFileName(outcome.libraryPath);
-    std::cerr << "tessarine-cli: the library was written, "
-              << (list ? "its width list" : "a file that goes with it")
-              << " was not: " << outcome.libraryPath << " holds the new library, " << path
-              << " was not written\n";
-  }
-  if (!outcome.notWritten.empty() || !reportWritten) return kExitWidthListNotWritten;
-  return 0;
+  Failures failures;
+  if (o.reportGiven) WriteReport(host, command, o, report, fit, failures);
+  ReportCompanions(outcome, failures);
+  return failures.Status();
 }
 
-CLI::App* AddCommands(CLI::App& app, CommonOptions& o, InspectOptions& inspectOptions) {
+void AddCommands(CLI::App& app, CommonOptions& o) {
   AddSettingsFileOptions(app, o);
   AddPreviewCommand(app, o);
   AddGeneratorCommands(app, o);
   AddExportCommand(app, o);
-  return AddInspectCommand(app, inspectOptions);
+  AddInspectCommand(app, o);
 }
 
 }  // namespace tess::cli

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <iostream>
 #include <string>
@@ -32,10 +33,8 @@ using namespace tess::inspect;
 
 namespace {
 
-constexpr int kExitCheckFailed = 1;
 constexpr std::size_t kCodesListed = 8;  // codes named per line of the description
 
-// Strict hex code of 1 to 4 digits; false for anything else.
 // A library's code (B0A1, 0041, U+0041): a code point of the one grammar of four hex digits
 // at most, the width of a library's codes.
 bool ParseLibraryCode(const std::string& text, std::uint32_t& code) {
@@ -43,23 +42,6 @@ bool ParseLibraryCode(const std::string& text, std::uint32_t& code) {
   if (!parsed || *parsed > 0xFFFF) return false;
   code = *parsed;
   return true;
-}
-
-// "gb2312, gbk, big5, ascii, unicode or chars": the layouts by name.
-std::string LayoutList() {
-  std::string list;
-  const std::vector<LayoutName>& names = LayoutNames();
-  for (std::size_t i = 0; i < names.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i].name);
-  return list;
-}
-
-// What --layout takes: a library's layout or an exported font's reader.
-std::vector<std::string> LayoutChoices() {
-  std::vector<std::string> choices;
-  for (const LayoutName& name : LayoutNames()) choices.emplace_back(name.name);
-  choices.insert(choices.end(), {"bdf", "lvgl-bin"});
-  return choices;
 }
 
 // "B0A1 啊" or "A1A1".
@@ -80,25 +62,27 @@ std::string Records(std::uint64_t n) {
   return Grouped(n) + (n == 1 ? " record" : " records");
 }
 
+// An error of input that cannot be used.
+Error Unusable(const std::string& message) {
+  return Error(Failure::kBadInput, message);
+}
+
 // Fills the layout options that the command line left out from the report's "command" (the
-// library's command) and "options". False with a message when the report is unusable.
-bool TakeReport(const CLI::App& app, InspectOptions& o, std::vector<std::string>& taken,
-                std::string& error) {
+// library's command) and "options"; returns the options it took. Throws Error when the report
+// is unusable.
+std::vector<std::string> TakeReport(const CLI::App& app, CommonOptions& o) {
+  std::vector<std::string> taken;
   std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(o.from, bytes, error)) return false;
+  std::string error;
+  if (!ReadWholeFile(o.from, bytes, error)) throw Unusable(error);
   const std::string text(bytes.begin(), bytes.end());
   const auto json = ParseJson(text, error);
-  if (!json) {
-    error = "'" + o.from + "' is " + error;
-    return false;
-  }
+  if (!json) throw Unusable("'" + o.from + "' is " + error);
   const auto command = json->find(report_keys::kCommand);
   const auto options = json->find(report_keys::kOptions);
   if (!json->is_object() || command == json->end() || !command->is_array() || command->size() < 2 ||
-      !(*command)[1].is_string() || options == json->end() || !options->is_object()) {
-    error = "'" + o.from + "' is not a run report: it has no \"command\" and \"options\"";
-    return false;
-  }
+      !(*command)[1].is_string() || options == json->end() || !options->is_object())
+    throw Unusable("'" + o.from + "' is not a run report: it has no \"command\" and \"options\"");
   if (app.count("--layout") == 0) {
     o.layout = (*command)[1].get<std::string>();
     if (options->contains(ReportKey(FindOption("--chars")))) o.layout = "chars";
@@ -106,11 +90,13 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::vector<std::string>
   }
   // Every option inspect shares with the generators, by the key the report records it under.
   for (const OptionSpec& entry : OptionTable()) {
-    if ((entry.commands & kInspectCommand) == 0 || app.count(entry.name) > 0) continue;
+    if ((entry.commands & kInspectCommand) == 0 || entry.record == Record::kNever ||
+        app.count(entry.name) > 0)
+      continue;
     const auto* field = std::get_if<std::string CommonOptions::*>(&entry.field);
     const std::string* value = JsonStringMember(*options, ReportKey(entry));
     if (field != nullptr && value != nullptr) {
-      o.written.*(*field) = *value;
+      o.*(*field) = *value;
       taken.push_back(entry.name);
     }
   }
@@ -129,47 +115,51 @@ bool TakeReport(const CLI::App& app, InspectOptions& o, std::vector<std::string>
       if (fs::exists(beside, ignored)) o.file = beside.string();
     }
   }
+  return taken;
+}
+
+// The cell "WxH" of a library's records: each side a number; false for anything else.
+bool ReadCell(const std::string& cell, int& width, int& height) {
+  const auto x = cell.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  try {
+    width = StrToInt(cell.substr(0, x));
+    height = StrToInt(cell.substr(x + 1));
+  } catch (const ConversionError&) {
+    return false;
+  }
   return true;
 }
 
-// The library shape the options describe; false with a message for options that cannot be used.
-bool BuildShape(const InspectOptions& options, LibraryShape& shape, std::string& error) {
-  const LayoutName* layout = FindLayout(options.layout);
-  if (layout == nullptr) {
-    error = "unknown layout '" + options.layout + "' (" + LayoutList() + ")";
-    return false;
-  }
+// The library shape the options describe, after the warnings on codes that are not four hex
+// digits; throws Error for options that cannot be used.
+LibraryShape BuildShape(const CommonOptions& o) {
+  LibraryShape shape;
+  const LayoutName* layout = FindLayout(o.layout);
+  if (layout == nullptr) throw Unusable("unknown layout '" + o.layout + "' (" + LayoutList() + ")");
   shape.kind = layout->kind;
-  const CommonOptions& o = options.written;
-  const auto x = o.cell.find_first_of("xX");
-  try {
-    if (x == std::string::npos) throw ConversionError("");
-    shape.cellWidth = StrToInt(o.cell.substr(0, x));
-    shape.cellHeight = StrToInt(o.cell.substr(x + 1));
-  } catch (const ConversionError&) {
-    error = "--cell takes WxH, such as 32x32, not '" + o.cell + "'";
-    return false;
-  }
+  if (!ReadCell(o.cell, shape.cellWidth, shape.cellHeight))
+    throw Unusable("--cell takes WxH, such as 32x32, not '" + o.cell + "'");
   if (shape.cellWidth < 1 || shape.cellHeight < 1 || shape.cellWidth > kMaxPixelSize ||
-      shape.cellHeight > kMaxPixelSize) {
-    error = "--cell " + o.cell + " holds no records a library can have (1 to " +
-            std::to_string(kMaxPixelSize) + " a side)";
-    return false;
-  }
-  for (const auto& [option, text] : {std::pair{"--start", &o.start}, std::pair{"--end", &o.end}}) {
-    const std::string warning = CodeTextWarning(option, *text);
-    if (!warning.empty()) std::cerr << "tessarine-cli: " << warning << '\n';
-  }
+      shape.cellHeight > kMaxPixelSize)
+    throw Unusable("--cell " + o.cell + " holds no records a library can have (1 to " +
+                   std::to_string(kMaxPixelSize) + " a side)");
+  std::vector<std::string> warnings;
+  for (const auto& [option, text] : {std::pair{"--start", &o.start}, std::pair{"--end", &o.end}})
+    if (std::string warning = CodeTextWarning(option, *text); !warning.empty())
+      warnings.push_back(std::move(warning));
+  PrintWarnings(warnings);
   shape.start = ParseCodeText(CodeTextAsMeant(o.start)).Value();
   shape.end = ParseCodeText(CodeTextAsMeant(o.end)).Value();
   shape.quarterTurn = RotationOf(o.rotate) != 0;
+  std::string error;
   const auto pixels = MakePixelLayout(o.format, o.bitOrder, o.scan, error);
-  if (!pixels) return false;
+  if (!pixels) throw Unusable(error);
   shape.pixels = *pixels;
-  return true;
+  return shape;
 }
 
-void PrintDescription(const InspectOptions& o, const LibraryShape& shape, const Geometry& g,
+void PrintDescription(const CommonOptions& o, const LibraryShape& shape, const Geometry& g,
                       std::uint64_t fileBytes) {
   std::cout << "Layout: " << KindName(shape.kind);
   const std::vector<std::uint32_t> codes = LibraryCodes(shape);
@@ -211,21 +201,19 @@ void PrintSummary(const LibraryShape& shape, const LibrarySummary& summary) {
               << CodeList(shape.kind, summary.edge[e]) << '\n';
 }
 
-// Prints the record of --code; false with a message when the code is not in the library.
-bool PrintCode(const InspectOptions& o, const LibraryShape& shape, const Geometry& g,
-               const std::vector<std::uint8_t>& file, std::uint64_t library, std::string& error) {
+// Prints the record of --code; throws Error when the code is not in the library.
+void PrintCode(const CommonOptions& o, const LibraryShape& shape, const Geometry& g,
+               const std::vector<std::uint8_t>& file, std::uint64_t library) {
   std::uint32_t code = 0;
-  if (!ParseLibraryCode(o.code, code)) {
-    error = "--code takes a code of up to four hex digits, such as B0A1, not '" + o.code + "'";
-    return false;
-  }
+  if (!ParseLibraryCode(o.code, code))
+    throw Unusable("--code takes a code of up to four hex digits, such as B0A1, not '" + o.code +
+                   "'");
   const std::vector<std::uint32_t> codes = LibraryCodes(shape);
   std::uint64_t record = 0;
   while (record < codes.size() && codes[record] != code) ++record;
-  if (record == codes.size()) {
-    error = "code " + CodeName(code) + " is not in this " + KindName(shape.kind) + " library";
-    return false;
-  }
+  if (record == codes.size())
+    throw Unusable("code " + CodeName(code) + " is not in this " + KindName(shape.kind) +
+                   " library");
   const std::uint64_t at = library * g.LibraryBytes() + g.headerBytes + record * g.recordBytes;
   std::cout << "Code " << CodeWithCharacter(shape.kind, code) << ": record " << Grouped(record)
             << " of library " << library + 1 << ", byte " << Grouped(at) << " (0x" << Hex(at, 1)
@@ -239,7 +227,6 @@ bool PrintCode(const InspectOptions& o, const LibraryShape& shape, const Geometr
                 << ((i + 1) % line == 0 || i + 1 == g.recordBytes ? '\n' : ' ');
     }
   }
-  return true;
 }
 
 // The options the reading rests on and where each came from: given on the command line,
@@ -249,7 +236,7 @@ struct ReadingOptions {
   std::vector<std::string> given, defaults, reported;
 };
 
-ReadingOptions ReadingOf(const CLI::App& app, const InspectOptions& o, const LibraryShape& shape,
+ReadingOptions ReadingOf(const CLI::App& app, const CommonOptions& o, const LibraryShape& shape,
                          const std::vector<std::string>& taken) {
   ReadingOptions reading;
   auto add = [&](const std::string& name, const std::string& value) {
@@ -272,7 +259,7 @@ ReadingOptions ReadingOf(const CLI::App& app, const InspectOptions& o, const Lib
     if ((n == "--bit-order" || n == "--scan") && shape.pixels.bits >= 8 && app.count(name) == 0)
       continue;
     const auto* field = std::get_if<std::string CommonOptions::*>(&FindOption(name).field);
-    if (field != nullptr) add(name, o.written.*(*field));
+    if (field != nullptr) add(name, o.*(*field));
   }
   return reading;
 }
@@ -285,7 +272,7 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 // "Read with --format mono as given, --layout gb2312 --cell 32x32 by default; the file does
 // not record them": said whenever a reading rests on options no report confirmed.
-void PrintReading(const InspectOptions& o, const ReadingOptions& reading) {
+void PrintReading(const CommonOptions& o, const ReadingOptions& reading) {
   if (reading.given.empty() && reading.defaults.empty()) return;
   std::cout << "Read with ";
   if (!reading.given.empty()) std::cout << Joined(reading.given) << " as given";
@@ -319,22 +306,33 @@ std::string GlyphName(std::uint32_t code) {
   return name;
 }
 
-// Describes, checks and draws an exported font (BDF or LVGL binary).
-int InspectFontFile(InspectOptions& o) {
-  std::string error;
-  auto unusable = [&error](const std::string& message) {
-    std::cerr << "tessarine-cli: " << message << '\n';
-    return kExitBadInput;
-  };
+// Prints the findings and the verdict; returns the status they make.
+int PrintFontChecks(const FontFile& font) {
+  for (const std::string& finding : font.findings) std::cout << "Fault: " << finding << '\n';
+  if (font.findings.empty()) {
+    std::cout << "Checks: sound\n";
+    return 0;
+  }
+  std::cout << "Checks: " << font.findings.size()
+            << (font.findings.size() == 1 ? " fault" : " faults") << '\n';
+  return kExitCheckFailed;
+}
+
+// The exported font in o.file, read as o.layout says; throws Error when it cannot be read.
+FontFile ReadFontFile(const CommonOptions& o) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(o.file, bytes, error)) return unusable(error);
+  std::string error;
+  if (!ReadWholeFile(o.file, bytes, error)) throw Unusable(error);
   std::optional<FontFile> read =
       o.layout == "bdf"
           ? ReadBdf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                     error)
           : ReadLvglBin(bytes, error);
-  if (!read) return unusable(o.file + ": " + error);
-  const FontFile& font = *read;
+  if (!read) throw Unusable(o.file + ": " + error);
+  return std::move(*read);
+}
+
+void PrintFontDescription(const CommonOptions& o, const FontFile& font) {
   std::cout << o.file << ": " << font.format << " font, " << Grouped(font.glyphs.size())
             << (font.glyphs.size() == 1 ? " glyph" : " glyphs") << ", " << font.pixelSize
             << " px, " << font.bitsPerPixel << (font.bitsPerPixel == 1 ? " bit" : " bits")
@@ -344,183 +342,251 @@ int InspectFontFile(InspectOptions& o) {
   if (!font.glyphs.empty())
     std::cout << "Codes: " << GlyphName(font.glyphs.front().code) << " to "
               << GlyphName(font.glyphs.back().code) << '\n';
-
-  if (!o.code.empty()) {
-    const std::optional<char32_t> parsed = ParseCodePoint(o.code);
-    if (!parsed)
-      return unusable("--code takes a code point in hex (4E00 or U+4E00), not '" + o.code + "'");
-    const std::uint32_t code = *parsed;
-    const FontFileGlyph* g = font.Find(code);
-    if (g == nullptr) return unusable(GlyphName(code) + " is not in this font");
-    std::cout << GlyphName(code) << ": advance " << g->advance16 / 16.0 << " px, box "
-              << g->width << " x " << g->height << " at (" << g->left << ", " << g->bottom
-              << ") from the origin (y up)\n";
-    if (g->width > 0 && g->height > 0) std::cout << DrawRecordText(GlyphRecord(*g));
-  }
-
-  bool sheetWritten = true;
-  if (o.sheetGiven) {
-    std::size_t first = 0;
-    if (!o.first.empty()) {
-      const std::optional<char32_t> code = ParseCodePoint(o.first);
-      if (!code) return unusable("--first takes a code point in hex, not '" + o.first + "'");
-      while (first < font.glyphs.size() && font.glyphs[first].code != *code) ++first;
-      if (first == font.glyphs.size())
-        return unusable("--first " + GlyphName(*code) + " is not in this font");
-    }
-    const std::size_t left = font.glyphs.size() - first;
-    const std::size_t count = o.count > 0 ? std::min<std::size_t>(o.count, left) : left;
-    const FontSheetPlan plan = PlanFontSheet(font, first, count, o.zoom);
-    if (plan.width > kMaxSheetSide || plan.height > kMaxSheetSide)
-      return unusable("the sheet would be " + Grouped(plan.width) + " x " + Grouped(plan.height) +
-                      " pixels, more than " + std::to_string(kMaxSheetSide) +
-                      " on a side: draw part of the font with --first CODE --count N, or a "
-                      "smaller --zoom");
-    if (o.sheet.empty()) {
-      std::cerr << "tessarine-cli: Error file's name (--sheet is empty)\n";
-      sheetWritten = false;
-    } else if (count == 0) {
-      std::cerr << "tessarine-cli: the font holds no glyph to draw\n";
-      sheetWritten = false;
-    } else {
-      const Picture sheet = DrawFontSheet(font, first, count, o.zoom);
-      if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error)) {
-        std::cerr << "tessarine-cli: " << error << '\n';
-        sheetWritten = false;
-      } else {
-        std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height
-                  << " pixels, " << count << (count == 1 ? " glyph" : " glyphs") << " from "
-                  << GlyphName(font.glyphs[first].code) << ", zoom " << o.zoom << ")\n";
-      }
-    }
-  }
-  for (const std::string& finding : font.findings) std::cout << "Fault: " << finding << '\n';
-  if (font.findings.empty()) {
-    std::cout << "Checks: sound\n";
-  } else {
-    std::cout << "Checks: " << font.findings.size()
-              << (font.findings.size() == 1 ? " fault" : " faults") << '\n';
-  }
-  if (!sheetWritten) return kExitNotWritten;
-  return font.findings.empty() ? 0 : kExitCheckFailed;
 }
 
-}  // namespace
-
-CLI::App* AddInspectCommand(CLI::App& app, InspectOptions& o) {
-  CLI::App* inspect = app.add_subcommand(
-      "inspect", "Read a written library back: what it holds, whether it is sound, its pictures");
-  EndHelpWithExitStatus(*inspect);
-  inspect->add_option("file", o.file, "The library file");
-  inspect->add_option("--from", o.from,
-                      "Take the layout options (and the file) from the --report JSON of the run "
-                      "that wrote it; options given here win");
-  inspect
-      ->add_option("--layout", o.layout,
-                   "Library layout: " + LayoutList() +
-                       "; or an exported font: bdf (the default for a .bdf file) or lvgl-bin")
-      ->check(CLI::IsMember(LayoutChoices()))
-      ->capture_default_str();
-  AddTableOptions(inspect, o.written, kInspectCommand,
-                  {OptionGroup::kFontAndCell, OptionGroup::kCodes, OptionGroup::kFormat});
-  inspect->add_option("--index", o.index,
-                      "Index file of a chars library (default: the library's name with "
-                      "-Index.bin for .bin)");
-  inspect
-      ->add_option("--library", o.library,
-                   "Which of the file's appended libraries to describe and draw, from 1")
-      ->check(CLI::PositiveNumber);
-  inspect->add_option("--code", o.code, "Draw this code's record in 16 shades and name its offset");
-  inspect->add_flag("--hex", o.hex, "With --code, print the record's bytes as well");
-  inspect->add_option_function<std::string>(
-      "--sheet",
-      [&o](const std::string& name) {
-        o.sheet = name;
-        o.sheetGiven = true;
-      },
-      "Write a contact sheet of the records as a PNG picture");
-  inspect->add_option("--zoom", o.zoom, "Sheet pixels per record pixel")
-      ->check(CLI::Range(1, 64))
-      ->capture_default_str();
-  inspect->add_option("--first", o.first, "First code on the sheet (default: the library's first)");
-  inspect->add_option("--count", o.count, "Records on the sheet (default: to the library's end)")
-      ->check(CLI::PositiveNumber);
-  return inspect;
+// Prints the glyph of --code; throws Error when it is not in the font.
+void PrintFontGlyph(const CommonOptions& o, const FontFile& font) {
+  const std::optional<char32_t> parsed = ParseCodePoint(o.code);
+  if (!parsed)
+    throw Unusable("--code takes a code point in hex (4E00 or U+4E00), not '" + o.code + "'");
+  const std::uint32_t code = *parsed;
+  const FontFileGlyph* g = font.Find(code);
+  if (g == nullptr) throw Unusable(GlyphName(code) + " is not in this font");
+  std::cout << GlyphName(code) << ": advance " << g->advance16 / 16.0 << " px, box " << g->width
+            << " x " << g->height << " at (" << g->left << ", " << g->bottom
+            << ") from the origin (y up)\n";
+  if (g->width > 0 && g->height > 0) std::cout << DrawRecordText(GlyphRecord(*g));
 }
 
-int RunInspect(const CLI::App& app, InspectOptions& o) {
+// Writes the font's contact sheet; throws Error for a --first or size that cannot be used, and
+// adds a sheet that was not written to `failures`.
+void WriteFontSheet(const CommonOptions& o, const FontFile& font, Failures& failures) {
+  std::size_t first = 0;
+  if (!o.first.empty()) {
+    const std::optional<char32_t> code = ParseCodePoint(o.first);
+    if (!code) throw Unusable("--first takes a code point in hex, not '" + o.first + "'");
+    while (first < font.glyphs.size() && font.glyphs[first].code != *code) ++first;
+    if (first == font.glyphs.size())
+      throw Unusable("--first " + GlyphName(*code) + " is not in this font");
+  }
+  const std::size_t left = font.glyphs.size() - first;
+  const std::size_t count = o.count > 0 ? std::min<std::size_t>(o.count, left) : left;
+  const FontSheetPlan plan = PlanFontSheet(font, first, count, o.zoom);
+  if (plan.width > kMaxSheetSide || plan.height > kMaxSheetSide)
+    throw Unusable("the sheet would be " + Grouped(plan.width) + " x " + Grouped(plan.height) +
+                   " pixels, more than " + std::to_string(kMaxSheetSide) +
+                   " on a side: draw part of the font with --first CODE --count N, or a "
+                   "smaller --zoom");
   std::string error;
-  auto unusable = [&error](const std::string& message) {
-    std::cerr << "tessarine-cli: " << message << '\n';
-    return kExitBadInput;
-  };
-  std::vector<std::string> taken;  // the options --from's report gave
-  if (!o.from.empty() && !TakeReport(app, o, taken, error)) return unusable(error);
-  if (o.file.empty()) return unusable("inspect needs a library file (or --from REPORT.json)");
-  // Exported fonts: named by --layout, or a .bdf file without one.
-  if (app.count("--layout") == 0 && o.file.size() > 4 &&
-      o.file.compare(o.file.size() - 4, 4, ".bdf") == 0)
-    o.layout = "bdf";
-  if (o.layout == "bdf" || o.layout == "lvgl-bin") return InspectFontFile(o);
-  // GBK and BIG5 libraries start from their own commands' default rows unless told otherwise.
-  if (const CommandRows* rows = DefaultRows(o.layout); o.from.empty() && rows != nullptr) {
-    if (app.count("--start") == 0) o.written.start = rows->start;
-    if (app.count("--end") == 0) o.written.end = rows->end;
+  if (o.sheet.empty()) {
+    failures.Add(Error(Failure::kNotWritten, "Error file's name (--sheet is empty)"));
+  } else if (count == 0) {
+    failures.Add(Error(Failure::kNotWritten, "the font holds no glyph to draw"));
+  } else {
+    const Picture sheet = DrawFontSheet(font, first, count, o.zoom);
+    if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error)) {
+      failures.Add(Error(Failure::kNotWritten, error));
+    } else {
+      std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height
+                << " pixels, " << count << (count == 1 ? " glyph" : " glyphs") << " from "
+                << GlyphName(font.glyphs[first].code) << ", zoom " << o.zoom << ")\n";
+    }
   }
-  LibraryShape shape;
-  if (!BuildShape(o, shape, error)) return unusable(error);
+}
 
+// Describes, checks and draws an exported font (BDF or LVGL binary).
+int InspectFontFile(const CommonOptions& o) {
+  const FontFile font = ReadFontFile(o);
+  PrintFontDescription(o, font);
+  if (!o.code.empty()) PrintFontGlyph(o, font);
+  Failures failures;
+  if (o.sheetGiven) WriteFontSheet(o, font, failures);
+  return failures.Status(PrintFontChecks(font));
+}
+
+// A library's file and the files that go with it, as read.
+struct LibraryFiles {
   std::vector<std::uint8_t> file;
-  if (!ReadWholeFile(o.file, file, error)) return unusable(error);
   CompanionFiles companions;
+};
+
+// Reads the library and its companions (a chars library's index, an ASCII library's width
+// list, when there is one); throws Error for a file that cannot be read.
+LibraryFiles ReadLibraryFiles(CommonOptions& o, LibraryShape& shape) {
+  LibraryFiles read;
+  std::string error;
+  if (!ReadWholeFile(o.file, read.file, error)) throw Unusable(error);
   if (shape.kind == LayoutKind::kChars) {
     if (o.index.empty()) o.index = CompanionFileName(o.file, kIndexSuffix);
     std::vector<std::uint8_t> index;
     if (!ReadWholeFile(o.index, index, error))
-      return unusable("a chars library is read with its index file: " + error);
+      throw Unusable("a chars library is read with its index file: " + error);
     shape.index = IndexCodes(index);
-    companions.indexBytes = std::move(index);
-    companions.indexName = o.index;
+    read.companions.indexBytes = std::move(index);
+    read.companions.indexName = o.index;
   }
   if (shape.kind == LayoutKind::kAscii) {
-    companions.widthListName = CompanionFileName(o.file, kWidthListSuffix);
+    read.companions.widthListName = CompanionFileName(o.file, kWidthListSuffix);
     std::vector<std::uint8_t> list;
-    if (ReadWholeFile(companions.widthListName, list, error))
-      companions.widthList = std::string(list.begin(), list.end());
+    if (ReadWholeFile(read.companions.widthListName, list, error))
+      read.companions.widthList = std::string(list.begin(), list.end());
   }
+  return read;
+}
+
+// What would explain a file that is not whole libraries of the options' size.
+void ExplainSize(const LibraryShape& shape, const Geometry& g, std::uint64_t fileBytes) {
+  std::cout << "Hint: the options above make libraries of " << Grouped(g.LibraryBytes())
+            << " bytes; the file has " << Grouped(fileBytes);
+  if (g.headerBytes == 0 && fileBytes % g.recordBytes == 0 && shape.kind == LayoutKind::kUnicode) {
+    std::cout << ", " << Records(fileBytes / g.recordBytes) << " of this cell and format, "
+              << "where --start " << CodeName(shape.start) << " --end " << CodeName(shape.end)
+              << " span " << Grouped(g.records) << " codes";
+  }
+  std::cout << ". Give the options the library was written with (--layout, --cell, "
+               "--start/--end, --format, --rotate), or --from the --report of its run\n";
+}
+
+// Writes the library's contact sheet; throws Error for a --first or size that cannot be used,
+// and adds a sheet that was not written to `failures`.
+void WriteLibrarySheet(const CommonOptions& o, const LibraryShape& shape, const Geometry& g,
+                       const std::vector<std::uint8_t>& file, std::uint64_t library,
+                       Failures& failures) {
+  const std::vector<std::uint32_t> codes = LibraryCodes(shape);
+  std::uint64_t first = 0;
+  if (!o.first.empty()) {
+    std::uint32_t code = 0;
+    if (!ParseLibraryCode(o.first, code))
+      throw Unusable("--first takes a code of up to four hex digits, not '" + o.first + "'");
+    while (first < codes.size() && codes[first] != code) ++first;
+    if (first == codes.size())
+      throw Unusable("--first " + CodeName(code) + " is not in this " + KindName(shape.kind) +
+                     " library");
+  }
+  const std::uint64_t left = g.records - first;
+  const std::uint64_t count = o.count > 0 ? std::min<std::uint64_t>(o.count, left) : left;
+  const SheetPlan plan = PlanSheet(shape, g, count, o.zoom);
+  if (plan.width > kMaxSheetSide || plan.height > kMaxSheetSide)
+    throw Unusable("the sheet would be " + Grouped(plan.width) + " x " + Grouped(plan.height) +
+                   " pixels, more than " + std::to_string(kMaxSheetSide) +
+                   " on a side: draw part of the library with --first CODE --count N "
+                   "(the codes --start/--end would cover), or a smaller --zoom");
+  std::string error;
+  if (o.sheet.empty()) {
+    failures.Add(Error(Failure::kNotWritten, "Error file's name (--sheet is empty)"));
+    return;
+  }
+  const Picture sheet =
+      DrawSheet(file, shape, library * g.LibraryBytes() + g.headerBytes, first, count, o.zoom);
+  if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error)) {
+    failures.Add(Error(Failure::kNotWritten, error));
+  } else {
+    std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height
+              << " pixels, " << Records(count) << " from " << CodeName(codes[first]) << ", zoom "
+              << o.zoom << ")\n";
+  }
+}
+
+// The faults of the library; a word16 library read in another format decodes into records of
+// some sort without a fault, but its words give it away.
+std::vector<Finding> LibraryFindings(const LibraryFiles& read, const LibraryShape& shape,
+                                     const std::vector<std::string>& taken) {
+  std::vector<Finding> findings = CheckLibraryFile(read.file, shape, read.companions);
+  if (shape.pixels.bits != 16 &&
+      std::find(taken.begin(), taken.end(), "--format") == taken.end() &&
+      LooksLikeWord16(read.file)) {
+    Finding f;
+    f.text = "every 16-bit word of the file is a 4-bit level x 0x1111, as --format word16 "
+             "writes them, but the file is read as " + shape.pixels.format;
+    findings.push_back(f);
+  }
+  return findings;
+}
+
+// Prints the findings and the verdict, with a hint where the options may be the cause;
+// returns the status they make.
+int PrintLibraryChecks(const CommonOptions& o, const LibraryFiles& read,
+                       const std::vector<Finding>& findings, bool partial, bool assumed,
+                       const std::function<void()>& explainSize) {
+  for (const Finding& f : findings) {
+    const std::string& where = f.in == Finding::In::kIndex       ? read.companions.indexName
+                               : f.in == Finding::In::kWidthList ? read.companions.widthListName
+                                                                 : o.file;
+    std::cout << "Fault at byte " << Grouped(f.offset) << " of " << where << ": " << f.text << '\n';
+  }
+  if (findings.empty()) {
+    std::cout << "Checks: sound\n";
+    return 0;
+  }
+  std::cout << "Checks: " << findings.size() << (findings.size() == 1 ? " fault" : " faults")
+            << '\n';
+  if (partial) {
+    explainSize();
+  } else if (assumed) {
+    std::cout << "Hint: a library read with options other than those it was written with "
+                 "fails checks: give its options (above), or --from the --report of its run\n";
+  }
+  return kExitCheckFailed;
+}
+
+// Takes --from's report and the defaults that follow from the layout; returns the options the
+// report gave. Throws Error when there is nothing to read.
+std::vector<std::string> SettleOptions(const CLI::App& app, CommonOptions& o) {
+  std::vector<std::string> taken;
+  if (!o.from.empty()) taken = TakeReport(app, o);
+  if (o.file.empty()) throw Unusable("inspect needs a library file (or --from REPORT.json)");
+  // Exported fonts: named by --layout, or a .bdf file without one.
+  if (app.count("--layout") == 0 && o.file.size() > 4 &&
+      o.file.compare(o.file.size() - 4, 4, ".bdf") == 0)
+    o.layout = "bdf";
+  // GBK and BIG5 libraries start from their own commands' default rows unless told otherwise.
+  if (const CommandRows* rows = DefaultRows(o.layout); o.from.empty() && rows != nullptr) {
+    if (app.count("--start") == 0) o.start = rows->start;
+    if (app.count("--end") == 0) o.end = rows->end;
+  }
+  return taken;
+}
+
+}  // namespace
+
+CLI::App* AddInspectCommand(CLI::App& app, CommonOptions& o) {
+  CLI::App* inspect = app.add_subcommand(
+      "inspect", "Read a written library back: what it holds, whether it is sound, its pictures");
+  EndHelpWithExitStatus(*inspect);
+  inspect->add_option("file", o.file, "The library file");
+  AddTableOptions(inspect, o, kInspectCommand,
+                  {OptionGroup::kSource, OptionGroup::kFontAndCell, OptionGroup::kCodes,
+                   OptionGroup::kFormat, OptionGroup::kShow});
+  return inspect;
+}
+
+int RunInspect(const CLI::App& app, CommonOptions& o) {
+  const std::vector<std::string> taken = SettleOptions(app, o);
+  if (o.layout == "bdf" || o.layout == "lvgl-bin") return InspectFontFile(o);
+  LibraryShape shape = BuildShape(o);
+  const LibraryFiles read = ReadLibraryFiles(o, shape);
+  const std::vector<std::uint8_t>& file = read.file;
   const Geometry g = GeometryOf(shape);
   if (g.records == 0)
-    return unusable(shape.kind == LayoutKind::kChars
-                        ? o.index + " lists no codes"
-                        : "the end code lies below the start code");
+    throw Unusable(shape.kind == LayoutKind::kChars ? o.index + " lists no codes"
+                                                    : "the end code lies below the start code");
 
   PrintDescription(o, shape, g, file.size());
   const ReadingOptions reading = ReadingOf(app, o, shape, taken);
   PrintReading(o, reading);
   const bool assumed = !reading.given.empty() || !reading.defaults.empty();
   const std::uint64_t whole = file.size() / g.LibraryBytes();
-  // What would explain a file that is not whole libraries of the options' size.
   const bool partial = whole == 0 || file.size() % g.LibraryBytes() != 0;
   auto explainSize = [&] {
-    if (!partial || !assumed) return;
-    std::cout << "Hint: the options above make libraries of " << Grouped(g.LibraryBytes())
-              << " bytes; the file has " << Grouped(file.size());
-    if (g.headerBytes == 0 && file.size() % g.recordBytes == 0 &&
-        shape.kind == LayoutKind::kUnicode) {
-      std::cout << ", " << Records(file.size() / g.recordBytes) << " of this cell and format, "
-                << "where --start " << CodeName(shape.start) << " --end " << CodeName(shape.end)
-                << " span " << Grouped(g.records) << " codes";
-    }
-    std::cout << ". Give the options the library was written with (--layout, --cell, "
-                 "--start/--end, --format, --rotate), or --from the --report of its run\n";
+    if (partial && assumed) ExplainSize(shape, g, file.size());
   };
   const std::uint64_t library = o.library > 0 ? static_cast<std::uint64_t>(o.library) - 1 : 0;
   if (library >= whole && (o.library > 0 || !o.code.empty() || o.sheetGiven)) {
     explainSize();
-    return unusable("the file holds " + Grouped(whole) +
-                    (whole == 1 ? " whole library" : " whole libraries") +
-                    (o.library > 0 ? "; --library " + std::to_string(o.library) + " is not one"
-                                   : ": nothing to draw"));
+    throw Unusable("the file holds " + Grouped(whole) +
+                   (whole == 1 ? " whole library" : " whole libraries") +
+                   (o.library > 0 ? "; --library " + std::to_string(o.library) + " is not one"
+                                  : ": nothing to draw"));
   }
   if (library < whole) {
     if (whole > 1)
@@ -528,78 +594,11 @@ int RunInspect(const CLI::App& app, InspectOptions& o) {
                 << Grouped(library * g.LibraryBytes()) << "):\n";
     PrintSummary(shape, SummarizeLibrary(file, shape, library));
   }
-
-  if (!o.code.empty() && !PrintCode(o, shape, g, file, library, error)) return unusable(error);
-
-  bool sheetWritten = true;
-  if (o.sheetGiven) {
-    const std::vector<std::uint32_t> codes = LibraryCodes(shape);
-    std::uint64_t first = 0;
-    if (!o.first.empty()) {
-      std::uint32_t code = 0;
-      if (!ParseLibraryCode(o.first, code))
-        return unusable("--first takes a code of up to four hex digits, not '" + o.first + "'");
-      while (first < codes.size() && codes[first] != code) ++first;
-      if (first == codes.size())
-        return unusable("--first " + CodeName(code) + " is not in this " + KindName(shape.kind) +
-                        " library");
-    }
-    const std::uint64_t left = g.records - first;
-    const std::uint64_t count = o.count > 0 ? std::min<std::uint64_t>(o.count, left) : left;
-    const SheetPlan plan = PlanSheet(shape, g, count, o.zoom);
-    if (plan.width > kMaxSheetSide || plan.height > kMaxSheetSide) {
-      return unusable("the sheet would be " + Grouped(plan.width) + " x " + Grouped(plan.height) +
-                      " pixels, more than " + std::to_string(kMaxSheetSide) +
-                      " on a side: draw part of the library with --first CODE --count N "
-                      "(the codes --start/--end would cover), or a smaller --zoom");
-    }
-    if (o.sheet.empty()) {
-      std::cerr << "tessarine-cli: Error file's name (--sheet is empty)\n";
-      sheetWritten = false;
-    } else {
-      const Picture sheet =
-          DrawSheet(file, shape, library * g.LibraryBytes() + g.headerBytes, first, count, o.zoom);
-      if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error)) {
-        std::cerr << "tessarine-cli: " << error << '\n';
-        sheetWritten = false;
-      } else {
-        std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height
-                  << " pixels, " << Records(count) << " from " << CodeName(codes[first])
-                  << ", zoom " << o.zoom << ")\n";
-      }
-    }
-  }
-
-  std::vector<Finding> findings = CheckLibraryFile(file, shape, companions);
-  // A word16 library read in another format decodes into records of some sort without a fault;
-  // its words give it away.
-  if (shape.pixels.bits != 16 &&
-      std::find(taken.begin(), taken.end(), "--format") == taken.end() && LooksLikeWord16(file)) {
-    Finding f;
-    f.text = "every 16-bit word of the file is a 4-bit level x 0x1111, as --format word16 "
-             "writes them, but the file is read as " + shape.pixels.format;
-    findings.push_back(f);
-  }
-  for (const Finding& f : findings) {
-    const std::string& where = f.in == Finding::In::kIndex       ? companions.indexName
-                               : f.in == Finding::In::kWidthList ? companions.widthListName
-                                                                 : o.file;
-    std::cout << "Fault at byte " << Grouped(f.offset) << " of " << where << ": " << f.text << '\n';
-  }
-  if (findings.empty()) {
-    std::cout << "Checks: sound\n";
-  } else {
-    std::cout << "Checks: " << findings.size() << (findings.size() == 1 ? " fault" : " faults")
-              << '\n';
-    if (partial) {
-      explainSize();
-    } else if (assumed) {
-      std::cout << "Hint: a library read with options other than those it was written with "
-                   "fails checks: give its options (above), or --from the --report of its run\n";
-    }
-  }
-  if (!sheetWritten) return kExitNotWritten;
-  return findings.empty() ? 0 : kExitCheckFailed;
+  if (!o.code.empty()) PrintCode(o, shape, g, file, library);
+  Failures failures;
+  if (o.sheetGiven) WriteLibrarySheet(o, shape, g, file, library, failures);
+  const std::vector<Finding> findings = LibraryFindings(read, shape, taken);
+  return failures.Status(PrintLibraryChecks(o, read, findings, partial, assumed, explainSize));
 }
 
 }  // namespace tess::cli

@@ -1,12 +1,12 @@
-// The option table. Adding a setting to the command line:
-//   1. a field for its value, with its default taken from DefaultSettings() where the window
-//      has the setting, in CommonOptions (cli/Options.h);
-//   2. one entry below: name, group, the commands that take it, help, the field, its choices or
-//      range, when the report's command records it, and (for a glyph setting) its apply;
-//   3. its use: a field in GlyphSettings that the apply fills, or the code that reads it;
+// The option table. Adding an option to the command line (docs/adding-an-option.md says the
+// same at more length):
+//   1. a field for its value in CommonOptions (cli/OptionValues.h), its default taken from
+//      DefaultSettings() where the window has the setting;
+//   2. one entry below, in the section where the recorded command and --help should list it;
+//   3. its use: the glyph setting its apply fills, or the code that reads the field;
 //   4. a sample value in tests/cli/test_option_table.cpp (the table test asks for one).
-// The help, manual page, completion, recorded command, report keys and inspect --from follow
-// from the entry. docs/adding-an-option.md says the same at more length.
+// The registration, help, manual page, completion, settings-file key, recorded command, report
+// key and inspect --from follow from the entry.
 #include "cli/OptionTable.h"
 
 #include <algorithm>
@@ -14,20 +14,48 @@
 #include <cstdlib>
 #include <iterator>
 #include <stdexcept>
+#include <type_traits>
 
 #include "cli/CodeText.h"
 #include "engine/Hex.h"
+#include "engine/layout/Layout.h"
 #include "engine/pack/PixelFormat.h"
 #include "engine/RasterOptions.h"
 #include "engine/TextCodec.h"
 #include "export/Writers.h"
-#include "engine/layout/Layout.h"
 
 namespace tess::cli {
 
 namespace {
 
-// The largest character height a font is drawn at.
+using O = CommonOptions;
+using G = GlyphSettings;
+
+// --- apply functions that take a value as it is: the setting is reached through the member
+// pointers `Setting` in turn (&G::font, &FontDescription::bold is g.font.bold).
+
+// The setting takes the value.
+template <auto Value, auto... Setting>
+Applied Copy(const O& o, G& g) {
+  (g .* ... .* Setting) = o.*Value;
+  return {};
+}
+
+// The setting takes the opposite of a flag that switches it off (--no-left-align).
+template <auto Value, auto... Setting>
+Applied CopyNot(const O& o, G& g) {
+  (g .* ... .* Setting) = !(o.*Value);
+  return {};
+}
+
+// The setting takes the value through `convert`, which cannot fail.
+template <auto Value, auto convert, auto... Setting>
+Applied Convert(const O& o, G& g) {
+  (g .* ... .* Setting) = convert(o.*Value);
+  return {};
+}
+
+// --- the checks and warnings of the apply functions that read a value.
 
 // Splits "WxH" into the two size texts; they are converted later, as the window's fields are.
 bool SplitCell(const std::string& cell, std::string& w, std::string& h) {
@@ -49,20 +77,86 @@ bool IsSixHexDigits(std::string_view text) {
 
 // A colour text keeps its lenient reading (non-hex characters skipped, short texts
 // right-aligned), but a text that is not plainly RRGGBB gets a word on what it became:
-// "white" reads as 00000E, which draws next to nothing.
-void WarnAboutColor(const char* option, const std::string& text) {
-  if (IsSixHexDigits(text)) return;
-  std::cerr << "tessarine-cli: warning: " << option << " '" << text
-            << "' is not six hex digits (RRGGBB); it reads as " << ColorText(ParseColorText(text))
-            << '\n';
+// "white" reads as 00000E, which draws next to nothing. Empty for a plain colour.
+std::string ColorWarning(const char* option, const std::string& text) {
+  if (IsSixHexDigits(text)) return {};
+  return "warning: " + std::string(option) + " '" + text +
+         "' is not six hex digits (RRGGBB); it reads as " + ColorText(ParseColorText(text));
 }
 
-// A code text keeps the window's positional reading; one that is not four hex digits (after
-// an optional U+ or 0x) gets a word on the code it became: "14E2D" reads as 14E2.
-void WarnAboutCode(const char* option, const std::string& text) {
-  const std::string warning = CodeTextWarning(option, text);
-  if (!warning.empty()) std::cerr << "tessarine-cli: " << warning << '\n';
+Applied ApplyHeight(const O& o, G& g) {
+  // Checked here rather than by the option parser, so that a text that is no number at all
+  // still gets the parser's own message. Negating INT_MIN would overflow.
+  if (o.height < -kMaxPixelSize || o.height > kMaxPixelSize)
+    return {.error = "--height " + std::to_string(o.height) + " is out of range (" +
+                     std::to_string(-kMaxPixelSize) + " to " + std::to_string(kMaxPixelSize) +
+                     ")"};
+  g.font.height = EngineHeight(o.height);
+  return {};
 }
+
+Applied ApplyCharset(const O& o, G& g) {
+  if (CharsetFromName(o.charset, g.font.charset)) return {};
+  return {.error = "unknown character set '" + o.charset + "'"};
+}
+
+Applied ApplyCell(const O& o, G& g) {
+  if (!SplitCell(o.cell, g.cellWidthText, g.cellHeightText))
+    return {.error = "--cell takes WxH, such as 32x32, not '" + o.cell + "'"};
+  // The sizes are converted where the window converts them; checked here too, so that the
+  // message names the option and a negative size is refused rather than drawn as 0.
+  for (const std::string* size : {&g.cellWidthText, &g.cellHeightText}) {
+    try {
+      if (StrToInt(*size) < 0)
+        return {.error = "--cell " + o.cell + ": a cell size cannot be negative"};
+    } catch (const ConversionError& e) {
+      return {.error = "--cell " + o.cell + ": " + e.what()};
+    }
+  }
+  return {};
+}
+
+Applied ApplyHinting(const O& o, G& g) {
+  if (HintingFromName(o.hinting, g.font.raster.hinting)) return {};
+  return {.error = "unknown hinting '" + o.hinting + "'"};
+}
+
+Applied ApplyAutohint(const O& o, G& g) {
+  if (AutohintFromName(o.autohint, g.font.raster.autohint)) return {};
+  return {.error = "unknown autohint setting '" + o.autohint + "'"};
+}
+
+Applied ApplyEmbeddedBitmaps(const O& o, G& g) {
+  std::string value = o.embeddedBitmaps;
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  g.font.raster.embeddedBitmaps = value == "on";
+  if (value == "on" || value == "off") return {};
+  return {.error = "--embedded-bitmaps takes on or off, not '" + o.embeddedBitmaps + "'"};
+}
+
+Applied ApplyGamma(const O& o, G& g) {
+  char* end = nullptr;
+  const double gamma = std::strtod(o.gamma.c_str(), &end);
+  if (o.gamma.empty() || end == nullptr || *end != '\0' || !(gamma >= kMinGamma) ||
+      !(gamma <= kMaxGamma))
+    return {.error = "--gamma takes a number from " + GammaText(kMinGamma) + " to " +
+                     GammaText(kMaxGamma) + ", not '" + o.gamma + "'"};
+  g.font.raster.gamma = gamma;
+  return {};
+}
+
+Applied ApplyAddedFonts(const O& o, G& g) {
+  std::vector<AddedFont> added(o.addFonts.size());
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    std::string error;
+    if (!ParseAddedFont(o.addFonts[i], added[i], error))
+      return {.error = "--add-font '" + o.addFonts[i] + "': " + error};
+  }
+  g.addedFonts = FontPlanRef(FontPlan(std::move(added)));
+  return {};
+}
+
+// --- help texts and choices made from the engine's tables.
 
 // "ANSI (en), DEFAULT (any language), ...": each character set and the faces it picks.
 std::string CharsetHelp() {
@@ -81,11 +175,6 @@ std::vector<std::string> CharsetNames() {
   std::vector<std::string> names;
   for (Charset charset : KnownCharsets()) names.emplace_back(CharsetName(charset));
   return names;
-}
-
-// The format named by --format, or nullptr.
-const FormatEntry* FormatOf(const CommonOptions& o) {
-  return FindPixelFormat(o.format);
 }
 
 std::string FormatHelp() {
@@ -116,6 +205,22 @@ std::vector<std::string> ExportFormatNames() {
   return names;
 }
 
+// The code pages export's --code-page takes: the layouts of rows.
+std::vector<std::string> CodePageNames() {
+  std::vector<std::string> names;
+  for (const LayoutName& layout : LayoutNames())
+    if (layout.rowLength != 0) names.emplace_back(layout.name);
+  return names;
+}
+
+// What inspect's --layout takes: a library's layout or an exported font's reader.
+std::vector<std::string> LayoutChoices() {
+  std::vector<std::string> choices;
+  for (const LayoutName& name : LayoutNames()) choices.emplace_back(name.name);
+  choices.insert(choices.end(), {"bdf", "lvgl-bin"});
+  return choices;
+}
+
 // The commands whose default rows are their code page's own, as the layouts define them.
 const std::vector<CommandRows>& Rows() {
   static const std::vector<CommandRows> rows = [] {
@@ -139,600 +244,692 @@ std::string RowsNote(bool start) {
   return note + " unless given)";
 }
 
-constexpr unsigned kFontCommands = kGeneratorCommands | kPreviewCommand;
-// The font options export takes besides the commands that draw cells.
-constexpr unsigned kFaceCommands = kFontCommands | kExportCommand;
+// --- when an option is recorded.
+
+bool ByFile(const O& o) {
+  return !o.fontFile.empty();
+}
+
+bool ByFamily(const O& o) {
+  return o.fontFile.empty();
+}
+
+// A rasteriser's setting is recorded only when not the default, as runs before them were.
+template <auto Value>
+bool NotDefault(const O& o) {
+  return o.*Value != CommonOptions{}.*Value;
+}
+
+// A generator records its rows unless it holds a character set; export, with a code page.
+bool RecordsRows(const O& o) {
+  return o.to.empty() ? o.chars.empty() : !o.codePage.empty();
+}
 
 // Whether --threshold is recorded: a generator's mono records in columns, or an export at
 // 1 bit per pixel (a format's default for the 1-bit formats).
-bool RecordsThreshold(const CommonOptions& o) {
+bool RecordsThreshold(const O& o) {
   if (!o.to.empty()) return o.bpp == 1 || (o.bpp == 0 && o.to.rfind("lvgl", 0) != 0);
   const FormatEntry* format = FindPixelFormat(o.format);
   return format != nullptr && format->columnsScan;
 }
 
-std::vector<OptionSpec> MakeTable() {
-  using O = CommonOptions;
-  std::vector<OptionSpec> t;
-  auto byFile = [](const O& o) { return !o.fontFile.empty(); };
+bool BitOrderApplies(const O& o) {
+  const FormatEntry* format = FindPixelFormat(o.format);
+  return format != nullptr && format->bitOrderApplies;
+}
 
-  OptionSpec* s = &t.emplace_back();
-  s->name = "--font";
-  s->commands = kFaceCommands;
-  s->help =
-      "Font family to draw with; a missing one resolves to the nearest "
-      "installed face";
-  s->field = &O::font;
-  s->showDefault = true;
-  s->recordIf = [](const O& o) { return o.fontFile.empty(); };
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.font.face = o.font;
-    return true;
+bool ColumnsScan(const O& o) {
+  const FormatEntry* format = FindPixelFormat(o.format);
+  return format != nullptr && format->columnsScan;
+}
+
+// The order the records were written in, the scan's natural one when none was given.
+std::string BitOrderWritten(const O& o) {
+  if (!o.bitOrder.empty()) return o.bitOrder;
+  return BitOrderName(o.scan == ScanName(Scan::kColumns) ? BitOrder::kLsbFirst
+                                                         : BitOrder::kMsbFirst);
+}
+
+// The ranges of every --range, one list.
+std::string RangesJoined(const O& o) {
+  std::string value = o.range;
+  std::replace(value.begin(), value.end(), '\n', ',');
+  return value;
+}
+
+std::string BppGiven(const O& o) {
+  return o.bpp == 0 ? std::string() : std::to_string(o.bpp);
+}
+
+constexpr unsigned kFontCommands = kGeneratorCommands | kPreviewCommand;
+// The font options export takes besides the commands that draw cells.
+constexpr unsigned kFaceCommands = kFontCommands | kExportCommand;
+constexpr unsigned kCodeCommands = kGeneratorCommands & ~kAsciiCommand;
+constexpr unsigned kFormatCommands = kGeneratorCommands | kPreviewCommand | kInspectCommand;
+
+// Why export takes no cell options.
+constexpr Refusal kNoCell{kExportCommand, "each glyph keeps its own ink box, there is no cell"};
+constexpr Refusal kNoOffset{
+    kExportCommand,
+    "glyphs are placed by their own offsets from the baseline, there is no text offset"};
+constexpr Refusal kAsTheFontHasThem{kExportCommand,
+                                    "the device library draws the glyphs as the font has them"};
+constexpr Refusal kNoDecorations{kExportCommand, "the device library draws its own decorations"};
+constexpr Refusal kCoverageOnly{kExportCommand,
+                                "the font holds coverage; the device library colours it"};
+
+// --- the table, section by section, in the order of the recorded command.
+
+// The font and its style.
+std::vector<OptionSpec> FontSection() {
+  return {
+      {.name = "--font",
+       .commands = kFaceCommands,
+       .help = "Font family to draw with; a missing one resolves to the nearest installed face",
+       .field = &O::font,
+       .showDefault = true,
+       .recordIf = ByFamily,
+       .apply = Copy<&O::font, &G::font, &FontDescription::face>},
+      {.name = "--font-file",
+       .commands = kFaceCommands,
+       .help = "Draw with this font file instead of a family",
+       .field = &O::fontFile,
+       .recordIf = ByFile,
+       .apply = Copy<&O::fontFile, &G::font, &FontDescription::fontFile>},
+      {.name = "--face-index",
+       .commands = kFaceCommands,
+       .help = "Face inside a font collection file (with --font, inside the file the family "
+               "matched)",
+       .field = &O::faceIndex,
+       .showDefault = true,
+       .recordIf = [](const O& o) { return !o.fontFile.empty() || o.faceIndex != 0; },
+       .apply = Copy<&O::faceIndex, &G::font, &FontDescription::faceIndex>},
+      {.name = "--height",
+       .commands = kFaceCommands,
+       .help = "Character height in pixels; a negative value is the whole cell height, ascent "
+               "plus descent (see below)",
+       .field = &O::height,
+       .showDefault = true,
+       .apply = ApplyHeight},
+      {.name = "--bold",
+       .negation = "--no-bold",
+       .commands = kFaceCommands,
+       .help = "Bold is on unless --no-bold is given",
+       .field = &O::bold,
+       .apply = Copy<&O::bold, &G::font, &FontDescription::bold>},
+      {.name = "--italic",
+       .commands = kFaceCommands,
+       .help = "Italic",
+       .field = &O::italic,
+       .record = Record::kWhenSet,
+       .apply = Copy<&O::italic, &G::font, &FontDescription::italic>},
+      {.name = "--underline",
+       .commands = kFontCommands,
+       .help = "Underline",
+       .field = &O::underline,
+       .refused = kNoDecorations,
+       .record = Record::kWhenSet,
+       .apply = Copy<&O::underline, &G::font, &FontDescription::underline>},
+      {.name = "--strikeout",
+       .commands = kFontCommands,
+       .help = "Strike-out",
+       .field = &O::strikeout,
+       .refused = kNoDecorations,
+       .record = Record::kWhenSet,
+       .apply = Copy<&O::strikeout, &G::font, &FontDescription::strikeOut>},
+      {.name = "--charset",
+       .commands = kFontCommands,
+       .help = CharsetHelp(),
+       .field = &O::charset,
+       .choices = CharsetNames(),
+       .offerOnly = true,  // an unknown name is refused with its own message (exit 3)
+       .showDefault = true,
+       .refused = {kExportCommand, "the characters come from --range, --chars and --code-page"},
+       .apply = ApplyCharset},
+      {.name = "--color",
+       .commands = kFontCommands,
+       .help = "Font colour as RRGGBB",
+       .field = &O::color,
+       .showDefault = true,
+       .refused = kCoverageOnly,
+       .apply = [](const O& o, G& g) {
+         g.fontColorText = o.color;
+         return Applied{.warning = ColorWarning("--color", o.color)};
+       }},
+      {.name = "--background",
+       .commands = kFontCommands,
+       .help = "Background colour as RRGGBB",
+       .field = &O::background,
+       .showDefault = true,
+       .refused = kCoverageOnly,
+       .apply = [](const O& o, G& g) {
+         g.backColorText = o.background;
+         return Applied{.warning = ColorWarning("--background", o.background)};
+       }},
   };
-  s = &t.emplace_back();
-  s->name = "--font-file";
-  s->commands = kFaceCommands;
-  s->help = "Draw with this font file instead of a family";
-  s->field = &O::fontFile;
-  s->recordIf = byFile;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.font.fontFile = o.fontFile;
-    return true;
+}
+
+// The cell, the text's place in it and the transform.
+std::vector<OptionSpec> CellSection() {
+  return {
+      {.name = "--cell",
+       .commands = kFontCommands | kInspectCommand,
+       .help = "Cell size WxH in pixels",
+       .otherHelp = {{kInspectCommand, "Cell size WxH the library was written with"}},
+       .field = &O::cell,
+       .showDefault = true,
+       .refused = kNoCell,
+       .apply = ApplyCell},
+      {.name = "--x",
+       .commands = kFontCommands,
+       .help = "Horizontal text offset in pixels (positive moves right)",
+       .field = &O::x,
+       .showDefault = true,
+       .refused = kNoOffset,
+       .apply = Copy<&O::x, &G::offsetX>},
+      {.name = "--y",
+       .commands = kFontCommands,
+       .help = "Vertical text offset in pixels (negative moves up)",
+       .field = &O::y,
+       .showDefault = true,
+       .refused = kNoOffset,
+       .apply = Copy<&O::y, &G::offsetY>},
+      {.name = "--rotate",
+       .commands = kFontCommands | kInspectCommand,
+       .help = "Quarter turn: 0, r90 (clockwise) or l90",
+       .otherHelp = {{kInspectCommand,
+                      "Quarter turn the library was written with (ASCII records turn shape)"}},
+       .field = &O::rotate,
+       .choices = std::vector<std::string>(std::begin(kRotationNames), std::end(kRotationNames)),
+       .ignoreCase = true,
+       .showDefault = true,
+       .refused = {kExportCommand,
+                   "the device library draws the glyphs upright; rotate the display instead"},
+       .apply = Convert<&O::rotate, RotationOf, &G::transform, &TransformOptions::rotation>},
+      {.name = "--mirror-x",
+       .commands = kFontCommands,
+       .help = "Mirror left to right",
+       .field = &O::mirrorX,
+       .refused = kAsTheFontHasThem,
+       .record = Record::kWhenSet,
+       .apply = Copy<&O::mirrorX, &G::transform, &TransformOptions::reverseX>},
+      {.name = "--mirror-y",
+       .commands = kFontCommands,
+       .help = "Mirror top to bottom",
+       .field = &O::mirrorY,
+       .refused = kAsTheFontHasThem,
+       .record = Record::kWhenSet,
+       .apply = Copy<&O::mirrorY, &G::transform, &TransformOptions::reverseY>},
+      {.name = "--no-left-align",
+       .commands = kFontCommands,
+       .help = "Keep the ink where it was drawn",
+       .field = &O::noLeftAlign,
+       .refused = {kExportCommand,
+                   "each glyph keeps its own ink box, there is no cell to align in"},
+       .record = Record::kWhenSet,
+       .apply = CopyNot<&O::noLeftAlign, &G::transform, &TransformOptions::leftAlign>},
   };
-  s = &t.emplace_back();
-  s->name = "--face-index";
-  s->commands = kFaceCommands;
-  s->help = "Face inside a font collection file (with --font, inside the file the family "
-            "matched)";
-  s->field = &O::faceIndex;
-  s->showDefault = true;
-  s->recordIf = [](const O& o) { return !o.fontFile.empty() || o.faceIndex != 0; };
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.font.faceIndex = o.faceIndex;
-    return true;
+}
+
+// The rasteriser's settings and the fonts added for ranges.
+std::vector<OptionSpec> RasterSection() {
+  return {
+      {.name = "--hinting",
+       .commands = kFaceCommands,
+       .help = "Outline hinting: none, light (vertical only), normal (full, grey) or mono "
+               "(one-bit: every pixel fully on or off)",
+       .field = &O::hinting,
+       .choices = std::vector<std::string>(std::begin(kHintingNames), std::end(kHintingNames)),
+       .ignoreCase = true,
+       .showDefault = true,
+       .recordIf = NotDefault<&O::hinting>,
+       .apply = ApplyHinting},
+      {.name = "--autohint",
+       .commands = kFaceCommands,
+       .help = "FreeType's autohinter: default (FreeType's choice), force or off",
+       .field = &O::autohint,
+       .choices = std::vector<std::string>(std::begin(kAutohintNames), std::end(kAutohintNames)),
+       .ignoreCase = true,
+       .showDefault = true,
+       .recordIf = NotDefault<&O::autohint>,
+       .apply = ApplyAutohint},
+      {.name = "--embedded-bitmaps",
+       .commands = kFaceCommands,
+       .help = "Draw an outline font's embedded bitmap strikes at their sizes (on) or always "
+               "its outlines (off); bitmap-only fonts draw their strikes either way",
+       .field = &O::embeddedBitmaps,
+       .choices = {"on", "off"},
+       .ignoreCase = true,
+       .showDefault = true,
+       .recordIf = NotDefault<&O::embeddedBitmaps>,
+       .apply = ApplyEmbeddedBitmaps},
+      {.name = "--gamma",
+       .commands = kFaceCommands,
+       .help = "Gamma of the coverage curve: above 1 darkens and thickens grey edges, below 1 "
+               "thins them, 1 leaves them as drawn",
+       .field = &O::gamma,
+       .showDefault = true,
+       .recordIf = NotDefault<&O::gamma>,
+       .apply = ApplyGamma},
+      {.name = "--add-font",
+       .commands = kFaceCommands,
+       .help = "Draw characters from another font: FONT:RANGES[:height=N][:shift=N][:index=N], "
+               "FONT a family or a file (with a '/'), RANGES hex code points or FIRST-LAST "
+               "pairs separated by commas; height as --height (default the main font's), shift "
+               "in pixels below the main baseline (negative raises); repeatable, a later font "
+               "wins where ranges overlap",
+       .field = &O::addFonts,
+       .record = Record::kWhenSet,
+       .apply = ApplyAddedFonts},
   };
-  s = &t.emplace_back();
-  s->name = "--height";
-  s->commands = kFaceCommands;
-  s->help =
-      "Character height in pixels; a negative value is the whole cell height, "
-      "ascent plus descent (see below)";
-  s->field = &O::height;
-  s->showDefault = true;
-  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
-    // Checked here rather than by the option parser, so that a text that is no number at all
-    // still gets the parser's own message. Negating INT_MIN would overflow.
-    if (o.height < -kMaxPixelSize || o.height > kMaxPixelSize) {
-      error = "--height " + std::to_string(o.height) + " is out of range (" +
-              std::to_string(-kMaxPixelSize) + " to " + std::to_string(kMaxPixelSize) + ")";
-      return false;
-    }
-    g.font.height = EngineHeight(o.height);
-    return true;
+}
+
+// The text and the characters or codes drawn.
+std::vector<OptionSpec> CodeSection() {
+  return {
+      {.name = "--text",
+       .group = OptionGroup::kText,
+       .commands = kPreviewCommand,
+       .help = "Text to draw",
+       .field = &O::text,
+       .showDefault = true,
+       .record = Record::kNever,
+       .apply = Convert<&O::text, Utf8ToUtf16, &G::testText>},
+      {.name = "--chars",
+       .group = OptionGroup::kChars,
+       .commands = kUnicodeCommand | kExportCommand,
+       .help = "Hold the characters of this UTF-8 text file instead of a range, in code order, "
+               "with NAME-Index.bin listing their codes",
+       .otherHelp = {{kExportCommand,
+                      "Also hold the characters of this UTF-8 text file (as unicode --chars "
+                      "reads it)"}},
+       .field = &O::chars,
+       // Export unites --chars with a code page's rows, which --start/--end narrow.
+       .excludes = {"--start", "--end"},
+       .excludesIn = kUnicodeCommand,
+       .record = Record::kWhenSet},
+      {.name = "--start",
+       .group = OptionGroup::kCodes,
+       .commands = kCodeCommands | kInspectCommand | kExportCommand,
+       .help = "Start code, four hex digits (U+ or 0x before them is allowed)",
+       .otherHelp = {{kInspectCommand | kExportCommand,
+                      "Start code, four hex digits " + RowsNote(true)}},
+       .field = &O::start,
+       .showDefault = true,
+       .recordIf = RecordsRows,
+       .apply = [](const O& o, G& g) {
+         g.startCodeText = CodeTextAsMeant(o.start);
+         return Applied{.warning = CodeTextWarning("--start", o.start)};
+       }},
+      {.name = "--end",
+       .group = OptionGroup::kCodes,
+       .commands = kCodeCommands | kInspectCommand | kExportCommand,
+       .help = "End code, four hex digits (U+ or 0x before them is allowed)",
+       .otherHelp = {{kInspectCommand | kExportCommand,
+                      "End code, four hex digits " + RowsNote(false)}},
+       .field = &O::end,
+       .showDefault = true,
+       .recordIf = RecordsRows,
+       .apply = [](const O& o, G& g) {
+         g.endCodeText = CodeTextAsMeant(o.end);
+         return Applied{.warning = CodeTextWarning("--end", o.end)};
+       }},
+      {.name = "--no-half-width",
+       .group = OptionGroup::kHalfWidth,
+       .commands = kGb2312Command | kGbkCommand,
+       .help = "Draw row A3 from its full-width characters, not from plain ASCII",
+       .otherHelp = {{kGbkCommand,
+                      "Draw row A3 (A3A1 to A3FE) from its full-width characters, not from "
+                      "plain ASCII"}},
+       .field = &O::noHalfWidth,
+       .record = Record::kWhenSet,
+       .apply = CopyNot<&O::noHalfWidth, &G::halfWidthAscii>},
   };
-  s = &t.emplace_back();
-  s->name = "--bold";
-  s->negation = "--no-bold";
-  s->commands = kFaceCommands;
-  s->help = "Bold is on unless --no-bold is given";
-  s->field = &O::bold;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.font.bold = o.bold;
-    return true;
+}
+
+// The records' pixel format (MakeRecordFormat and the inspector read these).
+std::vector<OptionSpec> FormatSection() {
+  return {
+      {.name = "--format",
+       .group = OptionGroup::kFormat,
+       .commands = kFormatCommands,
+       .help = FormatHelp(),
+       .otherHelp = {{kInspectCommand, "Pixel format: word16, gray8, gray4, gray2 or mono"}},
+       .field = &O::format,
+       .choices = FormatNames(),
+       .showDefault = true},
+      {.name = "--bit-order",
+       .group = OptionGroup::kFormat,
+       .commands = kFormatCommands,
+       .help = "Where a byte's first pixel goes, with several pixels to a byte: msb (the "
+               "default with rows) or lsb (the default with columns)",
+       .otherHelp = {{kInspectCommand,
+                      "msb or lsb: where a byte's first pixel is (default msb; with --scan "
+                      "columns the top pixel is bit 0)"}},
+       .field = &O::bitOrder,
+       .choices = {BitOrderName(BitOrder::kMsbFirst), BitOrderName(BitOrder::kLsbFirst)},
+       .recordIf = BitOrderApplies,
+       .recordValue = BitOrderWritten},
+      {.name = "--scan",
+       .group = OptionGroup::kFormat,
+       .commands = kFormatCommands,
+       .help = "rows, or columns (mono only: each byte 8 vertical pixels, bit 0 at the top, "
+               "pages of 8 rows)",
+       .otherHelp = {{kInspectCommand, "rows or columns (mono only)"}},
+       .field = &O::scan,
+       .choices = {ScanName(Scan::kRows), ScanName(Scan::kColumns)},
+       .showDefault = true,
+       .recordIf = ColumnsScan},
+      {.name = "--threshold",
+       .group = OptionGroup::kFormat,
+       .commands = kGeneratorCommands | kPreviewCommand | kExportCommand,
+       .help = "mono: a pixel is set from this 4-bit level on (1 to 15)",
+       .otherHelp = {{kExportCommand,
+                      "1 bit per pixel: a pixel is set from this 4-bit level on (1 to 15)"}},
+       .field = &O::threshold,
+       .min = 1,
+       .max = 15,
+       .showDefault = true,
+       .recordIf = RecordsThreshold},
   };
-  s = &t.emplace_back();
-  s->name = "--italic";
-  s->commands = kFaceCommands;
-  s->help = "Italic";
-  s->field = &O::italic;
-  s->record = Record::kWhenSet;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.font.italic = o.italic;
-    return true;
+}
+
+// The files written and the C header.
+std::vector<OptionSpec> FileSection() {
+  return {
+      {.name = "--out",
+       .group = OptionGroup::kOut,
+       .commands = kGeneratorCommands | kExportCommand | kPreviewCommand,
+       .help = "Library file name (\".bin\" is added unless the name holds it); an existing "
+               "file gets the library appended",
+       .otherHelp = {{kExportCommand,
+                      "Font file name; the format's suffix (.c, .bin, .bdf or .h) is added "
+                      "unless the name ends with it; an existing file is replaced"},
+                     {kPreviewCommand, "Write the transformed cell as a PNG picture"}},
+       .field = &O::out,
+       // An empty name is an error, not "no file".
+       .given = &O::outGiven,
+       .requiredBy = kGeneratorCommands | kExportCommand},
+      {.name = "--c-header",
+       .group = OptionGroup::kHeader,
+       .commands = kGeneratorCommands,
+       .help = "Also write a C header describing the library (cell, format, layout, codes, an "
+               "offset function)",
+       .field = &O::cHeader,
+       .record = Record::kWhenSet},
+      {.name = "--c-name",
+       .group = OptionGroup::kHeader,
+       .commands = kGeneratorCommands | kExportCommand,
+       .help = "Name prefix of the header's macros and functions (default: from the header's "
+               "file name)",
+       .otherHelp = {{kExportCommand, "C identifier of the font (default: from --out's file name)"}},
+       .field = &O::cName,
+       .needs = "--c-header",
+       .record = Record::kWhenSet},
+      {.name = "--c-array",
+       .group = OptionGroup::kHeader,
+       .commands = kGeneratorCommands,
+       .help = "Embed the library's bytes in the C header (libraries up to 16 MiB)",
+       .field = &O::cArray,
+       .needs = "--c-header",
+       .record = Record::kWhenSet},
   };
-  s = &t.emplace_back();
-  s->name = "--underline";
-  s->commands = kFontCommands;
-  s->help = "Underline";
-  s->field = &O::underline;
-  s->record = Record::kWhenSet;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.font.underline = o.underline;
-    return true;
+}
+
+// Export's format and characters.
+std::vector<OptionSpec> ExportSection() {
+  return {
+      {.name = "--to",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = ExportFormatHelp(),
+       .field = &O::to,
+       .choices = ExportFormatNames(),
+       .requiredBy = kExportCommand},
+      {.name = "--range",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = "Hold the Unicode code points of these hex ranges, such as 20-7E,4E00-9FA5 (may "
+               "be given more than once)",
+       .field = &O::range,
+       .joinRepeats = true,
+       .record = Record::kWhenSet,
+       .recordValue = RangesJoined},
+      {.name = "--code-page",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = "Hold every character the code page's rows decode to (its default rows, or "
+               "--start to --end)",
+       .field = &O::codePage,
+       .choices = CodePageNames(),
+       .record = Record::kWhenSet},
+      {.name = "--bpp",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = "Bits per pixel: 1, 2, 4 or 8 for lvgl and lvgl-bin (default 4); bdf, u8g2 and "
+               "gfx hold 1",
+       .field = &O::bpp,
+       .choices = {"1", "2", "4", "8"},
+       .record = Record::kWhenSet,
+       .recordValue = BppGiven},
+      {.name = "--compress",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = "lvgl, lvgl-bin: LVGL's run-length compression (2 or 4 bits per pixel; LVGL must "
+               "be built with its decompressor)",
+       .field = &O::compress,
+       .record = Record::kWhenSet},
   };
-  s = &t.emplace_back();
-  s->name = "--strikeout";
-  s->commands = kFontCommands;
-  s->help = "Strike-out";
-  s->field = &O::strikeout;
-  s->record = Record::kWhenSet;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.font.strikeOut = o.strikeout;
-    return true;
+}
+
+// How a run writes: not a library's settings, never recorded.
+std::vector<OptionSpec> RunSection() {
+  return {
+      {.name = "--replace",
+       .group = OptionGroup::kRun,
+       .commands = kGeneratorCommands,
+       .help = "Replace the file's content instead of appending",
+       .field = &O::replace,
+       .record = Record::kNever,
+       .saved = false},
+      {.name = "--report",
+       .group = OptionGroup::kRun,
+       .commands = kGeneratorCommands | kExportCommand,
+       .help = "Write the run report as JSON: every glyph's ink box, losses and faces, the fit, "
+               "and the command line that makes the same library",
+       .otherHelp = {{kExportCommand,
+                      "Write the export report as JSON: the line metrics, the faces, every "
+                      "glyph's advance and box, and the characters left out"}},
+       .field = &O::report,
+       .given = &O::reportGiven,
+       .record = Record::kNever},
+      {.name = "--fit",
+       .group = OptionGroup::kRun,
+       .commands = kGeneratorCommands,
+       .help = "Find the offsets nearest to --x/--y that keep every glyph whole, then generate "
+               "with them",
+       .field = &O::fit,
+       .record = Record::kNever},
+      {.name = "--record",
+       .group = OptionGroup::kOut,
+       .commands = kPreviewCommand,
+       .help = "Write the cell's packed glyph record, in --format",
+       .field = &O::record,
+       .given = &O::recordGiven,
+       .record = Record::kNever},
   };
-  s = &t.emplace_back();
-  s->name = "--charset";
-  s->commands = kFontCommands;
-  s->help = CharsetHelp();
-  s->field = &O::charset;
-  s->choices = CharsetNames();
-  s->offerOnly = true;  // an unknown name is refused with its own message (exit 3)
-  s->showDefault = true;
-  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
-    if (CharsetFromName(o.charset, g.font.charset)) return true;
-    error = "unknown character set '" + o.charset + "'";
-    return false;
+}
+
+// What preview and inspect show, and where inspect's options come from.
+std::vector<OptionSpec> ShowSection() {
+  return {
+      {.name = "--ascii",
+       .group = OptionGroup::kShow,
+       .commands = kPreviewCommand,
+       .help = "Print the cell in 16 shades",
+       .field = &O::ascii,
+       .record = Record::kNever},
+      {.name = "--from",
+       .group = OptionGroup::kSource,
+       .commands = kInspectCommand,
+       .help = "Take the layout options (and the file) from the --report JSON of the run that "
+               "wrote it; options given here win",
+       .field = &O::from,
+       .record = Record::kNever},
+      {.name = "--layout",
+       .group = OptionGroup::kSource,
+       .commands = kInspectCommand,
+       .help = "Library layout: " + LayoutList() +
+               "; or an exported font: bdf (the default for a .bdf file) or lvgl-bin",
+       .field = &O::layout,
+       .choices = LayoutChoices(),
+       .showDefault = true,
+       .record = Record::kNever},
+      {.name = "--index",
+       .group = OptionGroup::kShow,
+       .commands = kInspectCommand,
+       .help = "Index file of a chars library (default: the library's name with -Index.bin for "
+               ".bin)",
+       .field = &O::index,
+       .record = Record::kNever},
+      {.name = "--library",
+       .group = OptionGroup::kShow,
+       .commands = kInspectCommand,
+       .help = "Which of the file's appended libraries to describe and draw, from 1",
+       .field = &O::library,
+       .positive = true,
+       .record = Record::kNever},
+      {.name = "--code",
+       .group = OptionGroup::kShow,
+       .commands = kInspectCommand,
+       .help = "Draw this code's record in 16 shades and name its offset",
+       .field = &O::code,
+       .record = Record::kNever},
+      {.name = "--hex",
+       .group = OptionGroup::kShow,
+       .commands = kInspectCommand,
+       .help = "With --code, print the record's bytes as well",
+       .field = &O::hex,
+       .record = Record::kNever},
+      {.name = "--sheet",
+       .group = OptionGroup::kShow,
+       .commands = kInspectCommand,
+       .help = "Write a contact sheet of the records as a PNG picture",
+       .field = &O::sheet,
+       .given = &O::sheetGiven,
+       .record = Record::kNever},
+      {.name = "--zoom",
+       .group = OptionGroup::kShow,
+       .commands = kInspectCommand,
+       .help = "Sheet pixels per record pixel",
+       .field = &O::zoom,
+       .min = 1,
+       .max = 64,
+       .showDefault = true,
+       .record = Record::kNever},
+      {.name = "--first",
+       .group = OptionGroup::kShow,
+       .commands = kInspectCommand,
+       .help = "First code on the sheet (default: the library's first)",
+       .field = &O::first,
+       .record = Record::kNever},
+      {.name = "--count",
+       .group = OptionGroup::kShow,
+       .commands = kInspectCommand,
+       .help = "Records on the sheet (default: to the library's end)",
+       .field = &O::count,
+       .positive = true,
+       .record = Record::kNever},
   };
-  s = &t.emplace_back();
-  s->name = "--color";
-  s->commands = kFontCommands;
-  s->help = "Font colour as RRGGBB";
-  s->field = &O::color;
-  s->showDefault = true;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    WarnAboutColor("--color", o.color);
-    g.fontColorText = o.color;
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--background";
-  s->commands = kFontCommands;
-  s->help = "Background colour as RRGGBB";
-  s->field = &O::background;
-  s->showDefault = true;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    WarnAboutColor("--background", o.background);
-    g.backColorText = o.background;
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--cell";
-  s->commands = kFontCommands | kInspectCommand;
-  s->help = "Cell size WxH in pixels";
-  s->otherHelpCommands = kInspectCommand;
-  s->otherHelp = "Cell size WxH the library was written with";
-  s->field = &O::cell;
-  s->showDefault = true;
-  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
-    if (!SplitCell(o.cell, g.cellWidthText, g.cellHeightText)) {
-      error = "--cell takes WxH, such as 32x32, not '" + o.cell + "'";
-      return false;
-    }
-    // The sizes are converted where the window converts them; checked here too, so that the
-    // message names the option and a negative size is refused rather than drawn as 0.
-    for (const std::string* size : {&g.cellWidthText, &g.cellHeightText}) {
-      try {
-        if (StrToInt(*size) < 0) {
-          error = "--cell " + o.cell + ": a cell size cannot be negative";
-          return false;
-        }
-      } catch (const ConversionError& e) {
-        error = "--cell " + o.cell + ": " + e.what();
-        return false;
-      }
-    }
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--x";
-  s->commands = kFontCommands;
-  s->help = "Horizontal text offset in pixels (positive moves right)";
-  s->field = &O::x;
-  s->showDefault = true;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.offsetX = o.x;
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--y";
-  s->commands = kFontCommands;
-  s->help = "Vertical text offset in pixels (negative moves up)";
-  s->field = &O::y;
-  s->showDefault = true;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.offsetY = o.y;
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--rotate";
-  s->commands = kFontCommands | kInspectCommand;
-  s->help = "Quarter turn: 0, r90 (clockwise) or l90";
-  s->otherHelpCommands = kInspectCommand;
-  s->otherHelp = "Quarter turn the library was written with (ASCII records turn shape)";
-  s->field = &O::rotate;
-  s->choices = std::vector<std::string>(std::begin(kRotationNames), std::end(kRotationNames));
-  s->ignoreCase = true;
-  s->showDefault = true;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.transform.rotation = RotationOf(o.rotate);
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--mirror-x";
-  s->commands = kFontCommands;
-  s->help = "Mirror left to right";
-  s->field = &O::mirrorX;
-  s->record = Record::kWhenSet;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.transform.reverseX = o.mirrorX;
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--mirror-y";
-  s->commands = kFontCommands;
-  s->help = "Mirror top to bottom";
-  s->field = &O::mirrorY;
-  s->record = Record::kWhenSet;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.transform.reverseY = o.mirrorY;
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--no-left-align";
-  s->commands = kFontCommands;
-  s->help = "Keep the ink where it was drawn";
-  s->field = &O::noLeftAlign;
-  s->record = Record::kWhenSet;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.transform.leftAlign = !o.noLeftAlign;
-    return true;
-  };
-  // The rasteriser's settings: recorded only when not the default, as runs before them were.
-  s = &t.emplace_back();
-  s->name = "--hinting";
-  s->commands = kFaceCommands;
-  s->help =
-      "Outline hinting: none, light (vertical only), normal (full, grey) or mono (one-bit: "
-      "every pixel fully on or off)";
-  s->field = &O::hinting;
-  s->choices = std::vector<std::string>(std::begin(kHintingNames), std::end(kHintingNames));
-  s->ignoreCase = true;
-  s->showDefault = true;
-  s->recordIf = [](const O& o) { return o.hinting != CommonOptions{}.hinting; };
-  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
-    if (HintingFromName(o.hinting, g.font.raster.hinting)) return true;
-    error = "unknown hinting '" + o.hinting + "'";
-    return false;
-  };
-  s = &t.emplace_back();
-  s->name = "--autohint";
-  s->commands = kFaceCommands;
-  s->help = "FreeType's autohinter: default (FreeType's choice), force or off";
-  s->field = &O::autohint;
-  s->choices = std::vector<std::string>(std::begin(kAutohintNames), std::end(kAutohintNames));
-  s->ignoreCase = true;
-  s->showDefault = true;
-  s->recordIf = [](const O& o) { return o.autohint != CommonOptions{}.autohint; };
-  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
-    if (AutohintFromName(o.autohint, g.font.raster.autohint)) return true;
-    error = "unknown autohint setting '" + o.autohint + "'";
-    return false;
-  };
-  s = &t.emplace_back();
-  s->name = "--embedded-bitmaps";
-  s->commands = kFaceCommands;
-  s->help =
-      "Draw an outline font's embedded bitmap strikes at their sizes (on) or always its "
-      "outlines (off); bitmap-only fonts draw their strikes either way";
-  s->field = &O::embeddedBitmaps;
-  s->choices = {"on", "off"};
-  s->ignoreCase = true;
-  s->showDefault = true;
-  s->recordIf = [](const O& o) { return o.embeddedBitmaps != CommonOptions{}.embeddedBitmaps; };
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    std::string value = o.embeddedBitmaps;
-    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    g.font.raster.embeddedBitmaps = value == "on";
-    return value == "on" || value == "off";
-  };
-  s = &t.emplace_back();
-  s->name = "--gamma";
-  s->commands = kFaceCommands;
-  s->help =
-      "Gamma of the coverage curve: above 1 darkens and thickens grey edges, below 1 thins "
-      "them, 1 leaves them as drawn";
-  s->field = &O::gamma;
-  s->showDefault = true;
-  s->recordIf = [](const O& o) { return o.gamma != CommonOptions{}.gamma; };
-  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
-    char* end = nullptr;
-    const double gamma = std::strtod(o.gamma.c_str(), &end);
-    if (o.gamma.empty() || end == nullptr || *end != '\0' || !(gamma >= kMinGamma) ||
-        !(gamma <= kMaxGamma)) {
-      error = "--gamma takes a number from " + GammaText(kMinGamma) + " to " +
-              GammaText(kMaxGamma) + ", not '" + o.gamma + "'";
-      return false;
-    }
-    g.font.raster.gamma = gamma;
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--add-font";
-  s->commands = kFaceCommands;
-  s->help =
-      "Draw characters from another font: FONT:RANGES[:height=N][:shift=N][:index=N], FONT a "
-      "family or a file (with a '/'), RANGES hex code points or FIRST-LAST pairs separated by "
-      "commas; height as --height (default the main font's), shift in pixels below the main "
-      "baseline (negative raises); repeatable, a later font wins where ranges overlap";
-  s->field = &O::addFonts;
-  s->record = Record::kWhenSet;
-  s->apply = [](const O& o, GlyphSettings& g, std::string& error) {
-    std::vector<AddedFont> added(o.addFonts.size());
-    for (std::size_t i = 0; i < added.size(); ++i) {
-      if (!ParseAddedFont(o.addFonts[i], added[i], error)) {
-        error = "--add-font '" + o.addFonts[i] + "': " + error;
-        return false;
-      }
-    }
-    g.addedFonts = FontPlanRef(FontPlan(std::move(added)));
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--text";
-  s->group = OptionGroup::kText;
-  s->commands = kPreviewCommand;
-  s->help = "Text to draw";
-  s->field = &O::text;
-  s->showDefault = true;
-  s->record = Record::kNever;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.testText = Utf8ToUtf16(o.text);
-    return true;
-  };
-  {
-    OptionSpec* entry = &t.emplace_back();
-    entry->name = "--chars";
-    entry->group = OptionGroup::kChars;
-    entry->commands = kUnicodeCommand | kExportCommand;
-    entry->help =
-        "Hold the characters of this UTF-8 text file instead of a range, in code order, "
-        "with NAME-Index.bin listing their codes";
-    entry->otherHelpCommands = kExportCommand;
-    entry->otherHelp = "Also hold the characters of this UTF-8 text file (as unicode --chars reads it)";
-    entry->field = &O::chars;
-    entry->excludes = {"--start", "--end"};
-    entry->record = Record::kWhenSet;
+}
+
+std::vector<OptionSpec> MakeTable() {
+  std::vector<OptionSpec> table;
+  for (auto section : {FontSection, CellSection, RasterSection, CodeSection, FormatSection,
+                       FileSection, ExportSection, RunSection, ShowSection}) {
+    std::vector<OptionSpec> entries = section();
+    std::move(entries.begin(), entries.end(), std::back_inserter(table));
   }
-  const unsigned codeCommands = kGeneratorCommands & ~kAsciiCommand;
-  // A generator records its rows unless it holds a character set; export, with a code page.
-  auto noChars = [](const O& o) { return o.to.empty() ? o.chars.empty() : !o.codePage.empty(); };
-  s = &t.emplace_back();
-  s->name = "--start";
-  s->group = OptionGroup::kCodes;
-  s->commands = codeCommands | kInspectCommand | kExportCommand;
-  s->help = "Start code, four hex digits (U+ or 0x before them is allowed)";
-  s->otherHelpCommands = kInspectCommand | kExportCommand;
-  s->otherHelp = "Start code, four hex digits " + RowsNote(true);
-  s->field = &O::start;
-  s->showDefault = true;
-  s->recordIf = noChars;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    WarnAboutCode("--start", o.start);
-    g.startCodeText = CodeTextAsMeant(o.start);
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--end";
-  s->group = OptionGroup::kCodes;
-  s->commands = codeCommands | kInspectCommand | kExportCommand;
-  s->help = "End code, four hex digits (U+ or 0x before them is allowed)";
-  s->otherHelpCommands = kInspectCommand | kExportCommand;
-  s->otherHelp = "End code, four hex digits " + RowsNote(false);
-  s->field = &O::end;
-  s->showDefault = true;
-  s->recordIf = noChars;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    WarnAboutCode("--end", o.end);
-    g.endCodeText = CodeTextAsMeant(o.end);
-    return true;
-  };
-  s = &t.emplace_back();
-  s->name = "--no-half-width";
-  s->group = OptionGroup::kHalfWidth;
-  s->commands = kGb2312Command | kGbkCommand;
-  s->help = "Draw row A3 from its full-width characters, not from plain ASCII";
-  s->otherHelpCommands = kGbkCommand;
-  s->otherHelp =
-      "Draw row A3 (A3A1 to A3FE) from its full-width characters, not from "
-      "plain ASCII";
-  s->field = &O::noHalfWidth;
-  s->record = Record::kWhenSet;
-  s->apply = [](const O& o, GlyphSettings& g, std::string&) {
-    g.halfWidthAscii = !o.noHalfWidth;
-    return true;
-  };
-  const unsigned formatCommands = kGeneratorCommands | kPreviewCommand | kInspectCommand;
-  {
-    OptionSpec* entry = &t.emplace_back();
-    entry->name = "--format";
-    entry->group = OptionGroup::kFormat;
-    entry->commands = formatCommands;
-    entry->help = FormatHelp();
-    entry->otherHelpCommands = kInspectCommand;
-    entry->otherHelp = "Pixel format: word16, gray8, gray4, gray2 or mono";
-    entry->field = &O::format;
-    entry->choices = FormatNames();
-    entry->showDefault = true;
-  }
-  s = &t.emplace_back();
-  s->name = "--bit-order";
-  s->group = OptionGroup::kFormat;
-  s->commands = formatCommands;
-  s->help =
-      "Where a byte's first pixel goes, with several pixels to a byte: msb (the "
-      "default with rows) or lsb (the default with columns)";
-  s->otherHelpCommands = kInspectCommand;
-  s->otherHelp =
-      "msb or lsb: where a byte's first pixel is (default msb; with --scan "
-      "columns the top pixel is bit 0)";
-  s->field = &O::bitOrder;
-  s->choices = {BitOrderName(BitOrder::kMsbFirst), BitOrderName(BitOrder::kLsbFirst)};
-  s->recordIf = [](const O& o) {
-    const FormatEntry* format = FormatOf(o);
-    return format != nullptr && format->bitOrderApplies;
-  };
-  // The order the records were written in, the scan's natural one when none was given.
-  s->recordValue = [](const O& o) -> std::string {
-    if (!o.bitOrder.empty()) return o.bitOrder;
-    return BitOrderName(o.scan == ScanName(Scan::kColumns) ? BitOrder::kLsbFirst
-                                                           : BitOrder::kMsbFirst);
-  };
-  auto columnsScan = [](const O& o) {
-    const FormatEntry* format = FormatOf(o);
-    return format != nullptr && format->columnsScan;
-  };
-  s = &t.emplace_back();
-  s->name = "--scan";
-  s->group = OptionGroup::kFormat;
-  s->commands = formatCommands;
-  s->help =
-      "rows, or columns (mono only: each byte 8 vertical pixels, bit 0 at the top, "
-      "pages of 8 rows)";
-  s->otherHelpCommands = kInspectCommand;
-  s->otherHelp = "rows or columns (mono only)";
-  s->field = &O::scan;
-  s->choices = {ScanName(Scan::kRows), ScanName(Scan::kColumns)};
-  s->showDefault = true;
-  s->recordIf = columnsScan;
-  s = &t.emplace_back();
-  s->name = "--threshold";
-  s->group = OptionGroup::kFormat;
-  s->commands = kGeneratorCommands | kPreviewCommand | kExportCommand;
-  s->help = "mono: a pixel is set from this 4-bit level on (1 to 15)";
-  s->otherHelpCommands = kExportCommand;
-  s->otherHelp = "1 bit per pixel: a pixel is set from this 4-bit level on (1 to 15)";
-  s->field = &O::threshold;
-  s->min = 1;
-  s->max = 15;
-  s->showDefault = true;
-  s->recordIf = RecordsThreshold;
-  {
-    OptionSpec* entry = &t.emplace_back();
-    entry->name = "--out";
-    entry->group = OptionGroup::kOut;
-    entry->commands = kGeneratorCommands | kExportCommand;
-    entry->help =
-        "Library file name (\".bin\" is added unless the name holds it); an existing "
-        "file gets the library appended";
-    entry->otherHelpCommands = kExportCommand;
-    entry->otherHelp =
-        "Font file name; the format's suffix (.c, .bin, .bdf or .h) is added unless the name "
-        "ends with it; an existing file is replaced";
-    entry->field = &O::out;
-    entry->required = true;
-  }
-  {
-    OptionSpec* entry = &t.emplace_back();
-    entry->name = "--c-header";
-    entry->group = OptionGroup::kHeader;
-    entry->commands = kGeneratorCommands;
-    entry->help =
-        "Also write a C header describing the library (cell, format, layout, codes, an "
-        "offset function)";
-    entry->field = &O::cHeader;
-    entry->record = Record::kWhenSet;
-  }
-  {
-    OptionSpec* entry = &t.emplace_back();
-    entry->name = "--c-name";
-    entry->group = OptionGroup::kHeader;
-    entry->commands = kGeneratorCommands | kExportCommand;
-    entry->help =
-        "Name prefix of the header's macros and functions (default: from the header's "
-        "file name)";
-    entry->otherHelpCommands = kExportCommand;
-    entry->otherHelp = "C identifier of the font (default: from --out's file name)";
-    entry->field = &O::cName;
-    entry->needs = "--c-header";
-    entry->record = Record::kWhenSet;
-  }
-  {
-    OptionSpec* entry = &t.emplace_back();
-    entry->name = "--to";
-    entry->group = OptionGroup::kExport;
-    entry->commands = kExportCommand;
-    entry->help = ExportFormatHelp();
-    entry->field = &O::to;
-    entry->choices = ExportFormatNames();
-    entry->required = true;
-  }
-  {
-    OptionSpec* entry = &t.emplace_back();
-    entry->name = "--range";
-    entry->group = OptionGroup::kExport;
-    entry->commands = kExportCommand;
-    entry->help =
-        "Hold the Unicode code points of these hex ranges, such as 20-7E,4E00-9FA5 (may be "
-        "given more than once)";
-    entry->field = &O::range;
-    entry->record = Record::kWhenSet;
-    entry->recordValue = [](const O& o) {
-      std::string value = o.range;
-      std::replace(value.begin(), value.end(), '\n', ',');
-      return value;
-    };
-  }
-  {
-    OptionSpec* entry = &t.emplace_back();
-    entry->name = "--code-page";
-    entry->group = OptionGroup::kExport;
-    entry->commands = kExportCommand;
-    entry->help =
-        "Hold every character the code page's rows decode to (its default rows, or "
-        "--start to --end)";
-    entry->field = &O::codePage;
-    for (const LayoutName& layout : LayoutNames())
-      if (layout.rowLength != 0) entry->choices.emplace_back(layout.name);
-    entry->record = Record::kWhenSet;
-  }
-  {
-    OptionSpec* entry = &t.emplace_back();
-    entry->name = "--bpp";
-    entry->group = OptionGroup::kExport;
-    entry->commands = kExportCommand;
-    entry->help =
-        "Bits per pixel: 1, 2, 4 or 8 for lvgl and lvgl-bin (default 4); bdf, u8g2 and gfx "
-        "hold 1";
-    entry->field = &O::bpp;
-    entry->choices = {"1", "2", "4", "8"};
-    entry->record = Record::kWhenSet;
-    entry->recordValue = [](const O& o) { return o.bpp == 0 ? std::string() : std::to_string(o.bpp); };
-  }
-  {
-    OptionSpec* entry = &t.emplace_back();
-    entry->name = "--compress";
-    entry->group = OptionGroup::kExport;
-    entry->commands = kExportCommand;
-    entry->help =
-        "lvgl, lvgl-bin: LVGL's run-length compression (2 or 4 bits per pixel; LVGL must be "
-        "built with its decompressor)";
-    entry->field = &O::compress;
-    entry->record = Record::kWhenSet;
-  }
-  {
-    OptionSpec* entry = &t.emplace_back();
-    entry->name = "--c-array";
-    entry->group = OptionGroup::kHeader;
-    entry->commands = kGeneratorCommands;
-    entry->help = "Embed the library's bytes in the C header (libraries up to 16 MiB)";
-    entry->field = &O::cArray;
-    entry->needs = "--c-header";
-    entry->record = Record::kWhenSet;
-  }
-  return t;
+  return table;
 }
 
 // The value of `field` in `o` as the command line writes it.
 std::string ValueText(const CommonOptions& o, const OptionField& field) {
-  if (const auto* text = std::get_if<std::string CommonOptions::*>(&field)) return o.**text;
-  if (const auto* number = std::get_if<int CommonOptions::*>(&field))
-    return std::to_string(o.**number);
-  if (const auto* flag = std::get_if<bool CommonOptions::*>(&field))
-    return o.**flag ? "true" : "false";
-  std::string joined;
-  for (const std::string& value : o.*std::get<std::vector<std::string> CommonOptions::*>(field))
-    joined += (joined.empty() ? "" : "; ") + value;
-  return joined;
+  return std::visit(
+      [&o](auto member) -> std::string {
+        const auto& value = o.*member;
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, std::string>) {
+          return value;
+        } else if constexpr (std::is_same_v<Value, bool>) {
+          return value ? "true" : "false";
+        } else if constexpr (std::is_same_v<Value, std::vector<std::string>>) {
+          std::string joined;
+          for (const std::string& each : value) joined += (joined.empty() ? "" : "; ") + each;
+          return joined;
+        } else {
+          return std::to_string(value);
+        }
+      },
+      field);
+}
+
+// Registers `entry` on `app` bound to its field in `o`, as the kind of its field asks.
+CLI::Option* Register(CLI::App* app, CommonOptions& o, const OptionSpec& entry,
+                      const std::string& help) {
+  if (entry.given != nullptr) {
+    // Named at all: the callback notes it, an empty value included.
+    auto text = std::get<std::string CommonOptions::*>(entry.field);
+    auto given = entry.given;
+    return app->add_option_function<std::string>(
+        entry.name,
+        [&o, text, given](const std::string& value) {
+          o.*text = value;
+          o.*given = true;
+        },
+        help);
+  }
+  return std::visit(
+      [&](auto member) -> CLI::Option* {
+        auto& value = o.*member;
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, bool>) {
+          const std::string names =
+              entry.negation.empty() ? entry.name : entry.name + ",!" + entry.negation;
+          return app->add_flag(names, value, help);
+        } else if constexpr (std::is_same_v<Value, std::vector<std::string>>) {
+          // One value each time it is given: "--add-font A --add-font B".
+          return app->add_option(entry.name, value, help)
+              ->allow_extra_args(false)
+              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        } else {
+          return app->add_option(entry.name, value, help);
+        }
+      },
+      entry.field);
+}
+
+// The checks, default and links of `entry` on its registered `option` in `command`'s `app`.
+void Configure(CLI::App* app, CLI::Option* option, const OptionSpec& entry, unsigned command) {
+  if (!entry.choices.empty() && entry.offerOnly) {
+    std::string names;
+    for (const std::string& choice : entry.choices) names += (names.empty() ? "" : ",") + choice;
+    option->type_name("TEXT:{" + names + "}");
+  } else if (!entry.choices.empty()) {
+    option->check(entry.ignoreCase ? CLI::IsMember(entry.choices, CLI::ignore_case)
+                                   : CLI::IsMember(entry.choices));
+  }
+  if (entry.min < entry.max) option->check(CLI::Range(entry.min, entry.max));
+  if (entry.positive) option->check(CLI::PositiveNumber);
+  if (entry.showDefault) option->capture_default_str();
+  if (entry.joinRepeats) option->multi_option_policy(CLI::MultiOptionPolicy::Join);
+  if ((entry.requiredBy & command) != 0) option->required();
+  if (!entry.needs.empty()) {
+    // Needed only where the command has it (export's --c-name stands alone).
+    if (CLI::Option* needed = app->get_option_no_throw(entry.needs)) option->needs(needed);
+  }
+  if ((entry.excludesIn & command) != 0)
+    for (const std::string& other : entry.excludes) option->excludes(app->get_option(other));
 }
 
 }  // namespace
@@ -766,7 +963,9 @@ std::string ReportKey(const OptionSpec& entry) {
 }
 
 const std::string& HelpFor(const OptionSpec& entry, unsigned command) {
-  return (entry.otherHelpCommands & command) != 0 ? entry.otherHelp : entry.help;
+  for (const CommandHelp& other : entry.otherHelp)
+    if ((other.commands & command) != 0) return other.help;
+  return entry.help;
 }
 
 void AddTableOptions(CLI::App* app, CommonOptions& o, unsigned command,
@@ -774,47 +973,40 @@ void AddTableOptions(CLI::App* app, CommonOptions& o, unsigned command,
   for (OptionGroup group : groups) {
     for (const OptionSpec& entry : OptionTable()) {
       if (entry.group != group || (entry.commands & command) == 0) continue;
-      const std::string& help = HelpFor(entry, command);
-      CLI::Option* option = nullptr;
-      if (const auto* text = std::get_if<std::string CommonOptions::*>(&entry.field)) {
-        option = app->add_option(entry.name, o.**text, help);
-      } else if (const auto* number = std::get_if<int CommonOptions::*>(&entry.field)) {
-        option = app->add_option(entry.name, o.**number, help);
-      } else if (const auto* list =
-                     std::get_if<std::vector<std::string> CommonOptions::*>(&entry.field)) {
-        // One value each time it is given: "--add-font A --add-font B".
-        option = app->add_option(entry.name, o.**list, help)
-                     ->allow_extra_args(false)
-                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-      } else {
-        const std::string names =
-            entry.negation.empty() ? entry.name : entry.name + ",!" + entry.negation;
-        option = app->add_flag(names, o.*std::get<bool CommonOptions::*>(entry.field), help);
-      }
-      if (!entry.choices.empty() && entry.offerOnly) {
-        std::string names;
-        for (const std::string& choice : entry.choices) names += (names.empty() ? "" : ",") + choice;
-        option->type_name("TEXT:{" + names + "}");
-      } else if (!entry.choices.empty()) {
-        option->check(entry.ignoreCase ? CLI::IsMember(entry.choices, CLI::ignore_case)
-                                      : CLI::IsMember(entry.choices));
-      }
-      if (entry.min < entry.max) option->check(CLI::Range(entry.min, entry.max));
-      if (entry.showDefault) option->capture_default_str();
-      if (entry.required) option->required();
-      if (!entry.needs.empty()) {
-        // Needed only where the command has it (export's --c-name stands alone).
-        if (CLI::Option* needed = app->get_option_no_throw(entry.needs)) option->needs(needed);
-      }
-      for (const std::string& other : entry.excludes) option->excludes(app->get_option(other));
+      Configure(app, Register(app, o, entry, HelpFor(entry, command)), entry, command);
     }
   }
 }
 
-bool ApplyTableOptions(const CommonOptions& o, GlyphSettings& s, std::string& error) {
+void AddRefusedOptions(CLI::App* app, unsigned command) {
+  for (const OptionSpec& entry : OptionTable()) {
+    if ((entry.refused.commands & command) == 0) continue;
+    if (std::holds_alternative<bool CommonOptions::*>(entry.field)) {
+      app->add_flag(entry.name)->group("");
+    } else {
+      app->add_option(entry.name)->group("");
+    }
+  }
+}
+
+const OptionSpec* RefusedOption(const CLI::App& app, unsigned command) {
   for (const OptionSpec& entry : OptionTable())
-    if (entry.apply != nullptr && !entry.apply(o, s, error)) return false;
-  return true;
+    if ((entry.refused.commands & command) != 0 && app.count(entry.name) > 0) return &entry;
+  return nullptr;
+}
+
+TableSettings ApplyTableOptions(const CommonOptions& o) {
+  TableSettings made;
+  for (const OptionSpec& entry : OptionTable()) {
+    if (entry.apply == nullptr) continue;
+    Applied applied = entry.apply(o, made.settings);
+    if (!applied.warning.empty()) made.warnings.push_back(std::move(applied.warning));
+    if (!applied.error.empty()) {
+      made.error = std::move(applied.error);
+      break;
+    }
+  }
+  return made;
 }
 
 std::vector<RecordedOption> RecordedOptions(const std::string& command, const CommonOptions& o) {

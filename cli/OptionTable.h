@@ -1,11 +1,13 @@
-// The command line's settings as data: one entry per option, which registers it with CLI11 for
-// every command that takes it (and so its --help, manual page and completion), turns its value
-// into the glyph settings, prints it back into the command a run report records, and names
-// its key in the report's "options" (which inspect --from reads back). OptionTable.cpp says
-// at its top what adding a setting takes.
+// The command line's options as data: one entry per option of every command, which registers
+// it with CLI11 for every command that takes it (and so its --help, manual page and
+// completion), turns its value into the glyph settings, prints it back into the command a run
+// report records, names its key in the report's "options" (which inspect --from reads back)
+// and in a settings file. docs/adding-an-option.md says what adding an option takes.
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/Options.h"
+#include "cli/OptionValues.h"
 #include "engine/GlyphSettings.h"
 
 namespace tess::cli {
@@ -40,15 +42,18 @@ const std::vector<std::string>& CommandNames();
 // Where in a command's option list (and --help) an option stands: each command registers its
 // groups in its own order, and the options of a group in table order.
 enum class OptionGroup {
+  kSource,       // inspect: where the library's options come from (--from, --layout)
   kFontAndCell,  // font, colours, cell, offsets, transform
   kText,         // preview's text
   kCodes,        // --start, --end
-  kOut,          // the library's file
+  kOut,          // the files written (--out, preview's --record)
+  kRun,          // how a run writes: --replace, --report, --fit
   kFormat,       // the records' pixel format
   kHeader,       // the C header
   kHalfWidth,    // --no-half-width
-  kChars,        // unicode --chars
+  kChars,        // --chars
   kExport,       // export: the format and the characters
+  kShow,         // what is shown: preview's --ascii, the inspector's records and sheet
 };
 
 // When an option goes into the command a run report records.
@@ -61,36 +66,61 @@ enum class Record {
 // The value an option fills in CommonOptions.
 // A list is a repeatable option (each value given once on the command line, an array in a
 // settings file).
-using OptionField =
-    std::variant<std::string CommonOptions::*, int CommonOptions::*, bool CommonOptions::*,
-                 std::vector<std::string> CommonOptions::*>;
+using OptionField = std::variant<std::string CommonOptions::*, int CommonOptions::*,
+                                 std::uint64_t CommonOptions::*, bool CommonOptions::*,
+                                 std::vector<std::string> CommonOptions::*>;
+
+// Another wording of an option's help, for the commands named.
+struct CommandHelp {
+  unsigned commands = 0;
+  std::string help{};
+};
+
+// A command's refusal of an option it has no use for: the option is taken there, hidden from
+// the help, only to be refused with the reason.
+struct Refusal {
+  unsigned commands = 0;
+  const char* why = nullptr;
+};
+
+// What putting an option's value into the glyph settings said: a warning on a value read
+// leniently ("warning: ..."), or the error of a value that cannot be used.
+struct Applied {
+  std::string warning{};
+  std::string error{};
+};
 
 // One option of the command line.
 struct OptionSpec {
-  std::string name;      // "--rotate"; the report key is the name without its dashes
-  std::string negation;  // a flag's off switch ("--no-bold"); empty for none
+  std::string name{};    // "--rotate"; the report key is the name without its dashes
+  std::string negation{};  // a flag's off switch ("--no-bold"); empty for none
   OptionGroup group = OptionGroup::kFontAndCell;
   unsigned commands = 0;  // the CommandBits of the commands that take it
-  std::string help;
-  unsigned otherHelpCommands = 0;  // commands that show otherHelp instead of help
-  std::string otherHelp;
-  OptionField field;
-  std::vector<std::string> choices;  // the values allowed; empty: any
-  bool ignoreCase = false;           // choices match in any case
+  std::string help{};
+  std::vector<CommandHelp> otherHelp{};  // the commands that show another help than `help`
+  OptionField field{};
+  bool CommonOptions::*given = nullptr;  // set when the option is named, an empty value included
+  std::vector<std::string> choices{};    // the values allowed; empty: any
+  bool ignoreCase = false;               // choices match in any case
   bool offerOnly = false;  // choices are offered (help, manual page, completion), not checked
-  int min = 0, max = 0;              // an int's range when min < max
-  bool showDefault = false;          // --help shows the default
-  bool required = false;
-  std::string needs;                  // an option that must be given with this one
-  std::vector<std::string> excludes;  // options that cannot be given with this one
+  int min = 0, max = 0;    // an int's range when min < max
+  bool positive = false;   // a number above 0
+  bool showDefault = false;        // --help shows the default
+  bool joinRepeats = false;        // given more than once, the values are joined one a line
+  unsigned requiredBy = 0;         // the commands that cannot run without it
+  std::string needs{};             // an option that must be given with this one (where it is)
+  std::vector<std::string> excludes{};  // options that cannot be given with this one...
+  unsigned excludesIn = 0;            // ...in these commands
+  Refusal refused{};                  // the commands that refuse it, and why
   Record record = Record::kAlways;
   // With record kAlways or kWhenSet: a further condition on the other options; null: none.
   bool (*recordIf)(const CommonOptions& o) = nullptr;
   // The value recorded; null: the value as given.
   std::string (*recordValue)(const CommonOptions& o) = nullptr;
-  // Puts the value into the glyph settings; false with a message in `error` for a value that
-  // cannot be used. Null for options that are not glyph settings (they are read where used).
-  bool (*apply)(const CommonOptions& o, GlyphSettings& s, std::string& error) = nullptr;
+  bool saved = true;  // --save-config writes it (--replace would drop a file's content)
+  // Puts the value into the glyph settings. Null for options that are not glyph settings
+  // (they are read where used).
+  Applied (*apply)(const CommonOptions& o, GlyphSettings& s) = nullptr;
 };
 
 // Every option, in the order of the command a report records.
@@ -106,10 +136,19 @@ const std::string& HelpFor(const OptionSpec& entry, unsigned command);
 // groups in the order given and options in table order.
 void AddTableOptions(CLI::App* app, CommonOptions& o, unsigned command,
                      std::initializer_list<OptionGroup> groups);
+// Registers the options `command` refuses on `app`, hidden from its help, in table order.
+void AddRefusedOptions(CLI::App* app, unsigned command);
+// The first option, in table order, that `app` (the parsed `command`) was given and refuses.
+const OptionSpec* RefusedOption(const CLI::App& app, unsigned command);
 
-// Fills `s` from the options' apply functions, in table order; false after the first value
-// that cannot be used, with its message in `error`.
-bool ApplyTableOptions(const CommonOptions& o, GlyphSettings& s, std::string& error);
+// The glyph settings the table's entries make of the options, and what they said.
+struct TableSettings {
+  GlyphSettings settings;
+  std::vector<std::string> warnings;  // in table order
+  std::string error;  // the first value that cannot be used (the settings stop there); or ""
+};
+// Fills the settings from the options' apply functions, in table order.
+TableSettings ApplyTableOptions(const CommonOptions& o);
 
 // One option as a report records it: its name (or negation) and its value, none for a flag;
 // a repeatable option once per value.

@@ -1,15 +1,8 @@
 #include "cli/Options.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <string_view>
+#include <optional>
 
 #include "cli/OptionTable.h"
 #include "engine/TextCodec.h"
@@ -74,80 +67,74 @@ void EndHelpWithExitStatus(CLI::App& command) {
   command.footer(kExitStatusHelp);
 }
 
-int RotationOf(std::string_view name) {
-  for (int i = 0; i < static_cast<int>(std::size(kRotationNames)); ++i) {
-    const std::string_view rotation = kRotationNames[i];
-    if (name.size() == rotation.size() &&
-        std::equal(name.begin(), name.end(), rotation.begin(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
-      return i;
+int ExitStatus(Failure failure) {
+  switch (failure) {
+    case Failure::kBadInput:
+      return kExitBadInput;
+    case Failure::kNotWritten:
+      return kExitNotWritten;
+    case Failure::kCompanionNotWritten:
+      return kExitWidthListNotWritten;
   }
-  return 0;
+  return kExitBadInput;
 }
 
-void AddCommonOptions(CLI::App* app, CommonOptions& o, unsigned command) {
-  AddTableOptions(app, o, command, {OptionGroup::kFontAndCell});
+void PrintError(const Error& error) {
+  if (*error.what() != '\0') std::cerr << "tessarine-cli: " << error.what() << '\n';
 }
 
-void AddGeneratorOptions(CLI::App* app, CommonOptions& o, unsigned command) {
-  AddTableOptions(app, o, command, {OptionGroup::kCodes, OptionGroup::kOut});
-  app->add_flag("--replace", o.replace, "Replace the file's content instead of appending");
-  app->add_option_function<std::string>(
-      "--report",
-      [&o](const std::string& name) {
-        o.report = name;
-        o.reportGiven = true;
-      },
-      "Write the run report as JSON: every glyph's ink box, losses and faces, the "
-      "fit, and the command line that makes the same library");
-  app->add_flag("--fit", o.fit,
-                "Find the offsets nearest to --x/--y that keep every glyph whole, then generate "
-                "with them");
-  AddTableOptions(
-      app, o, command,
-      {OptionGroup::kFormat, OptionGroup::kHeader, OptionGroup::kHalfWidth, OptionGroup::kChars});
+void PrintWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) std::cerr << "tessarine-cli: " << warning << '\n';
 }
 
-bool BuildRecordFormat(const CommonOptions& o, RecordFormat& format) {
+void Failures::Add(const Error& error) {
+  PrintError(error);
+  if (!failed_) first_ = error.failure();
+  failed_ = true;
+}
+
+int Failures::Status(int otherwise) const {
+  return failed_ ? ExitStatus(first_) : otherwise;
+}
+
+GlyphSettings BuildSettings(const CommonOptions& o) {
+  TableSettings made = ApplyTableOptions(o);
+  PrintWarnings(made.warnings);
+  if (!made.error.empty()) throw Error(Failure::kBadInput, made.error);
+  return std::move(made.settings);
+}
+
+RecordFormat BuildRecordFormat(const CommonOptions& o) {
   std::optional<BitOrder> order;
   if (o.bitOrder == "msb") order = BitOrder::kMsbFirst;
   if (o.bitOrder == "lsb") order = BitOrder::kLsbFirst;
   std::string error;
   const std::optional<RecordFormat> made = MakeRecordFormat(
       o.format, order, o.scan == "columns" ? Scan::kColumns : Scan::kRows, o.threshold, error);
-  if (!made) {
-    std::cerr << "tessarine-cli: " << error << '\n';
-    return false;
-  }
-  format = *made;
-  return true;
+  if (!made) throw Error(Failure::kBadInput, error);
+  return *made;
 }
 
-bool BuildGenerationOptions(const CommonOptions& o, GenerationOptions& options) {
-  if (!BuildRecordFormat(o, options.format)) return false;
-  if (!o.chars.empty()) {
-    std::string bytes, readError;
-    if (!ReadWholeFile(o.chars, bytes, readError)) {
-      std::cerr << "tessarine-cli: --chars: " << readError << '\n';
-      return false;
-    }
-    std::string error;
-    std::optional<std::vector<char16_t>> codes = ParseCharSet(bytes, error);
-    if (!codes) {
-      std::cerr << "tessarine-cli: --chars " << o.chars << ": " << error << '\n';
-      return false;
-    }
-    options.chars = std::move(*codes);
-  }
-  if (!o.cName.empty() && !IsCIdentifier(o.cName)) {
-    std::cerr << "tessarine-cli: --c-name '" << o.cName
-              << "' is not a C identifier (letters, digits and _, not starting with a digit)\n";
-    return false;
-  }
+std::vector<char16_t> ReadCharsFile(const std::string& path) {
+  std::string bytes, error;
+  if (!ReadWholeFile(path, bytes, error)) throw Error(Failure::kBadInput, "--chars: " + error);
+  std::optional<std::vector<char16_t>> codes = ParseCharSet(bytes, error);
+  if (!codes) throw Error(Failure::kBadInput, "--chars " + path + ": " + error);
+  return std::move(*codes);
+}
+
+GenerationOptions BuildGenerationOptions(const CommonOptions& o) {
+  GenerationOptions options;
+  options.format = BuildRecordFormat(o);
+  if (!o.chars.empty()) options.chars = ReadCharsFile(o.chars);
+  if (!o.cName.empty() && !IsCIdentifier(o.cName))
+    throw Error(Failure::kBadInput,
+                "--c-name '" + o.cName +
+                    "' is not a C identifier (letters, digits and _, not starting with a digit)");
   options.cHeaderPath = o.cHeader;
   options.cName = o.cName;
   options.cArray = o.cArray;
-  return true;
+  return options;
 }
 
 std::vector<std::string> CommandArguments(const std::string& command, const CommonOptions& o) {
@@ -157,13 +144,6 @@ std::vector<std::string> CommandArguments(const std::string& command, const Comm
     if (option.value) args.push_back(std::move(*option.value));
   }
   return args;
-}
-
-bool BuildSettings(const CommonOptions& o, GlyphSettings& s) {
-  std::string error;
-  if (ApplyTableOptions(o, s, error)) return true;
-  std::cerr << "tessarine-cli: " << error << '\n';
-  return false;
 }
 
 void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan) {
@@ -178,11 +158,6 @@ void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const F
   if (plan == nullptr) return;
   for (int k = 1; k < plan->Count(); ++k)
     line("Added font: ", AddedDescription(font, plan->Added(k)));
-}
-
-void ReportFont(CliHost& host) {
-  const GlyphSettings& settings = host.Settings();
-  PrintFontLines(host.Fonts(), settings.font, settings.addedFonts.get());
 }
 
 }  // namespace tess::cli

@@ -26,31 +26,14 @@ void PrintCell(const WorkBitmap& cell) {
 
 CLI::App* AddPreviewCommand(CLI::App& app, CommonOptions& o) {
   CLI::App* preview = app.add_subcommand("preview", "Draw one text as the window's preview does");
-  AddCommonOptions(preview, o, kPreviewCommand);
-  AddTableOptions(preview, o, kPreviewCommand, {OptionGroup::kText});
-  // The callbacks note that a name was given: an empty one is an error, not "no file".
-  preview->add_option_function<std::string>(
-      "--out",
-      [&o](const std::string& name) {
-        o.out = name;
-        o.outGiven = true;
-      },
-      "Write the transformed cell as a PNG picture");
-  preview->add_option_function<std::string>(
-      "--record",
-      [&o](const std::string& name) {
-        o.record = name;
-        o.recordGiven = true;
-      },
-      "Write the cell's packed glyph record, in --format");
-  AddTableOptions(preview, o, kPreviewCommand, {OptionGroup::kFormat});
-  preview->add_flag("--ascii", o.ascii, "Print the cell in 16 shades");
+  AddTableOptions(preview, o, kPreviewCommand,
+                  {OptionGroup::kFontAndCell, OptionGroup::kText, OptionGroup::kOut,
+                   OptionGroup::kFormat, OptionGroup::kShow});
   return preview;
 }
 
 int RunPreview(CliHost& host, const CommonOptions& o) {
-  RecordFormat format;
-  if (!BuildRecordFormat(o, format)) return kExitBadInput;
+  const RecordFormat format = BuildRecordFormat(o);
   const GlyphSettings& s = host.Settings();
   host.SizeCellFromSettings();
   WorkBitmap& cell = host.WorkingBitmap();
@@ -74,10 +57,9 @@ int RunPreview(CliHost& host, const CommonOptions& o) {
   // Each requested file is tried on its own: a picture that cannot be written (a cell of
   // width 0, a missing folder) does not keep the record from being written, and the other way
   // round. Every failure names its file.
-  bool allWritten = true;
-  auto fail = [&allWritten](const std::string& error) {
-    std::cerr << "tessarine-cli: " << error << '\n';
-    allWritten = false;
+  Failures failures;
+  auto fail = [&failures](const std::string& error) {
+    failures.Add(Error(Failure::kNotWritten, error));
   };
   std::string error;
   if (o.outGiven) {
@@ -103,8 +85,7 @@ int RunPreview(CliHost& host, const CommonOptions& o) {
     }
   }
   if (o.ascii || (!o.outGiven && !o.recordGiven)) PrintCell(cell);
-  if (!allWritten) return kExitNotWritten;
-  return 0;
+  return failures.Status();
 }
 
 }  // namespace tess::cli

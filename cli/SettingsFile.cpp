@@ -1,6 +1,8 @@
 #include "cli/SettingsFile.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -9,6 +11,7 @@
 
 #include "cli/OptionTable.h"
 #include "engine/CText.h"
+#include "engine/Error.h"
 #include "engine/FontPlan.h"
 #include "output/FileIO.h"
 
@@ -212,6 +215,66 @@ bool Quoted(const std::string& value, std::string& out) {
   return true;
 }
 
+// Whether `entry` is one of the options every drawing command takes with the same meaning:
+// those stand at the top of a settings file, where preview and the generators all read them.
+bool SharedByEveryDrawingCommand(const OptionSpec& entry) {
+  constexpr unsigned kEveryDrawing = kGeneratorCommands | kPreviewCommand;
+  if ((entry.commands & kEveryDrawing) != kEveryDrawing) return false;
+  return std::none_of(entry.otherHelp.begin(), entry.otherHelp.end(),
+                      [](const CommandHelp& other) { return (other.commands & kEveryDrawing) != 0; });
+}
+
+// The values `entry` saves for `command` run with `o`. A library's setting saves none when it
+// holds its default (a command's own default rows for --start and --end); a command's own file
+// (--report, preview's --record) saves its name whenever it was named, an empty one included.
+std::vector<std::string> SavedValues(const OptionSpec& entry, const CLI::App& command,
+                                     const CommonOptions& o) {
+  const CommonOptions defaults;
+  const CommandRows* rows = DefaultRows(command.get_name());
+  if (entry.record == Record::kNever && entry.given != nullptr && o.*entry.given)
+    return {o.*std::get<std::string CommonOptions::*>(entry.field)};
+  return std::visit(
+      [&](auto member) -> std::vector<std::string> {
+        const auto& value = o.*member;
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, std::vector<std::string>>) {
+          return value;
+        } else if constexpr (std::is_same_v<Value, std::string>) {
+          std::string fallback = defaults.*member;
+          if (rows != nullptr && entry.name == "--start") fallback = rows->start;
+          if (rows != nullptr && entry.name == "--end") fallback = rows->end;
+          if (value == fallback) return {};
+          return {value};
+        } else if constexpr (std::is_same_v<Value, bool>) {
+          if (value == defaults.*member) return {};
+          return {value ? "true" : "false"};
+        } else {
+          if (value == defaults.*member) return {};
+          return {std::to_string(value)};
+        }
+      },
+      entry.field);
+}
+
+// `key = value` for `values` of `entry`: a text quoted, a list as an array. False, with a
+// message in `error`, for a value the reader could not read back.
+bool SettingLine(const OptionSpec& entry, const std::string& key,
+                 const std::vector<std::string>& values, std::string& line, std::string& error) {
+  const bool list = std::holds_alternative<std::vector<std::string> CommonOptions::*>(entry.field);
+  const bool quoted = list || std::holds_alternative<std::string CommonOptions::*>(entry.field);
+  std::string text;
+  for (const std::string& value : values) {
+    std::string q = value;
+    if (quoted && !Quoted(value, q)) {
+      error = "--" + key + " '" + value + "' cannot be written to a settings file";
+      return false;
+    }
+    text += (text.empty() ? "" : ", ") + q;
+  }
+  line = key + " = " + (list ? "[" + text + "]" : text) + "\n";
+  return true;
+}
+
 }  // namespace
 
 void AddSettingsFileOptions(CLI::App& app, CommonOptions& o) {
@@ -231,81 +294,30 @@ void AddSettingsFileOptions(CLI::App& app, CommonOptions& o) {
 
 bool SettingsFileText(const CLI::App& command, const CommonOptions& o, std::string& text,
                       std::string& error) {
-  const CommonOptions defaults;
-  const CommandRows* rows = DefaultRows(command.get_name());
-  // The font and cell options every drawing command takes stand at the top, where preview and
-  // the other generators read them too; the command's own under its section.
-  const unsigned everyDrawing = kGeneratorCommands | kPreviewCommand;
-  std::string own;
+  std::string own;  // the command's own options, under its section
   text = "# tessarine-cli " + command.get_name() + " settings: tessarine-cli " +
          command.get_name() + " --config FILE\n";
   for (const CLI::Option* op : command.get_options()) {
     if (op->get_lnames().empty() || !op->get_configurable()) continue;
-    const std::string key = op->get_lnames().front();
-    if (key == "help" || key == "replace") continue;  // --replace would drop the file's content
-    std::vector<std::string> values;
-    bool quoted = true;
     const OptionSpec* entry = SpecOf(*op);
-    std::string& lines = entry != nullptr && (entry->commands & everyDrawing) == everyDrawing ? text : own;
-    if (entry != nullptr) {
-      const OptionField& field = entry->field;
-      if (const auto* s = std::get_if<std::string CommonOptions::*>(&field)) {
-        std::string fallback = defaults.**s;
-        if (rows != nullptr && entry->name == "--start") fallback = rows->start;
-        if (rows != nullptr && entry->name == "--end") fallback = rows->end;
-        if (o.**s != fallback) values = {o.**s};
-      } else if (const auto* n = std::get_if<int CommonOptions::*>(&field)) {
-        if (o.**n != defaults.**n) values = {std::to_string(o.**n)};
-        quoted = false;
-      } else if (const auto* b = std::get_if<bool CommonOptions::*>(&field)) {
-        if (o.**b != defaults.**b) values = {o.**b ? "true" : "false"};
-        quoted = false;
-      } else {
-        values = o.*std::get<std::vector<std::string> CommonOptions::*>(field);
-        if (values.empty()) continue;
-        std::string array = "[";
-        for (const std::string& v : values) {
-          std::string q;
-          if (!Quoted(v, q)) {
-            error = "--" + key + " '" + v + "' cannot be written to a settings file";
-            return false;
-          }
-          array += (array.size() > 1 ? ", " : "") + q;
-        }
-        lines += key + " = " + array + "]\n";
-        continue;
-      }
-    } else if (op->count() > 0) {
-      // The command's own options (--report, --fit, preview's --out, ...) as given.
-      if (op->get_expected_min() == 0) {
-        values = {"true"};
-        quoted = false;
-      } else {
-        values = {op->as<std::string>()};
-      }
-    }
+    if (entry == nullptr || !entry->saved) continue;
+    const std::vector<std::string> values = SavedValues(*entry, command, o);
     if (values.empty()) continue;
-    std::string value = values.front();
-    if (quoted && !Quoted(values.front(), value)) {
-      error = "--" + key + " '" + values.front() + "' cannot be written to a settings file";
-      return false;
-    }
-    lines += key + " = " + value + "\n";
+    std::string line;
+    if (!SettingLine(*entry, op->get_lnames().front(), values, line, error)) return false;
+    (SharedByEveryDrawingCommand(*entry) ? text : own) += line;
   }
   if (!own.empty()) text += "\n[" + command.get_name() + "]\n" + own;
   return true;
 }
 
-bool SaveSettingsFile(const CLI::App& command, const CommonOptions& o) {
+void SaveSettingsFile(const CLI::App& command, const CommonOptions& o) {
   std::string text, error;
   if (!SettingsFileText(command, o, text, error) ||
       !ReplaceFileContent(o.saveConfig, reinterpret_cast<const std::uint8_t*>(text.data()),
-                          text.size(), error)) {
-    std::cerr << "tessarine-cli: --save-config: " << error << '\n';
-    return false;
-  }
+                          text.size(), error))
+    throw Error(Failure::kNotWritten, "--save-config: " + error);
   std::cout << "Settings: " << o.saveConfig << '\n';
-  return true;
 }
 
 }  // namespace tess::cli

@@ -6,7 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "cli/Options.h"
+#include "cli/OptionValues.h"
 
 namespace tess::cli {
 
@@ -23,7 +23,8 @@ void AddSettingsFileOptions(CLI::App& app, CommonOptions& o);
 bool SettingsFileText(const CLI::App& command, const CommonOptions& o, std::string& text,
                       std::string& error);
 
-// Writes the settings file o.saveConfig for `command`; false after a message on stderr.
-bool SaveSettingsFile(const CLI::App& command, const CommonOptions& o);
+// Writes the settings file o.saveConfig for `command` and says so; throws Error when it cannot
+// be written.
+void SaveSettingsFile(const CLI::App& command, const CommonOptions& o);
 
 }  // namespace tess::cli

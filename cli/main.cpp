@@ -1,7 +1,7 @@
 // tessarine-cli: the headless front end. It fills the same settings the window holds, runs
 // the same generators through CliHost, and reports what it wrote. Each command lives in its
-// own file; this one parses the command line, installs the signal handlers and turns the
-// errors of unusable input into messages.
+// own file; this one parses the command line, installs the signal handlers, runs the command
+// and turns every failure that ends it into its message and exit status.
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,6 +24,35 @@ void OnInterrupt(int) {
   tess::CliHost::RequestStop();
 }
 
+// Runs preview or a generator (`parsed`) through the generators' host.
+int RunDrawingCommand(const CLI::App& parsed, tess::cli::CommonOptions& o) {
+  using namespace tess::cli;
+  const tess::GlyphSettings settings = BuildSettings(o);
+  if (!o.saveConfig.empty()) SaveSettingsFile(parsed, o);
+  tess::CliHost host(settings, o.out);
+  host.SetReplace(o.replace);
+  host.SetShowProgress(isatty(STDERR_FILENO) == 1);
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program at once
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  PrintFontLines(host.Fonts(), settings.font, settings.addedFonts.get());
+  if (parsed.get_name() == "preview") return RunPreview(host, o);
+  return RunGenerator(host, parsed.get_name(), o);
+}
+
+// Runs the command the command line named; returns its exit status.
+int RunCommand(const CLI::App& app, tess::cli::CommonOptions& o) {
+  const CLI::App& parsed = *app.get_subcommands().front();
+  // The inspector reads files only: no font, no cell, no Ctrl-C handling.
+  if (parsed.get_name() == "inspect") return tess::cli::RunInspect(parsed, o);
+  // Export draws glyphs alone: no cell, no generator host.
+  if (parsed.get_name() == "export") return tess::cli::RunExport(parsed, o);
+  return RunDrawingCommand(parsed, o);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,8 +65,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("tessarine-cli ") + tess::kVersion);
   ConfigureHelp(app);
   CommonOptions o;
-  InspectOptions inspectOptions;
-  CLI::App* inspect = AddCommands(app, o, inspectOptions);
+  AddCommands(app, o);
 
   // The build writes the manual page and the bash completion from the commands above.
   if (const int printed = PrintDocumentation(app, argc, argv, tess::kVersion); printed >= 0)
@@ -50,37 +78,11 @@ int main(int argc, char** argv) {
   // A write past the file size limit fails (EFBIG) and is undone, for every command that
   // writes, instead of SIGXFSZ ending the program with a temporary file left behind.
   signal(SIGXFSZ, SIG_IGN);
-  // The inspector reads files only: no font, no cell, no Ctrl-C handling.
-  if (inspect->parsed()) return RunInspect(*inspect, inspectOptions);
-  // Export draws glyphs alone: no cell, no generator host.
-  if (const CLI::App* exported = app.get_subcommand("export"); exported->parsed())
-    return RunExport(*exported, o);
-
-  tess::GlyphSettings settings;
-  if (!BuildSettings(o, settings)) return kExitBadInput;
-  const CLI::App& parsed = *app.get_subcommands().front();
-  const std::string command = parsed.get_name();
-  if (!o.saveConfig.empty() && !SaveSettingsFile(parsed, o)) return kExitNotWritten;
-
+  // Every failure that ends a command is shown here, and its exit status picked here.
   try {
-    tess::CliHost host(settings, o.out);
-    host.SetReplace(o.replace);
-    host.SetShowProgress(isatty(STDERR_FILENO) == 1);
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program at once
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-
-    ReportFont(host);
-    if (command == "preview") return RunPreview(host, o);
-    return RunGenerator(host, command, o);
-  } catch (const tess::ConversionError& error) {
-    std::cerr << "tessarine-cli: " << error.what() << '\n';
-  } catch (const tess::CellAllocationError& error) {
-    std::cerr << "tessarine-cli: " << error.what() << '\n';
-  } catch (const tess::FontError& error) {
-    std::cerr << "tessarine-cli: " << error.what() << '\n';
+    return RunCommand(app, o);
+  } catch (const tess::Error& error) {
+    PrintError(error);
+    return ExitStatus(error.failure());
   }
-  return kExitBadInput;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Error.h"
 #include "engine/PixelSize.h"
 #include "engine/RasterOptions.h"
 
@@ -25,9 +26,9 @@ namespace tess {
 using ColorValue = std::uint32_t;
 
 // Raised where a size text is not a whole number; what() is the user-facing message.
-class ConversionError : public std::runtime_error {
+class ConversionError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ConversionError(const std::string& what) : Error(Failure::kBadInput, what) {}
 };
 
 // Font character sets, with the numeric values the font dialog traditionally uses.

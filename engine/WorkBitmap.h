@@ -6,14 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Error.h"
 #include "engine/GlyphSettings.h"
 
 namespace tess {
 
 // Raised when a cell of the requested size cannot be allocated; what() names the size.
-class CellAllocationError : public std::runtime_error {
+class CellAllocationError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CellAllocationError(const std::string& what) : Error(Failure::kBadInput, what) {}
 };
 
 class WorkBitmap {

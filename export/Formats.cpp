@@ -1,14 +1,34 @@
+#include <algorithm>
+#include <string>
+
 #include "export/Writers.h"
 
 namespace tess {
 
 const std::vector<ExportFormat>& ExportFormats() {
   static const std::vector<ExportFormat> formats = {
-      {"lvgl", "LVGL text font, C source (LVGL 8.3 and 9.x)", {1, 2, 4, 8}, 4, true, WriteLvglC},
-      {"lvgl-bin", "LVGL binary font, loaded at run time", {1, 2, 4, 8}, 4, true, WriteLvglBin},
-      {"bdf", "BDF 2.1 bitmap font (X11, FreeType, bdftopcf)", {1}, 1, false, WriteBdf},
-      {"u8g2", "u8g2 font, C source (monochrome displays)", {1}, 1, false, WriteU8g2},
-      {"gfx", "Adafruit GFX font header", {1}, 1, false, WriteGfx},
+      {.name = "lvgl",
+       .description = "LVGL text font, C source (LVGL 8.3 and 9.x)",
+       .bpps = {1, 2, 4, 8},
+       .defaultBpp = 4,
+       .compresses = true,
+       .write = WriteLvglC},
+      {.name = "lvgl-bin",
+       .description = "LVGL binary font, loaded at run time",
+       .bpps = {1, 2, 4, 8},
+       .defaultBpp = 4,
+       .compresses = true,
+       .write = WriteLvglBin,
+       .notes = LvglBinNotes},
+      {.name = "bdf",
+       .description = "BDF 2.1 bitmap font (X11, FreeType, bdftopcf)",
+       .bpps = {1},
+       .write = WriteBdf},
+      {.name = "u8g2",
+       .description = "u8g2 font, C source (monochrome displays)",
+       .bpps = {1},
+       .write = WriteU8g2},
+      {.name = "gfx", .description = "Adafruit GFX font header", .bpps = {1}, .write = WriteGfx},
   };
   return formats;
 }
@@ -17,6 +37,35 @@ const ExportFormat* FindExportFormat(std::string_view name) {
   for (const ExportFormat& f : ExportFormats())
     if (name == f.name) return &f;
   return nullptr;
+}
+
+namespace {
+
+// "1 bit" or "1, 2, 4 or 8 bits".
+std::string BppList(const std::vector<int>& bpps) {
+  std::string list;
+  for (std::size_t i = 0; i < bpps.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == bpps.size() ? " or " : ", ") + std::to_string(bpps[i]);
+  return list + (bpps.size() == 1 && bpps.front() == 1 ? " bit" : " bits");
+}
+
+// "lvgl and lvgl-bin": the formats that compress.
+std::string CompressingFormats() {
+  std::string list;
+  for (const ExportFormat& f : ExportFormats())
+    if (f.compresses) list += (list.empty() ? "" : " and ") + std::string(f.name);
+  return list;
+}
+
+}  // namespace
+
+void CheckFormatOptions(const ExportFormat& format, const ExportOptions& options) {
+  if (std::find(format.bpps.begin(), format.bpps.end(), options.bpp) == format.bpps.end())
+    throw ExportOptionError("--bpp " + std::to_string(options.bpp) + ": " + format.name +
+                            " holds " + BppList(format.bpps) + " per pixel only");
+  if (options.compress && !format.compresses)
+    throw ExportOptionError("--compress: " + std::string(format.name) + " has no compression (" +
+                            CompressingFormats() + " have)");
 }
 
 }  // namespace tess

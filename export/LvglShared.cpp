@@ -222,4 +222,11 @@ std::string LvglLargeDescriptorReason(const CollectedFont& font, const ExportOpt
   return "";
 }
 
+std::vector<std::string> LvglBinNotes(const CollectedFont& font, const ExportOptions& options) {
+  const std::string why = LvglLargeDescriptorReason(font, options);
+  if (why.empty()) return {};
+  return {"warning: LVGL loads this font only when built with LV_FONT_FMT_TXT_LARGE 1 in "
+          "lv_conf.h: " + why};
+}
+
 }  // namespace tess

@@ -14,20 +14,21 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Error.h"
 #include "export/Collected.h"
 
 namespace tess {
 
 // A font beyond its format's limits; what() names the limit and the first glyph beyond it.
-class ExportLimitError : public std::runtime_error {
+class ExportLimitError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ExportLimitError(const std::string& what) : Error(Failure::kBadInput, what) {}
 };
 
 // Options a format cannot take; what() names the option.
-class ExportOptionError : public std::runtime_error {
+class ExportOptionError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ExportOptionError(const std::string& what) : Error(Failure::kBadInput, what) {}
 };
 
 // Default 1-bit threshold: a pixel is set when its grey value >> 4 (0..15) is at least this.
@@ -47,20 +48,29 @@ using ExportFiles = std::map<std::string, std::vector<std::uint8_t>>;
 
 using ExportWriter = ExportFiles (*)(const CollectedFont& font, const ExportOptions& options);
 
+// What a format adds to an export's summary for the font it wrote: warnings ("warning: ...")
+// and notes, one a line.
+using ExportNotes = std::vector<std::string> (*)(const CollectedFont& font,
+                                                 const ExportOptions& options);
+
 // One format in the --to choices.
 struct ExportFormat {
-  const char* name;          // "lvgl", "lvgl-bin", "bdf", "u8g2", "gfx"
-  const char* description;   // one line for the help
-  std::vector<int> bpps;     // the bits per pixel it holds
-  int defaultBpp;            // the bits per pixel without --bpp
-  bool compresses;           // takes --compress
-  ExportWriter write;
+  const char* name = nullptr;         // "lvgl", "lvgl-bin", "bdf", "u8g2", "gfx"
+  const char* description = nullptr;  // one line for the help
+  std::vector<int> bpps{};            // the bits per pixel it holds
+  int defaultBpp = 1;                 // the bits per pixel without --bpp
+  bool compresses = false;            // takes --compress
+  ExportWriter write = nullptr;
+  ExportNotes notes = nullptr;  // null: the format adds nothing to the summary
 };
 
 // Every format, in the order of the help.
 const std::vector<ExportFormat>& ExportFormats();
 // The format named `name`, or nullptr.
 const ExportFormat* FindExportFormat(std::string_view name);
+// Throws ExportOptionError, in the command line's words, when `format` cannot hold
+// options.bpp or take options.compress (the writer refuses them too, in its own).
+void CheckFormatOptions(const ExportFormat& format, const ExportOptions& options);
 
 // LVGL's text-font C source (LVGL 8.3 and 9.x): {".c": source}.
 ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options);
@@ -72,6 +82,11 @@ ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options);
 ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options);
 // An Adafruit GFX font header, 1 bit per pixel: {".h": source}.
 ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options);
+
+// lvgl-bin's notes: a warning when LVGL loads `font` only when built with its large glyph
+// descriptor (LVGL's binary loader fills the text font's descriptors, whose fields its build
+// decides).
+std::vector<std::string> LvglBinNotes(const CollectedFont& font, const ExportOptions& options);
 
 // Why `font` needs LVGL's large glyph descriptor (LV_FONT_FMT_TXT_LARGE: a bitmap offset,
 // advance, size or offset beyond the normal descriptor's fields, naming the first glyph), or

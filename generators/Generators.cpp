@@ -24,9 +24,9 @@ constexpr int kAsciiHeader = 97;          // W, H and 95 width bytes
 
 // Raised when a glyph's transformed image needs a record of another size than the
 // generation's first (a quarter turn switched on or off during a packed-format run).
-class RecordShapeError : public std::runtime_error {
+class RecordShapeError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit RecordShapeError(const std::string& what) : Error(Failure::kBadInput, what) {}
 };
 
 // done * 98 / total without overflow; 0 when total is 0.
@@ -275,7 +275,7 @@ class Generation {
     return kGeneratorStopped;
   }
   // A glyph that cannot be drawn ends the generation with nothing written.
-  int Fail(const std::exception& error) {
+  int Fail(const Error& error) {
     Library().Release();
     host_.ShowMessage(std::string(error.what()) + "\nNothing was written.");
     return kGeneratorFailed;
@@ -356,7 +356,7 @@ int RunRows(GeneratorHost& host, LayoutKind kind, const GenerationOptions& optio
       host.ProcessEvents();
       if (host.StopRequested()) return generation.Stop();
     }
-  } catch (const std::runtime_error& error) {
+  } catch (const Error& error) {
     // A font or cell error, or a record that changed its size: nothing is written.
     return generation.Fail(error);
   }
@@ -406,7 +406,7 @@ int RunAscii(GeneratorHost& host, const GenerationOptions& options, GenerationOu
       host.SetProgress((j + 1) * 100 / kAsciiGlyphs);
       host.ProcessEvents();
     }
-  } catch (const std::runtime_error& error) {
+  } catch (const Error& error) {
     // A font or cell error, or a record that changed its size: nothing is written.
     return generation.Fail(error);
   }
@@ -442,7 +442,7 @@ int RunUnicode(GeneratorHost& host, const GenerationOptions& options, Generation
       host.SetProgress(generation.Progress());
       host.ProcessEvents();
     }
-  } catch (const std::runtime_error& error) {
+  } catch (const Error& error) {
     // A font or cell error, or a record that changed its size: nothing is written.
     return generation.Fail(error);
   }

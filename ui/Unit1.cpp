@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Error.h"
 #include "engine/font/Glyph.h"
 #include "tessarine/Version.h"
 
@@ -338,9 +339,13 @@ void TForm1::ConnectHandlers() {
 template <typename Handler>
 void TForm1::Dispatch(Handler handler) {
   // Qt must not see an exception leave an event handler; this is where the error report
-  // shows it instead. Whatever the handler did before the error stays done.
+  // shows it instead: the window's one place for a tess::Error (a size field that is no number,
+  // a cell too large, a font that cannot be used), and for anything else thrown. Whatever the
+  // handler did before the error stays done.
   try {
     handler();
+  } catch (const Error& error) {
+    Dialogs().ShowError(error.what());
   } catch (const std::exception& error) {
     Dialogs().ShowError(error.what());
   } catch (...) {

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Error.h"
 #include "engine/TextFacts.h"
 
 namespace tess {
 
 // Raised for a font file that cannot be opened or is not a font; what() names the file.
-class FontError : public std::runtime_error {
+class FontError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FontError(const std::string& what) : Error(Failure::kBadInput, what) {}
 };
 
 // What a font description became on this machine.

@@ -25,6 +25,14 @@ const std::vector<LayoutName>& LayoutNames() {
   return names;
 }
 
+std::string LayoutList() {
+  std::string list;
+  const std::vector<LayoutName>& names = LayoutNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i].name);
+  return list;
+}
+
 const LayoutName* FindLayout(std::string_view name) {
   for (const LayoutName& entry : LayoutNames())
     if (name == entry.name) return &entry;

@@ -33,6 +33,8 @@ struct LayoutName {
 };
 // Every layout, in the order of the commands' help.
 const std::vector<LayoutName>& LayoutNames();
+// "gb2312, gbk, big5, ascii, unicode or chars": the layouts' names for a message or a help.
+std::string LayoutList();
 // The layout named `name`, or nullptr.
 const LayoutName* FindLayout(std::string_view name);
 // The entry of `kind`.

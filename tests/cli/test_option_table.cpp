@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/Commands.h"
@@ -23,11 +24,10 @@ namespace {
 struct Program {
   CLI::App app{"tessarine-cli", "tessarine-cli"};
   CommonOptions o;
-  InspectOptions inspect;
   Program() {
     app.require_subcommand(1);
     ConfigureHelp(app);
-    AddCommands(app, o, inspect);
+    AddCommands(app, o);
   }
   // Parses `args` (after the program's name); false when CLI11 refuses them.
   bool Parse(const std::vector<std::string>& args) {
@@ -90,6 +90,21 @@ const std::map<std::string, std::vector<std::string>>& Samples() {
       {"--code-page", {"--code-page", "gbk"}},
       {"--bpp", {"--bpp", "2"}},
       {"--compress", {"--compress"}},
+      {"--replace", {"--replace"}},
+      {"--report", {"--report", "r.json"}},
+      {"--fit", {"--fit"}},
+      {"--record", {"--record", "p.rec"}},
+      {"--ascii", {"--ascii"}},
+      {"--from", {"--from", "r.json"}},
+      {"--layout", {"--layout", "ascii"}},
+      {"--index", {"--index", "i.bin"}},
+      {"--library", {"--library", "2"}},
+      {"--code", {"--code", "B0A1"}},
+      {"--hex", {"--hex"}},
+      {"--sheet", {"--sheet", "s.png"}},
+      {"--zoom", {"--zoom", "3"}},
+      {"--first", {"--first", "B0A1"}},
+      {"--count", {"--count", "10"}},
   };
   return samples;
 }
@@ -116,9 +131,9 @@ struct Built {
 };
 Built Build(const CommonOptions& o) {
   Built built;
-  EXPECT_TRUE(BuildSettings(o, built.settings));
+  EXPECT_NO_THROW(built.settings = BuildSettings(o));
   RecordFormat format;
-  EXPECT_TRUE(BuildRecordFormat(o, format));
+  EXPECT_NO_THROW(format = BuildRecordFormat(o));
   built.format = format.Name();
   built.geometry = format.geometry;
   built.threshold = format.threshold;
@@ -177,6 +192,19 @@ TEST(OptionTable, ARunRecordsEveryOptionGivenAndItsReparseBuildsTheSameSettings)
       const std::vector<std::string> recorded = CommandArguments(command, run.o);
       const std::map<std::string, std::string> options = ReportOptions(command, run.o);
 
+      if (entry.record == Record::kNever) {
+        // Not a library's setting (--replace, --report, --fit): the recorded command leaves it
+        // out and still makes the same settings.
+        EXPECT_EQ(std::find(recorded.begin(), recorded.end(), entry.name), recorded.end())
+            << Joined(recorded, " ");
+        EXPECT_EQ(options.count(ReportKey(entry)), 0u);
+        Program again;
+        ASSERT_TRUE(again.Parse(recorded));
+        EXPECT_EQ(CommandArguments(command, again.o), recorded);
+        EXPECT_TRUE(Build(run.o).settings == Build(again.o).settings);
+        continue;
+      }
+
       // The option (or its negation) is recorded with the value given, under its report key.
       const bool negated = std::find(given.begin(), given.end(), entry.negation) != given.end() &&
                            !entry.negation.empty();
@@ -226,7 +254,8 @@ TEST(OptionTable, InspectChecksTheGeneratorsChoicesAndReadsTheirReportKeys) {
   o.format = "mono";
   const std::map<std::string, std::string> options = ReportOptions("gb2312", o);
   for (const OptionSpec& entry : OptionTable()) {
-    if ((entry.commands & kInspectCommand) == 0) continue;
+    // The inspector's own options (--from, --sheet, ...) are no layout option of a library.
+    if ((entry.commands & kInspectCommand) == 0 || entry.record == Record::kNever) continue;
     EXPECT_TRUE(options.count(ReportKey(entry))) << entry.name;
   }
 }
@@ -258,6 +287,32 @@ TEST(OptionTable, SavedSettingsHoldWhatWasGivenButNeverReplace) {
     for (const std::string& line : c.lines)
       EXPECT_NE(("\n" + text).find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
     EXPECT_EQ(text.find("replace"), std::string::npos) << text;
+  }
+}
+
+// A command's own options (its files, what it shows) are entries too: each command that takes
+// one binds it to its field, so the sample moves the value off its default or marks it given.
+TEST(OptionTable, EachCommandBindsItsOwnOptionsToTheirValues) {
+  const CommonOptions defaults;
+  for (const OptionSpec& entry : OptionTable()) {
+    if (entry.record != Record::kNever) continue;
+    SCOPED_TRACE(entry.name);
+    const std::vector<std::string>& given = Samples().at(entry.name);
+    for (const std::string& command : CommandNames()) {
+      const unsigned bit = CommandBitOf(command);
+      if ((entry.commands & bit) == 0) continue;
+      SCOPED_TRACE(command);
+      std::vector<std::string> args = {command};
+      if (bit == kInspectCommand) args.push_back("lib.bin");
+      if (bit == kExportCommand) args.insert(args.end(), {"--to", "bdf"});
+      if ((bit & (kGeneratorCommands | kExportCommand)) != 0) args.insert(args.end(), {"--out", "f"});
+      args.insert(args.end(), given.begin(), given.end());
+      Program run;
+      ASSERT_TRUE(run.Parse(args));
+      const bool moved = std::visit(
+          [&](auto field) { return !(run.o.*field == defaults.*field); }, entry.field);
+      EXPECT_TRUE(moved || (entry.given != nullptr && run.o.*entry.given));
+    }
   }
 }
 
