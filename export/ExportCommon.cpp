@@ -169,6 +169,16 @@ std::string Printf(const char* format, ...) {
   return text;
 }
 
+std::string CSignedLines(const std::vector<std::int8_t>& values, std::size_t perLine,
+                         std::string_view indent) {
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    out += (i % perLine == 0 ? std::string(indent) : std::string(" ")) + std::to_string(values[i]) + ",";
+    if (i % perLine == perLine - 1 || i + 1 == values.size()) out += "\n";
+  }
+  return out;
+}
+
 void Append(std::vector<std::uint8_t>& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
 }

@@ -68,6 +68,9 @@ std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t
 // printf's text as a string of whatever length it needs (no fixed buffer to cut it short).
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// "-12, 0, 7, ..." lines of at most `perLine` signed values, each line indented by `indent`.
+std::string CSignedLines(const std::vector<std::int8_t>& values, std::size_t perLine,
+                         std::string_view indent);
 // Appends `text` to `out` as bytes.
 void Append(std::vector<std::uint8_t>& out, std::string_view text);
 

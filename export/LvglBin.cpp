@@ -1,8 +1,10 @@
 // LVGL's binary font, as lv_binfont_loader (LVGL 9) and lv_font_loader (LVGL 8) read it.
 //
-// Four tables, each "record size (u32), label (4 chars), content", little-endian:
-//   head  48 bytes: version 1, 3 more tables, size, ascent, -descent, typographic metrics,
-//         min/max y of the boxes, default advance 0, kerning scale 0, loca format (0: u16,
+// Four tables (five with kerning), each "record size (u32), label (4 chars), content",
+// little-endian:
+//   head  48 bytes: version 1, 3 more tables (4 with kerning), size, ascent, -descent,
+//         typographic metrics, min/max y of the boxes, default advance 0, kerning scale (12.4;
+//         0 without kerning), loca format (0: u16,
 //         1: u32), glyph id format, advance format 1 (1/16 px), bpp, x/y bits, w/h bits,
 //         advance bits, compression (0 plain, 1 run-length with line prefilter), subpixels 0,
 //         reserved, underline position (s16) and thickness (u16).
@@ -13,6 +15,10 @@
 //   glyf  per glyph id (0 is an empty record): one bit stream from the most significant bit,
 //         advance, x and y offset (signed, the box's left and bottom from the origin, y up),
 //         width and height, then the bitmap's bits straight after, padded to a byte.
+//   kern  (a font with kerning only) format 0: pair count (u32), glyph id pairs (u8 or u16 by
+//         the glyph id format), values (s8, 1/16 px times the kerning scale / 16); format 3:
+//         glyph id count (u16), left and right class counts (u8), the left and the right class
+//         of every glyph id (u8), class pair values (s8); padded to 4 bytes.
 #include <algorithm>
 #include <utility>
 
@@ -43,6 +49,38 @@ void PadTo4(std::vector<std::uint8_t>& out, std::size_t tableStart) {
 void Label(std::vector<std::uint8_t>& out, const char* label) {
   PutU32(out, 0);  // record size, set when the table is complete
   out.insert(out.end(), label, label + 4);
+}
+
+// The kern table: its 12-byte header (size, label, format 0 or 3, padding), then the pairs
+// (count, glyph id pairs, values) or the classes (glyph id count, left and right class counts,
+// the two maps, the class pair values), padded to 4 bytes.
+void PutKernTable(std::vector<std::uint8_t>& out, const LvglKerning& kern) {
+  const std::size_t start = out.size();
+  Label(out, "kern");
+  PutU8(out, kern.classes ? 3 : 0);
+  PadTo4(out, start);
+  if (kern.classes) {
+    PutU16(out, unsigned(kern.leftMap.size()));
+    PutU8(out, unsigned(kern.leftClasses));
+    PutU8(out, unsigned(kern.rightClasses));
+    out.insert(out.end(), kern.leftMap.begin(), kern.leftMap.end());
+    out.insert(out.end(), kern.rightMap.begin(), kern.rightMap.end());
+    for (std::int8_t v : kern.classValues) PutU8(out, std::uint8_t(v));
+  } else {
+    PutU32(out, std::uint32_t(kern.pairIds.size()));
+    for (const auto& [left, right] : kern.pairIds) {
+      if (kern.wideIds) {
+        PutU16(out, left);
+        PutU16(out, right);
+      } else {
+        PutU8(out, left);
+        PutU8(out, right);
+      }
+    }
+    for (std::int8_t v : kern.pairValues) PutU8(out, std::uint8_t(v));
+  }
+  PadTo4(out, start);
+  SetU32(out, start, std::uint32_t(out.size() - start));
 }
 
 }  // namespace
@@ -126,11 +164,13 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   if (glyfSize > 0xFFFFFFFFull) throw ExportLimitError("LVGL's binary font holds 4 GiB");
   const bool longOffsets = glyfSize > 0xFFFF;
 
+  const LvglKerning kern = LvglKerningOf(font, options);
+
   // head
   std::vector<std::uint8_t> out;
   Label(out, "head");
   PutU32(out, 1);                                    // version
-  PutU16(out, 3);                                    // tables after head: cmap, loca, glyf
+  PutU16(out, kern.any ? 4 : 3);                     // tables after head: cmap, loca, glyf, kern
   PutU16(out, unsigned(font.pixelSize));
   PutU16(out, unsigned(font.ascent));
   PutU16(out, unsigned(-font.descent) & 0xFFFF);     // descent, negative
@@ -140,7 +180,7 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   PutU16(out, unsigned(minY) & 0xFFFF);
   PutU16(out, unsigned(maxY) & 0xFFFF);
   PutU16(out, 0);                                    // default advance: every glyph has its own
-  PutU16(out, 0);                                    // kerning scale: no kerning
+  PutU16(out, kern.any ? unsigned(kern.scale16) : 0);  // kerning scale, 12.4
   PutU8(out, longOffsets ? 1 : 0);
   PutU8(out, font.glyphs.size() + 1 > 256 ? 1 : 0);  // glyph id format
   PutU8(out, 1);                                     // advance in 1/16 px
@@ -213,6 +253,7 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
       }
     });
   }
+  if (kern.any) PutKernTable(out, kern);
   ExportFiles files;
   files[".bin"] = std::move(out);
   return files;

@@ -129,6 +129,53 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
          " .type = LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY},\n";
   s += "};\n\n";
 
+  // Kerning: pairs of glyph ids, or classes of glyphs and a table of class pairs.
+  const LvglKerning kern = LvglKerningOf(font, options);
+  std::string kernDsc = "NULL";
+  if (kern.any && kern.classes) {
+    s += "/* Kerning by classes: each glyph id's left and right class (0: none), then the values\n"
+         " * of class pairs (left class - 1, then right class - 1) in 1/16 px, times kern_scale / "
+         "16. */\n";
+    s += "static const uint8_t " + n + "_kern_left_class_mapping[] = {\n" +
+         CByteLines(kern.leftMap.data(), kern.leftMap.size(), 16, "    ") + "};\n";
+    s += "static const uint8_t " + n + "_kern_right_class_mapping[] = {\n" +
+         CByteLines(kern.rightMap.data(), kern.rightMap.size(), 16, "    ") + "};\n";
+    s += "static const int8_t " + n + "_kern_class_values[] = {\n" +
+         CSignedLines(kern.classValues, 16, "    ") + "};\n";
+    s += "static const lv_font_fmt_txt_kern_classes_t " + n + "_kern_classes = {\n"
+         "    .class_pair_values = " + n + "_kern_class_values,\n"
+         "    .left_class_mapping = " + n + "_kern_left_class_mapping,\n"
+         "    .right_class_mapping = " + n + "_kern_right_class_mapping,\n"
+         "    .left_class_cnt = " + std::to_string(kern.leftClasses) + ",\n"
+         "    .right_class_cnt = " + std::to_string(kern.rightClasses) + ",\n"
+         "};\n\n";
+    kernDsc = "&" + n + "_kern_classes";
+  } else if (kern.any) {
+    s += "/* Kerning pairs: left and right glyph ids, then each pair's value in 1/16 px, times\n"
+         " * kern_scale / 16. */\n";
+    s += std::string("static const ") + (kern.wideIds ? "uint16_t " : "uint8_t ") + n +
+         "_kern_pair_glyph_ids[] = {\n";
+    std::string line;
+    for (std::size_t i = 0; i < kern.pairIds.size(); ++i) {
+      line += (i % 8 == 0 ? "    " : " ") + std::to_string(kern.pairIds[i].first) + ", " +
+              std::to_string(kern.pairIds[i].second) + ",";
+      if (i % 8 == 7 || i + 1 == kern.pairIds.size()) {
+        s += line + "\n";
+        line.clear();
+      }
+    }
+    s += "};\n";
+    s += "static const int8_t " + n + "_kern_pair_values[] = {\n" +
+         CSignedLines(kern.pairValues, 16, "    ") + "};\n";
+    s += "static const lv_font_fmt_txt_kern_pair_t " + n + "_kern_pairs = {\n"
+         "    .glyph_ids = " + n + "_kern_pair_glyph_ids,\n"
+         "    .values = " + n + "_kern_pair_values,\n"
+         "    .pair_cnt = " + std::to_string(kern.pairIds.size()) + ",\n"
+         "    .glyph_ids_size = " + (kern.wideIds ? "1" : "0") + ",\n"
+         "};\n\n";
+    kernDsc = "&" + n + "_kern_pairs";
+  }
+
   s += "#if LVGL_VERSION_MAJOR == 8\n"
        "static lv_font_fmt_txt_glyph_cache_t " + n + "_cache;\n"
        "static lv_font_fmt_txt_dsc_t " + n + "_dsc = {\n"
@@ -138,11 +185,11 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
   s += "    .glyph_bitmap = " + n + "_glyph_bitmap,\n"
        "    .glyph_dsc = " + n + "_glyph_dsc,\n"
        "    .cmaps = " + n + "_cmaps,\n"
-       "    .kern_dsc = NULL,\n"
-       "    .kern_scale = 0,\n"
+       "    .kern_dsc = " + kernDsc + ",\n"
+       "    .kern_scale = " + std::to_string(kern.any ? kern.scale16 : 0) + ",\n"
        "    .cmap_num = " + std::to_string(cmaps.size()) + ",\n"
        "    .bpp = " + std::to_string(options.bpp) + ",\n"
-       "    .kern_classes = 0,\n"
+       "    .kern_classes = " + (kern.any && kern.classes ? "1" : "0") + ",\n"
        "    .bitmap_format = " + (options.compress ? "1" : "0") + ",\n"
        "#if LVGL_VERSION_MAJOR == 8\n"
        "    .cache = &" + n + "_cache,\n"

@@ -1,6 +1,9 @@
 #include "export/LvglShared.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
 
 namespace tess::exportdetail {
 
@@ -161,6 +164,79 @@ LvglDescriptor CheckLvglDescriptors(const CollectedFont& font,
     }
   }
   return need;
+}
+
+namespace {
+
+std::size_t Align4(std::size_t n) { return (n + 3) / 4 * 4; }
+
+// A group of glyphs whose kerning is the same: a class. `rows` maps each glyph id to its row
+// (the other side's glyph id -> value64); classes are numbered from 1 in the order of their
+// smallest glyph id; the map gives each glyph id its class.
+int BuildClasses(const std::map<std::uint16_t, std::map<std::uint16_t, int>>& rows,
+                 std::size_t ids, std::vector<std::uint8_t>& map,
+                 std::vector<std::uint16_t>& representatives) {
+  std::map<std::map<std::uint16_t, int>, int> classOf;
+  map.assign(ids, 0);
+  for (const auto& [id, row] : rows) {
+    auto [it, added] = classOf.try_emplace(row, static_cast<int>(classOf.size()) + 1);
+    if (added) representatives.push_back(id);
+    if (it->second <= 255) map[id] = static_cast<std::uint8_t>(it->second);
+  }
+  return static_cast<int>(classOf.size());
+}
+
+}  // namespace
+
+LvglKerning LvglKerningOf(const CollectedFont& font, const ExportOptions& options) {
+  LvglKerning k;
+  if (font.kerning.empty()) return k;
+  k.any = true;
+  const std::size_t ids = font.glyphs.size() + 1;  // glyph ids 0 (reserved) .. glyphs
+  k.wideIds = ids - 1 > 255;
+  auto idOf = [&](char32_t code) {
+    const auto it = std::lower_bound(font.glyphs.begin(), font.glyphs.end(), code,
+                                     [](const CollectedGlyph& g, char32_t c) { return g.code < c; });
+    return static_cast<std::uint16_t>(it - font.glyphs.begin() + 1);
+  };
+  // The scale: values in 1/16 px must fit a signed byte, so one of 7.5 px or more divides them
+  // all by a 12.4 scale of at least the largest / 7.5.
+  int largest64 = 0;
+  for (const CollectedKern& p : font.kerning) largest64 = std::max(largest64, std::abs(p.value64));
+  if (largest64 >= 7.5 * 64) k.scale16 = static_cast<int>(std::ceil(largest64 / 64.0 / 7.5 * 16));
+  const auto fixed = [&](int value64) {
+    const double v = value64 / 64.0 / (k.scale16 / 16.0) * 16;
+    return static_cast<std::int8_t>(std::clamp(std::floor(v + 0.5), -128.0, 127.0));
+  };
+
+  std::map<std::uint16_t, std::map<std::uint16_t, int>> lefts, rights;
+  for (const CollectedKern& p : font.kerning) {
+    const std::uint16_t l = idOf(p.left), r = idOf(p.right);
+    k.pairIds.push_back({l, r});
+    k.pairValues.push_back(fixed(p.value64));
+    lefts[l][r] = p.value64;
+    rights[r][l] = p.value64;
+  }
+  k.pairBytes = Align4(4 + (k.wideIds ? 4 : 2) * k.pairIds.size() + k.pairIds.size());
+
+  std::vector<std::uint16_t> leftReps, rightReps;
+  k.leftClasses = BuildClasses(lefts, ids, k.leftMap, leftReps);
+  k.rightClasses = BuildClasses(rights, ids, k.rightMap, rightReps);
+  if (k.leftClasses < 255 && k.rightClasses < 255) {
+    for (std::uint16_t l : leftReps)
+      for (std::uint16_t r : rightReps) {
+        const auto& row = lefts.at(l);
+        const auto it = row.find(r);
+        k.classValues.push_back(it == row.end() ? 0 : fixed(it->second));
+      }
+    k.classBytes = Align4(4 + 2 * ids + k.classValues.size());
+    k.classes = k.classBytes <= k.pairBytes || options.fastKerning;
+  } else {
+    k.leftClasses = k.rightClasses = 0;
+    k.leftMap.clear();
+    k.rightMap.clear();
+  }
+  return k;
 }
 
 void CheckLvglOptions(const CollectedFont& font, const ExportOptions& options, const char* format) {

@@ -2,8 +2,10 @@
 // (plain or run-length compressed) and the descriptor limits. Internal to export/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/Collected.h"
@@ -58,6 +60,33 @@ enum class LvglDescriptor { kNormal, kLarge };
 // one in `why`. Throws ExportLimitError naming the first glyph beyond the large one.
 LvglDescriptor CheckLvglDescriptors(const CollectedFont& font,
                                     const std::vector<LvglGlyphFields>& fields, std::string* why);
+
+// A font's kerning as LVGL holds it (lv_font_fmt_txt's kern_dsc, the binary font's kern
+// table): glyph id pairs with a value each ("format 0"), or classes of left and right glyphs
+// with a table of class pair values ("format 3"). Values are 4.4 fixed point (1/16 px) of the
+// kerning divided by scale16 / 16, so that the largest fits a signed byte.
+struct LvglKerning {
+  bool any = false;      // the font kerns
+  int scale16 = 16;      // kern_scale, 12.4 fixed point: 16 is 1.0
+  bool classes = false;  // the class form is written
+  // Pairs, by left then right glyph id; ids take two bytes when the font has glyph ids above
+  // 255.
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> pairIds;
+  std::vector<std::int8_t> pairValues;
+  bool wideIds = false;
+  // Classes: glyph id -> class (0: none), for ids 0 .. glyphs; values by left class - 1, then
+  // right class - 1.
+  int leftClasses = 0, rightClasses = 0;
+  std::vector<std::uint8_t> leftMap, rightMap;
+  std::vector<std::int8_t> classValues;
+  // The bytes each form's data takes in the binary font, 4-byte aligned (0: the class form does
+  // not fit LVGL's 254 classes a side).
+  std::size_t pairBytes = 0, classBytes = 0;
+};
+// The kerning of `font` in the form lv_font_conv chooses: classes when they take no more
+// bytes than pairs, or whenever they fit with options.fastKerning; else pairs. The scale is
+// 1 unless a value reaches 7.5 px; values round half up, as JavaScript's Math.round.
+LvglKerning LvglKerningOf(const CollectedFont& font, const ExportOptions& options);
 
 // Throws unless `options` suit LVGL: bpp 1, 2, 4 or 8, compression only with bpp 2 or 4
 // (LVGL's decompressor handles 2, 3 and 4 bits), a C identifier; and unless the font holds

@@ -41,6 +41,7 @@ struct ExportOptions {
   int threshold = kExportDefaultThreshold;  // 1..15: 1-bit pixel set when grey >> 4 >= it
   std::string name = "font";  // the C identifier of the font (also the BDF glyph-name prefix)
   std::string source;         // what the font was made from (any text, shown in comments)
+  bool fastKerning = false;   // LVGL: kerning by classes whenever they fit, even when larger
 };
 
 // The bytes of each file, keyed by the suffix added to the output name (".c", ".bin", ...).

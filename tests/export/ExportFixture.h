@@ -54,6 +54,14 @@ inline CollectedFont SmallFont() {
   return font;
 }
 
+// The small font with three kerning pairs: ! then # closes up by 1 px, # then j by 0.5 px, j
+// then ! opens by 0.25 px (glyph ids: space 1, ! 2, # 3, j 4).
+inline CollectedFont KernedFont() {
+  CollectedFont font = SmallFont();
+  font.kerning = {{0x21, 0x23, -64}, {0x23, 0x6A, -32}, {0x6A, 0x21, 16}};
+  return font;
+}
+
 // The small font and, after it, a full block U+2588 (20 x 30, all ink: long runs for the
 // run-length codes' counters), a hollow square U+25A1 (20 x 20) and 250 glyphs on every other
 // code from U+4E00 with boxes of 1..5 x 1..7, offsets from -1 and -2 and greys in five steps.

@@ -3,6 +3,7 @@
 // arrays hold what the collection holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,25 @@ std::string ExpectHeader(const CollectedFont& font, int bpp, int threshold, char
     pixels << "\n";
     at += std::size_t(w) * hh;
     maxPixels = std::max(maxPixels, std::size_t(w) * hh);
+  }
+  // Each kerning pair's width as LVGL reckons it (advance in 1/16 px plus the value in 1/16 px,
+  // rounded half up as lv_font_conv rounds, to whole pixels), and the pair the other way round.
+  if (!font.kerning.empty()) {
+    auto kern16 = [&](char32_t l, char32_t r) {
+      for (const CollectedKern& k : font.kerning)
+        if (k.left == l && k.right == r) return static_cast<int>(std::floor(k.value64 / 4.0 + 0.5));
+      return 0;
+    };
+    h << "#define EXPECT_KERN_COUNT " << font.kerning.size() << "u\n"
+      << "struct expect_kern { unsigned long left, right; int width, back; };\n"
+      << "static const struct expect_kern expect_kerns[] = {\n";
+    for (const CollectedKern& k : font.kerning) {
+      const int width = (font.Find(k.left)->advance16 + kern16(k.left, k.right) + 8) >> 4;
+      const int back = (font.Find(k.right)->advance16 + kern16(k.right, k.left) + 8) >> 4;
+      h << "    {0x" << std::hex << unsigned(k.left) << "ul, 0x" << unsigned(k.right) << std::dec
+        << "ul, " << width << ", " << back << "},\n";
+    }
+    h << "};\n";
   }
   h << "#define EXPECT_COUNT " << font.glyphs.size() << "u\n"
     << "#define EXPECT_ABSENT " << unsigned(absent) << "u\n"
@@ -84,6 +104,25 @@ TEST(ExportCompile, LvglEveryBppBothVersions) {
           "font.c", ExpectHeader(font, bpp, kExportDefaultThreshold, 0x22), "check_lvgl.c",
           "-DLVGL_VERSION_MAJOR=" + std::to_string(major));
       EXPECT_EQ(run.status, 0) << "LVGL " << major << ", " << bpp << " bpp:\n" << run.output;
+    }
+}
+
+// Kerning as LVGL's text font looks it up and adds it, in both forms, in LVGL 8 and 9: pairs
+// (the default for this font) and classes (forced).
+TEST(ExportCompile, LvglKerningInBothForms) {
+  for (int major : {8, 9})
+    for (bool classes : {false, true}) {
+      const CollectedFont font = testing::KernedFont();
+      ExportOptions options = Options(4);
+      options.fastKerning = classes;
+      const std::string c = testing::Text(WriteLvglC(font, options).at(".c"));
+      ASSERT_NE(c.find(classes ? "_kern_classes = {" : "_kern_pairs = {"), std::string::npos) << c;
+      const CRun run = CompileAndRun(
+          "lvgl_kern" + std::to_string(major) + (classes ? "c" : "p"), WriteLvglC(font, options),
+          "font.c", ExpectHeader(font, 4, kExportDefaultThreshold, 0x22), "check_lvgl.c",
+          "-DLVGL_VERSION_MAJOR=" + std::to_string(major));
+      EXPECT_EQ(run.status, 0) << "LVGL " << major << (classes ? ", classes:\n" : ", pairs:\n")
+                               << run.output;
     }
 }
 

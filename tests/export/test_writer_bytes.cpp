@@ -288,6 +288,61 @@ TEST(ExportLvglBin, SmallFontBytes) {
   EXPECT_EQ(bin, want);
 }
 
+// The kern table of a font with three pairs (glyph ids: space 1, ! 2, # 3, j 4): ! # -1 px,
+// # j -0.5 px, j ! +0.25 px, in 1/16 px -16, -8, +4. Pairs take 16 bytes and classes 24, so
+// pairs are written unless the class form is asked for; the head counts five tables and gives
+// the kerning scale 1.0 (16 in 12.4).
+TEST(ExportLvglBin, KernTableInBothForms) {
+  struct Case {
+    bool fastKerning;
+    std::vector<std::uint8_t> table;
+  };
+  const Case cases[] = {
+      {false,
+       {0x1C, 0, 0, 0, 'k', 'e', 'r', 'n', 0, 0, 0, 0,  // format 0
+        3, 0, 0, 0,                                     // three pairs
+        2, 3, 3, 4, 4, 2,                               // u8 ids: (!,#) (#,j) (j,!)
+        0xF0, 0xF8, 0x04,                               // -16, -8, 4
+        0, 0, 0}},                                      // to 4 bytes
+      {true,
+       {0x24, 0, 0, 0, 'k', 'e', 'r', 'n', 3, 0, 0, 0,  // format 3
+        5, 0, 3, 3,                                     // five ids, three classes a side
+        0, 0, 1, 2, 3,                                  // left: ! 1, # 2, j 3
+        0, 0, 1, 2, 3,                                  // right: ! 1, # 2, j 3 (by first id)
+        0, 0xF0, 0,                                     // ! then: #  -16
+        0, 0, 0xF8,                                     // # then: j  -8
+        4, 0, 0,                                        // j then: !  +4
+        0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fastKerning ? "classes" : "pairs");
+    ExportOptions options = Options(4);
+    options.fastKerning = c.fastKerning;
+    const std::vector<std::uint8_t> bin = WriteLvglBin(testing::KernedFont(), options).at(".bin");
+    const std::vector<std::uint8_t> plain = WriteLvglBin(SmallFont(), Options(4)).at(".bin");
+    ASSERT_EQ(bin.size(), plain.size() + c.table.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(bin.end() - std::ptrdiff_t(c.table.size()), bin.end()),
+              c.table);
+    EXPECT_EQ(bin[12], 4);     // tables after head
+    EXPECT_EQ(bin[32], 16);    // kerning scale 1.0
+    EXPECT_EQ(plain[12], 3);
+    EXPECT_EQ(plain[32], 0);
+  }
+}
+
+// A pair of 8 px or more sets a kerning scale so that every value fits a signed byte: 9 px is
+// 144/16 px, beyond 127; the scale ceil(9 / 7.5 * 16) / 16 = 20/16 makes it round(9 / 1.25 * 16)
+// = 115.
+TEST(ExportLvglBin, WideKerningIsScaled) {
+  CollectedFont font = testing::KernedFont();
+  font.kerning[0].value64 = -9 * 64;
+  const std::vector<std::uint8_t> bin = WriteLvglBin(font, Options(4)).at(".bin");
+  EXPECT_EQ(bin[32], 20);
+  // The values: -9 px, -0.5 px, +0.25 px at scale 1.25.
+  const std::vector<std::uint8_t> values(bin.end() - 6, bin.end() - 3);
+  EXPECT_EQ(values, (std::vector<std::uint8_t>{std::uint8_t(-115), std::uint8_t(-6), 3}));
+}
+
 TEST(ExportU8g2, SmallFontBytes) {
   const std::string c = Text(WriteU8g2(SmallFont(), Options(1)).at(".c"));
   // Fields: w 2 bits, h 3, x 2 (-1..1), y 2 (-2..1), advance 4 (0..4); run-length 2 and 1 bits

@@ -1,7 +1,9 @@
 /* Compiles an exported LVGL font (font.c) against lvgl.h's declarations and checks that its
  * arrays hold what the collection (expect.h) holds: every glyph found through the character
- * maps, its descriptor, its pixels (plain, or decompressed as LVGL's decoder does), and no
- * glyph for the absent code. Exit status 0 when everything agrees. */
+ * maps, its descriptor, its pixels (plain, or decompressed as LVGL's decoder does), no glyph
+ * for the absent code, and each kerning pair's glyph width as LVGL's text font reckons it
+ * (the pair or class tables, the kern scale, the rounding to whole pixels). Exit status 0 when
+ * everything agrees. */
 #include "font.c"
 
 #include <stdio.h>
@@ -94,6 +96,47 @@ static void decompress(const uint8_t * in, unsigned char * out, int w, int h, un
         for(x = 0; x < w; x++) out[y * w + x] ^= out[(y - 1) * w + x];
 }
 
+#ifdef EXPECT_KERN_COUNT
+/* The kerning of glyph ids `left` then `right` as LVGL's text font looks it up: a binary
+ * search of the sorted id pairs, or the two class maps and the class pair table; in 1/16 px
+ * times kern_scale / 16. */
+static int kern_value(const lv_font_fmt_txt_dsc_t * d, uint32_t left, uint32_t right) {
+    if(d->kern_dsc == NULL) return 0;
+    if(d->kern_classes == 0) {
+        const lv_font_fmt_txt_kern_pair_t * k = (const lv_font_fmt_txt_kern_pair_t *)d->kern_dsc;
+        uint32_t lo = 0, hi = k->pair_cnt;
+        uint32_t want = k->glyph_ids_size == 0 ? (left << 8 | right) : (left << 16 | right);
+        while(lo < hi) {
+            uint32_t mid = (lo + hi) / 2, at;
+            if(k->glyph_ids_size == 0) {
+                const uint8_t * ids = (const uint8_t *)k->glyph_ids;
+                at = (uint32_t)ids[2 * mid] << 8 | ids[2 * mid + 1];
+            } else {
+                const uint16_t * ids = (const uint16_t *)k->glyph_ids;
+                at = (uint32_t)ids[2 * mid] << 16 | ids[2 * mid + 1];
+            }
+            if(at == want) return k->values[mid];
+            if(at < want) lo = mid + 1;
+            else hi = mid;
+        }
+        return 0;
+    } else {
+        const lv_font_fmt_txt_kern_classes_t * k = (const lv_font_fmt_txt_kern_classes_t *)d->kern_dsc;
+        uint8_t lc = k->left_class_mapping[left], rc = k->right_class_mapping[right];
+        if(lc == 0 || rc == 0) return 0;
+        return k->class_pair_values[(lc - 1) * k->right_class_cnt + (rc - 1)];
+    }
+}
+
+/* The width LVGL gives glyph `left` followed by `right`: its advance in 1/16 px plus the
+ * scaled kerning, rounded to whole pixels. */
+static int kerned_width(const lv_font_fmt_txt_dsc_t * d, uint32_t left, uint32_t right) {
+    int32_t kv = (int32_t)((int32_t)kern_value(d, left, right) * d->kern_scale) >> 4;
+    int32_t adv = (int32_t)d->glyph_dsc[left].adv_w + kv;
+    return (int)((adv + (1 << 3)) >> 4);
+}
+#endif
+
 int main(void) {
     const lv_font_fmt_txt_dsc_t * d = (const lv_font_fmt_txt_dsc_t *)FONT_NAME.dsc;
     static unsigned char pixels[EXPECT_MAX_PIXELS];
@@ -135,5 +178,16 @@ int main(void) {
             }
     }
     if(glyph_id(d, EXPECT_ABSENT) != 0) { printf("absent code found\n"); fails++; }
+#ifdef EXPECT_KERN_COUNT
+    for(g = 0; g < EXPECT_KERN_COUNT; g++) {
+        const struct expect_kern * k = &expect_kerns[g];
+        uint32_t l = glyph_id(d, k->left), r = glyph_id(d, k->right);
+        if(kerned_width(d, l, r) != k->width || kerned_width(d, r, l) != k->back) {
+            printf("U+%04lX U+%04lX: width %d (back %d), expected %d (%d)\n", k->left, k->right,
+                   kerned_width(d, l, r), kerned_width(d, r, l), k->width, k->back);
+            fails++;
+        }
+    }
+#endif
     return fails ? 1 : 0;
 }
