@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ struct ExportRequest {
   ExportOptions options;
   std::vector<char32_t> codes;     // stored under their own codes, ascending, each once
   std::vector<MappedRange> moved;  // ranges stored under other codes
+  bool kerning = false;            // the font's pair kerning is read (a format that holds it)
 };
 
 // An error of input that cannot be used.
@@ -74,6 +76,7 @@ ExportOptions OptionsOf(const CommonOptions& o, const ExportFormat& format,
   options.bpp = o.bpp == 0 ? format.defaultBpp : o.bpp;
   options.compress = o.compress;
   options.threshold = o.threshold;
+  options.fastKerning = o.fastKerning;
   options.name = o.cName.empty() ? CNameFromPath(o.out) : o.cName;
   options.source = (font.fontFile.empty() ? font.face : font.fontFile) + ", " +
                    std::to_string(o.height) + " px" + (font.bold ? ", bold" : "") +
@@ -127,6 +130,7 @@ ExportRequest BuildRequest(const CLI::App& command, const CommonOptions& o) {
   CheckFormatOptions(*request.format, request.options);
   if (o.out.empty()) throw Error(Failure::kNotWritten, "Error file's name (--out is empty)");
   CodesOf(o, request.settings, request);
+  request.kerning = request.format->kerning != nullptr && !o.noKerning;
   return request;
 }
 
@@ -139,6 +143,7 @@ Collection Collect(FontRenderer& renderer, const ExportRequest& request) {
   std::vector<char32_t> drawn = request.codes;
   for (const MappedRange& range : request.moved) AppendRangeCodes({range.characters}, drawn);
   Collection collection = CollectFont(renderer, font, std::move(drawn), plan);
+  if (request.kerning) AddKerning(renderer, font, plan, collection);
   if (const std::string clash = StoreUnderCodes(collection, request.codes, request.moved);
       !clash.empty())
     throw Unusable("--range: " + clash + "; nothing was written");
@@ -190,6 +195,13 @@ void Summarize(const ExportRequest& request, const Collection& collection) {
     PrintWarnings(request.format->notes(collected, request.options));
 }
 
+// A kerning scale as the summary shows it: "1.5625".
+std::string FormatScale(double scale) {
+  std::ostringstream text;
+  text << scale;
+  return text.str();
+}
+
 // Stores the files under --out with their suffixes, and says what they hold; returns their
 // names. Throws Error when one cannot be written.
 std::vector<std::string> Store(const CommonOptions& o, const ExportRequest& request,
@@ -208,6 +220,15 @@ std::vector<std::string> Store(const CommonOptions& o, const ExportRequest& requ
             << (bpp == 1 ? " bit" : " bits") << " per pixel, line height "
             << collected.lineHeight << " (ascent " << collected.ascent << ", descent "
             << collected.descent << ")\n";
+  if (request.kerning) {
+    const ExportKerning k = request.format->kerning(collected, request.options);
+    if (k.pairs == 0)
+      std::cout << "Kerning: none (the faces drawn kern none of these characters)\n";
+    else
+      std::cout << "Kerning: " << k.pairs << (k.pairs == 1 ? " pair" : " pairs") << ", as "
+                << k.form << " (" << k.bytes << " bytes)"
+                << (k.scale != 1 ? ", values scaled by " + FormatScale(k.scale) : "") << '\n';
+  }
   return written;
 }
 
@@ -224,6 +245,12 @@ void StoreReport(const CommonOptions& o, const ExportRequest& request, const Fon
   context.command.insert(context.command.begin(), "tessarine-cli");
   context.format = request.format->name;
   context.files = written;
+  if (request.kerning) {
+    const ExportKerning k = request.format->kerning(collection.font, request.options);
+    context.kerningPairs = k.pairs;
+    context.kerningForm = k.form;
+    context.kerningScale = k.scale;
+  }
   const std::string json = ExportReportJson(collection, request.options, context);
   std::string error;
   if (!ReplaceFileContent(o.report, reinterpret_cast<const std::uint8_t*>(json.data()),

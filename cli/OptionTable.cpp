@@ -722,6 +722,26 @@ std::vector<OptionSpec> ExportSection() {
   };
 }
 
+// What LVGL fonts hold besides their glyphs.
+std::vector<OptionSpec> LvglSection() {
+  return {
+      {.name = "--no-kerning",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = "lvgl, lvgl-bin: leave the font's pair kerning out (it is kept by default: the "
+               "pairs of its GPOS kern feature, or of its kern table)",
+       .field = &O::noKerning,
+       .record = Record::kWhenSet},
+      {.name = "--fast-kerning",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = "lvgl, lvgl-bin: kerning by classes of glyphs whenever they fit LVGL's 254 a side, "
+               "though pairs would be smaller (a look-up without a search)",
+       .field = &O::fastKerning,
+       .record = Record::kWhenSet},
+  };
+}
+
 // How a run writes: not a library's settings, never recorded.
 std::vector<OptionSpec> RunSection() {
   return {
@@ -846,7 +866,7 @@ std::vector<OptionSpec> ShowSection() {
 std::vector<OptionSpec> MakeTable() {
   std::vector<OptionSpec> table;
   for (auto section : {FontSection, CellSection, RasterSection, CodeSection, FormatSection,
-                       FileSection, ExportSection, RunSection, ShowSection}) {
+                       FileSection, ExportSection, LvglSection, RunSection, ShowSection}) {
     std::vector<OptionSpec> entries = section();
     std::move(entries.begin(), entries.end(), std::back_inserter(table));
   }

@@ -71,6 +71,8 @@ struct CommonOptions {
   std::string codePage;  // --code-page: gb2312, gbk or big5
   int bpp = 0;           // --bpp: bits per pixel; 0: the format's default
   bool compress = false;  // --compress: LVGL's run-length compression
+  bool noKerning = false;    // --no-kerning: leave the font's pair kerning out
+  bool fastKerning = false;  // --fast-kerning: LVGL's kerning by classes whenever they fit
   // Preview
   std::string text = Utf16ToUtf8(DefaultSettings().testText);
   std::string record;

@@ -48,7 +48,7 @@ std::string CheckCollectedFont(const CollectedFont& font) {
     if (i > 0 && (font.kerning[i - 1].left > k.left ||
                   (font.kerning[i - 1].left == k.left && font.kerning[i - 1].right >= k.right)))
       return name + " is out of order or given twice";
-    if (k.value64 == 0) return name + " has no value";
+    if (k.pixels == 0) return name + " has no value";
   }
   return "";
 }

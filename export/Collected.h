@@ -63,11 +63,11 @@ struct CollectedStyle {
 };
 
 // One kerning pair of an export: when the glyph stored under `right` follows the one under
-// `left`, the pen moves value64 / 64 px more (negative: the pair closes up).
+// `left`, the pen moves `pixels` px more (negative: the pair closes up).
 struct CollectedKern {
   char32_t left = 0;
   char32_t right = 0;
-  int value64 = 0;  // 1/64 px, never 0
+  double pixels = 0;  // unrounded (each format rounds to its own unit), never 0
   bool operator==(const CollectedKern&) const = default;
 };
 

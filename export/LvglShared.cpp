@@ -171,12 +171,12 @@ namespace {
 std::size_t Align4(std::size_t n) { return (n + 3) / 4 * 4; }
 
 // A group of glyphs whose kerning is the same: a class. `rows` maps each glyph id to its row
-// (the other side's glyph id -> value64); classes are numbered from 1 in the order of their
+// (the other side's glyph id -> value in pixels); classes are numbered from 1 in the order of their
 // smallest glyph id; the map gives each glyph id its class.
-int BuildClasses(const std::map<std::uint16_t, std::map<std::uint16_t, int>>& rows,
+int BuildClasses(const std::map<std::uint16_t, std::map<std::uint16_t, double>>& rows,
                  std::size_t ids, std::vector<std::uint8_t>& map,
                  std::vector<std::uint16_t>& representatives) {
-  std::map<std::map<std::uint16_t, int>, int> classOf;
+  std::map<std::map<std::uint16_t, double>, int> classOf;
   map.assign(ids, 0);
   for (const auto& [id, row] : rows) {
     auto [it, added] = classOf.try_emplace(row, static_cast<int>(classOf.size()) + 1);
@@ -201,21 +201,21 @@ LvglKerning LvglKerningOf(const CollectedFont& font, const ExportOptions& option
   };
   // The scale: values in 1/16 px must fit a signed byte, so one of 7.5 px or more divides them
   // all by a 12.4 scale of at least the largest / 7.5.
-  int largest64 = 0;
-  for (const CollectedKern& p : font.kerning) largest64 = std::max(largest64, std::abs(p.value64));
-  if (largest64 >= 7.5 * 64) k.scale16 = static_cast<int>(std::ceil(largest64 / 64.0 / 7.5 * 16));
-  const auto fixed = [&](int value64) {
-    const double v = value64 / 64.0 / (k.scale16 / 16.0) * 16;
+  double largest = 0;
+  for (const CollectedKern& p : font.kerning) largest = std::max(largest, std::abs(p.pixels));
+  if (largest >= 7.5) k.scale16 = static_cast<int>(std::ceil(largest / 7.5 * 16));
+  const auto fixed = [&](double pixels) {
+    const double v = pixels / (k.scale16 / 16.0) * 16;
     return static_cast<std::int8_t>(std::clamp(std::floor(v + 0.5), -128.0, 127.0));
   };
 
-  std::map<std::uint16_t, std::map<std::uint16_t, int>> lefts, rights;
+  std::map<std::uint16_t, std::map<std::uint16_t, double>> lefts, rights;
   for (const CollectedKern& p : font.kerning) {
     const std::uint16_t l = idOf(p.left), r = idOf(p.right);
     k.pairIds.push_back({l, r});
-    k.pairValues.push_back(fixed(p.value64));
-    lefts[l][r] = p.value64;
-    rights[r][l] = p.value64;
+    k.pairValues.push_back(fixed(p.pixels));
+    lefts[l][r] = p.pixels;
+    rights[r][l] = p.pixels;
   }
   k.pairBytes = Align4(4 + (k.wideIds ? 4 : 2) * k.pairIds.size() + k.pairIds.size());
 
@@ -296,6 +296,17 @@ std::string LvglLargeDescriptorReason(const CollectedFont& font, const ExportOpt
   if (exportdetail::CheckLvglDescriptors(font, fields, &why) == exportdetail::LvglDescriptor::kLarge)
     return why.empty() ? "a glyph exceeds the normal descriptor" : why;
   return "";
+}
+
+ExportKerning LvglKerningSummary(const CollectedFont& font, const ExportOptions& options) {
+  const exportdetail::LvglKerning k = exportdetail::LvglKerningOf(font, options);
+  ExportKerning summary;
+  if (!k.any) return summary;
+  summary.pairs = k.pairIds.size();
+  summary.form = k.classes ? "classes" : "pairs";
+  summary.scale = k.scale16 / 16.0;
+  summary.bytes = k.classes ? k.classBytes : k.pairBytes;
+  return summary;
 }
 
 std::vector<std::string> LvglBinNotes(const CollectedFont& font, const ExportOptions& options) {

@@ -54,6 +54,15 @@ using ExportWriter = ExportFiles (*)(const CollectedFont& font, const ExportOpti
 using ExportNotes = std::vector<std::string> (*)(const CollectedFont& font,
                                                  const ExportOptions& options);
 
+// How a font's kerning is written: the pairs it holds and the form chosen.
+struct ExportKerning {
+  std::size_t pairs = 0;       // kerning pairs among the exported glyphs
+  std::string form = "none";   // "pairs", "classes" or "none"
+  double scale = 1;            // what the stored values are multiplied by (LVGL's kern_scale)
+  std::size_t bytes = 0;       // the bytes of the kerning data in the binary form
+};
+using ExportKerningOf = ExportKerning (*)(const CollectedFont& font, const ExportOptions& options);
+
 // One format in the --to choices.
 struct ExportFormat {
   const char* name = nullptr;         // "lvgl", "lvgl-bin", "bdf", "u8g2", "gfx"
@@ -63,6 +72,7 @@ struct ExportFormat {
   bool compresses = false;            // takes --compress
   ExportWriter write = nullptr;
   ExportNotes notes = nullptr;  // null: the format adds nothing to the summary
+  ExportKerningOf kerning = nullptr;  // null: the format holds no kerning
 };
 
 // Every format, in the order of the help.
@@ -77,6 +87,8 @@ void CheckFormatOptions(const ExportFormat& format, const ExportOptions& options
 ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options);
 // LVGL's binary font (head, cmap, loca, glyf), as lv_binfont_loader reads it: {".bin": bytes}.
 ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options);
+// The kerning both LVGL formats write for `font`.
+ExportKerning LvglKerningSummary(const CollectedFont& font, const ExportOptions& options);
 // BDF 2.1, 1 bit per pixel: {".bdf": text}.
 ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options);
 // A u8g2 font as a C array, 1 bit per pixel: {".c": source}.

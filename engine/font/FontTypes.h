@@ -35,11 +35,12 @@ struct ResolvedFace {
 };
 
 // The kerning of one pair of characters: the change to the first one's advance when the second
-// follows it, in 1/64 px (negative closes the pair up).
+// follows it, in pixels, unrounded: font units times pixels per em over units per em (negative
+// closes the pair up). Unrounded so that a format's own rounding is the only one.
 struct CharacterKern {
   char32_t left = 0;
   char32_t right = 0;
-  int value64 = 0;
+  double pixels = 0;
   bool operator==(const CharacterKern&) const = default;
 };
 

@@ -48,20 +48,16 @@ std::vector<CharacterKern> KerningAmong(FaceEntry& entry, int pixelsPerEm,
     glyphs.push_back(static_cast<std::uint16_t>(glyph));
     charactersOf.emplace(static_cast<std::uint16_t>(glyph), code);
   }
-  const std::int64_t unitsPerEm = entry.face->units_per_EM;
+  const double unitsPerEm = entry.face->units_per_EM;
   std::vector<CharacterKern> out;
   for (const KernPair& pair : tables.PairsAmong(glyphs)) {
-    // Font units to 1/64 px, rounded half away from zero.
-    const std::int64_t scaled = std::int64_t{pair.value} * pixelsPerEm * 64;
-    const std::int64_t value64 =
-        scaled >= 0 ? (2 * scaled + unitsPerEm) / (2 * unitsPerEm)
-                    : -((-2 * scaled + unitsPerEm) / (2 * unitsPerEm));
-    if (value64 == 0) continue;
+    if (pair.value == 0) continue;
+    const double pixels = double(pair.value) * pixelsPerEm / unitsPerEm;
     const auto lefts = charactersOf.equal_range(pair.left);
     const auto rights = charactersOf.equal_range(pair.right);
     for (auto l = lefts.first; l != lefts.second; ++l)
       for (auto r = rights.first; r != rights.second; ++r)
-        out.push_back({l->second, r->second, static_cast<int>(value64)});
+        out.push_back({l->second, r->second, pixels});
   }
   std::sort(out.begin(), out.end(), [](const CharacterKern& a, const CharacterKern& b) {
     return a.left != b.left ? a.left < b.left : a.right < b.right;

@@ -204,7 +204,7 @@ std::string StoreUnderCodes(Collection& collection, const std::vector<char32_t>&
     const auto rights = codesOf.equal_range(k.right);
     for (auto l = lefts.first; l != lefts.second; ++l)
       for (auto r = rights.first; r != rights.second; ++r)
-        kerning.push_back({l->second, r->second, k.value64});
+        kerning.push_back({l->second, r->second, k.pixels});
   }
   std::sort(kerning.begin(), kerning.end(), [](const CollectedKern& a, const CollectedKern& b) {
     return a.left != b.left ? a.left < b.left : a.right < b.right;
@@ -240,7 +240,7 @@ void AddKerning(FontRenderer& renderer, const FontDescription& font, const FontP
         face.font > 0 && plan != nullptr ? AddedDescription(font, plan->Added(face.font)) : font;
     const int ppem = renderer.Metrics(drawnWith).pixelsPerEm;
     for (const CharacterKern& k : renderer.Kerning(face.info.file, face.info.index, ppem, codes))
-      out.kerning.push_back({k.left, k.right, k.value64});
+      out.kerning.push_back({k.left, k.right, k.pixels});
   }
   std::sort(out.kerning.begin(), out.kerning.end(),
             [](const CollectedKern& a, const CollectedKern& b) {

@@ -36,6 +36,10 @@ std::string ExportReportJson(const Collection& collection, const ExportOptions& 
   head["ascent"] = font.ascent;
   head["descent"] = font.descent;
   head["lineHeight"] = font.lineHeight;
+  if (!context.kerningForm.empty())
+    head["kerning"] = {{"pairs", context.kerningPairs},
+                       {"form", context.kerningForm},
+                       {"scale", context.kerningScale}};
   ordered_json faces = ordered_json::array();
   for (const CollectedFace& face : collection.faces) {
     faces.push_back({{keys::kFamily, face.info.family},

@@ -18,6 +18,11 @@ struct ExportReportContext {
   std::vector<std::string> command;  // the command line that makes the same font again
   std::string format;                // the --to name
   std::vector<std::string> files;    // the files written
+  // The kerning written, for a format that holds it (kerningForm empty: the report has no
+  // kerning entry): pairs, "pairs", "classes" or "none", and the scale of the stored values.
+  std::size_t kerningPairs = 0;
+  std::string kerningForm;
+  double kerningScale = 1;
 };
 
 // The report: the font's line metrics, the faces (fallbacks marked), every glyph (code,

@@ -1,11 +1,13 @@
 // Our LVGL binary fonts against lv_font_conv 1.5.3's of the same font file, characters and
 // size: the inspector reads both, and every glyph's advance and each edge of its box agree
-// within a pixel (the two rasterisers differ slightly). lv_font_conv comes from npm; scripts/bootstrap
+// within a pixel (the two rasterisers differ slightly); the kerning, which involves no
+// rasteriser, is the same to the byte. lv_font_conv comes from npm; scripts/bootstrap
 // installs it under /opt/lv_font_conv, outside the source tree.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -93,6 +95,68 @@ TEST_P(LvFontConvTest, AgreesOnEveryAdvanceAndBoxWithinAPixel) {
   }
   fs::remove_all(dir);
 }
+
+// The table tagged `tag` of an LVGL binary font (length, tag, data), or "" when it has none.
+std::string TableOf(const std::string& font, const std::string& tag) {
+  for (std::size_t at = 0; at + 8 <= font.size();) {
+    const auto byte = [&](std::size_t i) { return std::uint32_t(std::uint8_t(font[at + i])); };
+    const std::uint32_t length = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    if (length < 8 || length > font.size() - at) return "";
+    if (font.compare(at + 4, 4, tag) == 0) return font.substr(at, length);
+    at += length;
+  }
+  return "";
+}
+
+struct KernSample {
+  const char* name;
+  int size;
+  bool fast;  // classes forced (lv_font_conv's --force-fast-kern-format)
+};
+
+class LvFontConvKernTest : public ::testing::TestWithParam<KernSample> {};
+
+// Roboto kerns through GPOS class pairs; at 100 px a pair reaches 7.5 px and the values are
+// scaled. The kern table and the head's kerning scale match lv_font_conv's.
+TEST_P(LvFontConvKernTest, KernTableIsTheSame) {
+  const std::string lv = FindLvFontConv();
+  if (lv.empty()) GTEST_SKIP() << "lv_font_conv is not installed (scripts/bootstrap installs it)";
+  const KernSample& s = GetParam();
+  const std::string font = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
+  if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed (scripts/bootstrap --tests)";
+  char pattern[] = "/tmp/tessarine-lvkern-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string size = std::to_string(s.size);
+  const std::string theirs = "'" + lv + "' --font '" + font + "' --size " + size +
+                             " --bpp 4 --format bin --no-compress -r 0x20-0x7E" +
+                             (s.fast ? " --force-fast-kern-format" : "") + " -o '" + dir +
+                             "/lv.bin' >'" + dir + "/lv.txt' 2>&1";
+  ASSERT_EQ(std::system(theirs.c_str()), 0) << tess::testing::Slurp(dir + "/lv.txt");
+  std::vector<std::string> args = {"export", "--to", "lvgl-bin", "--font-file", font, "--no-bold",
+                                   "--height", size, "--range", "20-7E", "--out", "ours"};
+  if (s.fast) args.push_back("--fast-kerning");
+  const auto ours = tess::testing::RunIn(dir, TESSARINE_CLI, args);
+  ASSERT_EQ(ours.exitCode, 0) << ours.err;
+  EXPECT_NE(ours.out.find("Kerning: 434 pairs, as " + std::string(s.fast ? "classes" : "pairs")),
+            std::string::npos)
+      << ours.out;
+
+  const std::string a = tess::testing::Slurp(dir + "/ours.bin");
+  const std::string b = tess::testing::Slurp(dir + "/lv.bin");
+  const std::string kern = TableOf(b, "kern");
+  ASSERT_FALSE(kern.empty());
+  EXPECT_EQ(TableOf(a, "kern"), kern);
+  // head: the kerning scale, 12.4 fixed point, at byte 32.
+  EXPECT_EQ(TableOf(a, "head").substr(32, 2), TableOf(b, "head").substr(32, 2));
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roboto, LvFontConvKernTest,
+                         ::testing::Values(KernSample{"pairs_24px", 24, false},
+                                           KernSample{"classes_24px", 24, true},
+                                           KernSample{"scaled_pairs_100px", 100, false},
+                                           KernSample{"scaled_classes_100px", 100, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Fonts, LvFontConvTest,

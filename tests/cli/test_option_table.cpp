@@ -90,6 +90,8 @@ const std::map<std::string, std::vector<std::string>>& Samples() {
       {"--code-page", {"--code-page", "gbk"}},
       {"--bpp", {"--bpp", "2"}},
       {"--compress", {"--compress"}},
+      {"--no-kerning", {"--no-kerning"}},
+      {"--fast-kerning", {"--fast-kerning"}},
       {"--replace", {"--replace"}},
       {"--report", {"--report", "r.json"}},
       {"--fit", {"--fit"}},

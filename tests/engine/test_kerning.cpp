@@ -75,7 +75,7 @@ TEST(Kerning, PairsAsHarfBuzzShapesThem) {
     const std::vector<CharacterKern> pairs = renderer.Kerning(c.file, 0, kPpem, ascii);
     ASSERT_FALSE(pairs.empty());
     std::map<std::pair<char32_t, char32_t>, double> ours;
-    for (const CharacterKern& k : pairs) ours[{k.left, k.right}] = k.value64 / 64.0;
+    for (const CharacterKern& k : pairs) ours[{k.left, k.right}] = k.pixels;
     for (const auto& [text, px] : c.known) {
       const std::pair<char32_t, char32_t> pair{char32_t(text[0]), char32_t(text[1])};
       EXPECT_NEAR(ours[pair], px, 0.5) << text;

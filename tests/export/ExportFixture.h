@@ -58,7 +58,7 @@ inline CollectedFont SmallFont() {
 // then ! opens by 0.25 px (glyph ids: space 1, ! 2, # 3, j 4).
 inline CollectedFont KernedFont() {
   CollectedFont font = SmallFont();
-  font.kerning = {{0x21, 0x23, -64}, {0x23, 0x6A, -32}, {0x6A, 0x21, 16}};
+  font.kerning = {{0x21, 0x23, -1.0}, {0x23, 0x6A, -0.5}, {0x6A, 0x21, 0.25}};
   return font;
 }
 

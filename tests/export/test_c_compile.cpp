@@ -40,7 +40,7 @@ std::string ExpectHeader(const CollectedFont& font, int bpp, int threshold, char
   if (!font.kerning.empty()) {
     auto kern16 = [&](char32_t l, char32_t r) {
       for (const CollectedKern& k : font.kerning)
-        if (k.left == l && k.right == r) return static_cast<int>(std::floor(k.value64 / 4.0 + 0.5));
+        if (k.left == l && k.right == r) return static_cast<int>(std::floor(k.pixels * 16 + 0.5));
       return 0;
     };
     h << "#define EXPECT_KERN_COUNT " << font.kerning.size() << "u\n"

@@ -335,7 +335,7 @@ TEST(ExportLvglBin, KernTableInBothForms) {
 // = 115.
 TEST(ExportLvglBin, WideKerningIsScaled) {
   CollectedFont font = testing::KernedFont();
-  font.kerning[0].value64 = -9 * 64;
+  font.kerning[0].pixels = -9;
   const std::vector<std::uint8_t> bin = WriteLvglBin(font, Options(4)).at(".bin");
   EXPECT_EQ(bin[32], 20);
   // The values: -9 px, -0.5 px, +0.25 px at scale 1.25.
