@@ -77,6 +77,9 @@ ExportOptions OptionsOf(const CommonOptions& o, const ExportFormat& format,
   options.compress = o.compress;
   options.threshold = o.threshold;
   options.fastKerning = o.fastKerning;
+  options.prefilter = !o.noPrefilter;
+  options.fallback = o.lvFallback;
+  options.include = o.lvInclude;
   options.name = o.cName.empty() ? CNameFromPath(o.out) : o.cName;
   options.source = (font.fontFile.empty() ? font.face : font.fontFile) + ", " +
                    std::to_string(o.height) + " px" + (font.bold ? ", bold" : "") +

@@ -739,6 +739,27 @@ std::vector<OptionSpec> LvglSection() {
                "though pairs would be smaller (a look-up without a search)",
        .field = &O::fastKerning,
        .record = Record::kWhenSet},
+      {.name = "--no-prefilter",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = "lvgl, lvgl-bin with --compress: run-length code the pixels as they are, without "
+               "first XOR-ing each line with the one above",
+       .field = &O::noPrefilter,
+       .record = Record::kWhenSet},
+      {.name = "--lv-fallback",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = "lvgl: the lv_font_t (a C identifier) that LVGL draws the characters this font "
+               "lacks from",
+       .field = &O::lvFallback,
+       .record = Record::kWhenSet},
+      {.name = "--lv-include",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = "lvgl: the header to include for LVGL instead of \"lvgl/lvgl.h\" (\"lvgl.h\" still "
+               "when LV_LVGL_H_INCLUDE_SIMPLE is defined)",
+       .field = &O::lvInclude,
+       .record = Record::kWhenSet},
   };
 }
 

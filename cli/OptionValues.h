@@ -73,6 +73,9 @@ struct CommonOptions {
   bool compress = false;  // --compress: LVGL's run-length compression
   bool noKerning = false;    // --no-kerning: leave the font's pair kerning out
   bool fastKerning = false;  // --fast-kerning: LVGL's kerning by classes whenever they fit
+  bool noPrefilter = false;  // --no-prefilter: compression without the line XOR
+  std::string lvFallback;    // --lv-fallback: the LVGL font drawn for missing characters
+  std::string lvInclude;     // --lv-include: the header included for LVGL
   // Preview
   std::string text = Utf16ToUtf8(DefaultSettings().testText);
   std::string record;

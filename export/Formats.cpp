@@ -12,6 +12,7 @@ const std::vector<ExportFormat>& ExportFormats() {
        .bpps = {1, 2, 4, 8},
        .defaultBpp = 4,
        .compresses = true,
+       .linksFonts = true,
        .write = WriteLvglC,
        .kerning = LvglKerningSummary},
       {.name = "lvgl-bin",
@@ -68,6 +69,16 @@ void CheckFormatOptions(const ExportFormat& format, const ExportOptions& options
   if (options.compress && !format.compresses)
     throw ExportOptionError("--compress: " + std::string(format.name) + " has no compression (" +
                             CompressingFormats() + " have)");
+  if (!options.prefilter && !options.compress)
+    throw ExportOptionError("--no-prefilter: only a --compress'ed font has a line prefilter");
+  if (!format.linksFonts) {
+    const char* given = !options.fallback.empty() ? "--lv-fallback"
+                        : !options.include.empty() ? "--lv-include"
+                                                   : nullptr;
+    if (given != nullptr)
+      throw ExportOptionError(std::string(given) + ": only the LVGL C source (--to lvgl) names "
+                              "other fonts and headers; " + format.name + " does not");
+  }
 }
 
 }  // namespace tess

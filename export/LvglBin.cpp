@@ -6,7 +6,7 @@
 //         typographic metrics, min/max y of the boxes, default advance 0, kerning scale (12.4;
 //         0 without kerning), loca format (0: u16,
 //         1: u32), glyph id format, advance format 1 (1/16 px), bpp, x/y bits, w/h bits,
-//         advance bits, compression (0 plain, 1 run-length with line prefilter), subpixels 0,
+//         advance bits, compression (0 plain, 1 run-length with line prefilter, 2 without), subpixels 0,
 //         reserved, underline position (s16) and thickness (u16).
 //   cmap  count, 16-byte headers (data offset from the table start, range start, range length,
 //         glyph id start, entries, type 2 tiny range or 3 sparse tiny, pad), then each sparse
@@ -188,7 +188,7 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   PutU8(out, unsigned(xyBits));
   PutU8(out, unsigned(whBits));
   PutU8(out, unsigned(advBits));
-  PutU8(out, options.compress ? 1 : 0);
+  PutU8(out, options.compress ? (options.prefilter ? 1 : 2) : 0);  // compression
   PutU8(out, 0);                                     // no subpixels
   PutU8(out, 0);                                     // reserved
   PutU16(out, unsigned(std::clamp(-(font.descent / 2), -128, 127)) & 0xFFFF);

@@ -32,13 +32,24 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
   std::string s;
   s += "/* LVGL font " + n + ": " + CCommentText(font.family) + ", " +
        std::to_string(font.pixelSize) + " px, " + std::to_string(options.bpp) +
-       " bit(s) per pixel" + (options.compress ? ", compressed" : "") + ", " +
+       " bit(s) per pixel" +
+       (options.compress ? options.prefilter ? ", compressed" : ", compressed without prefilter"
+                         : "") +
+       ", " +
        std::to_string(font.glyphs.size()) + " glyphs.\n";
   if (!options.source.empty()) s += " * Made from: " + CCommentText(options.source) + "\n";
   if (const std::string moved = StoredUnderOtherCodes(font, " *   "); !moved.empty())
     s += " * Stored under other codes (code <- character):\n" + moved;
   s += " * Declare it with LV_FONT_DECLARE(" + n + "); and use it as &" + n + ". */\n\n";
-  s +=
+  if (!options.include.empty())
+    // The project's own way to reach LVGL, as lv_font_conv's --lv-include writes it.
+    s += "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n"
+         "    #include \"lvgl.h\"\n"
+         "#else\n"
+         "    #include \"" + options.include + "\"\n"
+         "#endif\n\n";
+  else
+    s +=
       "#ifdef __has_include\n"
       "    #if __has_include(\"lvgl.h\")\n"
       "        #ifndef LV_LVGL_H_INCLUDE_SIMPLE\n"
@@ -50,7 +61,8 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
       "    #include \"lvgl.h\"\n"
       "#else\n"
       "    #include \"lvgl/lvgl.h\"\n"
-      "#endif\n\n"
+      "#endif\n\n";
+  s +=
       "#if LVGL_VERSION_MAJOR < 8 || (LVGL_VERSION_MAJOR == 8 && LVGL_VERSION_MINOR < 3)\n"
       "    #error \"" + n + ": this font needs LVGL 8.3 or later\"\n"
       "#endif\n";
@@ -190,7 +202,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
        "    .cmap_num = " + std::to_string(cmaps.size()) + ",\n"
        "    .bpp = " + std::to_string(options.bpp) + ",\n"
        "    .kern_classes = " + (kern.any && kern.classes ? "1" : "0") + ",\n"
-       "    .bitmap_format = " + (options.compress ? "1" : "0") + ",\n"
+       "    .bitmap_format = " + (options.compress ? options.prefilter ? "1" : "2" : "0") + ",\n"
        "#if LVGL_VERSION_MAJOR == 8\n"
        "    .cache = &" + n + "_cache,\n"
        "#endif\n"
@@ -202,6 +214,10 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
   s += "/* Line height " + std::to_string(lineHeight) + " px: ascent " +
        std::to_string(font.ascent) + " above the baseline, descent " +
        std::to_string(font.descent) + " below it (base_line). */\n";
+  // Every LVGL this file builds with (8.3 and later) has the fallback field.
+  if (!options.fallback.empty())
+    s += "/* Characters this font lacks are drawn from " + options.fallback + ". */\n"
+         "extern const lv_font_t " + options.fallback + ";\n\n";
   s += "const lv_font_t " + n + " = {\n"
        "    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n"
        "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n"
@@ -211,7 +227,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
        "    .underline_position = " + std::to_string(underlinePos) + ",\n"
        "    .underline_thickness = " + std::to_string(underlineThick) + ",\n"
        "    .dsc = &" + n + "_dsc,\n"
-       "    .fallback = NULL,\n"
+       "    .fallback = " + (options.fallback.empty() ? "NULL" : "&" + options.fallback) + ",\n"
        "    .user_data = NULL,\n"
        "};\n";
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/CText.h"
+
 namespace tess::exportdetail {
 
 namespace {
@@ -132,7 +134,8 @@ void PutLvglBitmap(const CollectedGlyph& glyph, const ExportOptions& options, Ms
   for (std::size_t i = 0; i < n; ++i)
     values[i] = std::uint8_t(QuantizePixel(glyph.pixels[i], options.bpp, options.threshold));
   // Prefilter: each line XOR-ed with the original line above it (the first line as it is).
-  for (int y = glyph.height - 1; y >= 1; --y)
+  if (options.prefilter)
+    for (int y = glyph.height - 1; y >= 1; --y)
     for (int x = 0; x < glyph.width; ++x)
       values[std::size_t(y) * glyph.width + x] ^= values[std::size_t(y - 1) * glyph.width + x];
   PutRunLength(values, options.bpp, bits);
@@ -246,6 +249,18 @@ void CheckLvglOptions(const CollectedFont& font, const ExportOptions& options, c
                             " compresses 2 and 4 bits per pixel only (LVGL's decompressor), not "
                             "--bpp " + std::to_string(options.bpp));
   CheckCName(options.name);
+  if (!options.fallback.empty()) {
+    if (!IsCIdentifier(options.fallback))
+      throw ExportOptionError("--lv-fallback '" + MessageText(options.fallback) +
+                              "' is not a C identifier (the fallback font's lv_font_t)");
+    if (options.fallback == options.name)
+      throw ExportOptionError("--lv-fallback '" + options.fallback +
+                              "' is the font itself; LVGL would look it up in a loop");
+  }
+  for (unsigned char c : options.include)
+    if (c < 0x20 || c == '"' || c == 0x7F)
+      throw ExportOptionError("--lv-include '" + MessageText(options.include) +
+                              "' cannot stand between the quotes of an #include");
   CheckCollection(font);
   if (font.glyphs.size() > 65535)
     throw ExportLimitError("LVGL holds at most 65535 glyphs; " +

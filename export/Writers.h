@@ -42,6 +42,9 @@ struct ExportOptions {
   std::string name = "font";  // the C identifier of the font (also the BDF glyph-name prefix)
   std::string source;         // what the font was made from (any text, shown in comments)
   bool fastKerning = false;   // LVGL: kerning by classes whenever they fit, even when larger
+  bool prefilter = true;      // LVGL, compressed: each line XOR-ed with the line above first
+  std::string fallback;       // LVGL C: the lv_font_t drawn for characters this one lacks
+  std::string include;        // LVGL C: the header included for LVGL instead of lvgl/lvgl.h
 };
 
 // The bytes of each file, keyed by the suffix added to the output name (".c", ".bin", ...).
@@ -70,6 +73,7 @@ struct ExportFormat {
   std::vector<int> bpps{};            // the bits per pixel it holds
   int defaultBpp = 1;                 // the bits per pixel without --bpp
   bool compresses = false;            // takes --compress
+  bool linksFonts = false;            // takes --lv-fallback and --lv-include (a C source)
   ExportWriter write = nullptr;
   ExportNotes notes = nullptr;  // null: the format adds nothing to the summary
   ExportKerningOf kerning = nullptr;  // null: the format holds no kerning

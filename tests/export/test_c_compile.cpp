@@ -126,22 +126,60 @@ TEST(ExportCompile, LvglKerningInBothForms) {
     }
 }
 
+// Compressed with the line prefilter (bitmap format 1) and without it (2), decoded as LVGL
+// decodes each.
 TEST(ExportCompile, LvglCompressedNeedsTheDecompressor) {
-  for (int bpp : {2, 4}) {
+  for (int bpp : {2, 4})
+    for (bool prefilter : {true, false}) {
     const CollectedFont font = testing::WideFont();
     ExportOptions options = Options(bpp);
     options.compress = true;
+    options.prefilter = prefilter;
     const ExportFiles files = WriteLvglC(font, options);
+    EXPECT_NE(testing::Text(files.at(".c")).find(prefilter ? ".bitmap_format = 1" : ".bitmap_format = 2"),
+              std::string::npos);
     const std::string expect = ExpectHeader(font, bpp, kExportDefaultThreshold, 0x22);
-    const CRun on = CompileAndRun("lvglz_on" + std::to_string(bpp), files, "font.c", expect,
+    const std::string tag = std::to_string(bpp) + (prefilter ? "p" : "n");
+    const CRun on = CompileAndRun("lvglz_on" + tag, files, "font.c", expect,
                                  "check_lvgl.c", "-DLV_USE_FONT_COMPRESSED=1");
-    EXPECT_EQ(on.status, 0) << bpp << " bpp:\n" << on.output;
-    const CRun off = CompileAndRun("lvglz_off" + std::to_string(bpp), files, "font.c", expect,
+    EXPECT_EQ(on.status, 0) << bpp << " bpp, prefilter " << prefilter << ":\n" << on.output;
+    const CRun off = CompileAndRun("lvglz_off" + tag, files, "font.c", expect,
                                   "check_lvgl.c", "-DLV_USE_FONT_COMPRESSED=0");
     EXPECT_NE(off.status, 0);
     EXPECT_NE(off.output.find("set LV_USE_FONT_COMPRESSED 1 in lv_conf.h"), std::string::npos)
         << off.output;
   }
+}
+
+// --lv-fallback points the font at another, declared in the file; --lv-include names the header
+// that reaches LVGL (here one beside the font that includes the stub), unless
+// LV_LVGL_H_INCLUDE_SIMPLE asks for "lvgl.h".
+TEST(ExportCompile, LvglFallbackAndInclude) {
+  const CollectedFont font = testing::SmallFont();
+  ExportOptions options = Options(4);
+  options.fallback = "other_font";
+  options.include = "project/lv.h";
+  const ExportFiles files = WriteLvglC(font, options);
+  const std::string expect = ExpectHeader(font, 4, kExportDefaultThreshold, 0x22);
+  for (int major : {8, 9}) {
+    const std::string flags = "-DLVGL_VERSION_MAJOR=" + std::to_string(major) +
+                              " -DEXPECT_FALLBACK=other_font";
+    // The project's header, in a folder of its own on the include path.
+    const fs::path dir = fs::path(::testing::TempDir()) / ("lvgl_project" + std::to_string(major));
+    fs::create_directories(dir / "project");
+    std::ofstream(dir / "project" / "lv.h") << "#include \"lvgl.h\"\n";
+    const CRun run = CompileAndRun("lvinc" + std::to_string(major), files, "font.c", expect,
+                                   "check_lvgl.c", flags + " -I'" + dir.string() + "'");
+    EXPECT_EQ(run.status, 0) << "LVGL " << major << ":\n" << run.output;
+  }
+  // Without the header the build stops on the missing include: the path is the one given.
+  const CRun missing = CompileAndRun("lvinc_missing", files, "font.c", expect, "check_lvgl.c",
+                                     "-DEXPECT_FALLBACK=other_font");
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.output.find("project/lv.h"), std::string::npos) << missing.output;
+  const CRun simple = CompileAndRun("lvinc_simple", files, "font.c", expect, "check_lvgl.c",
+                                    "-DEXPECT_FALLBACK=other_font -DLV_LVGL_H_INCLUDE_SIMPLE");
+  EXPECT_EQ(simple.status, 0) << simple.output;
 }
 
 TEST(ExportCompile, LvglLargeGlyphNeedsTheLargeDescriptor) {

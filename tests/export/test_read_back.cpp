@@ -96,14 +96,18 @@ TEST(ExportReadBack, LvglBinOfThousandsOfGlyphsReadsBackWhole) {
     font.glyphs.push_back(testing::MakeGlyph(c, int(next() % 400), int(next() % 7) - 3,
                                              int(next() % 12) - 2, w, h, std::move(pixels)));
   }
+  // 0 plain, 1 compressed with the line prefilter, 2 without it (the head's compression ids).
   for (int bpp : {1, 2, 4, 8})
-    for (bool compress : {false, true}) {
-      if (compress && bpp != 2 && bpp != 4) continue;
-      SCOPED_TRACE(std::to_string(bpp) + (compress ? " bpp compressed" : " bpp"));
+    for (int compression : {0, 1, 2}) {
+      if (compression != 0 && bpp != 2 && bpp != 4) continue;
+      SCOPED_TRACE(std::to_string(bpp) + " bpp, compression " + std::to_string(compression));
       ExportOptions options = testing::Options(bpp);
-      options.compress = compress;
+      options.compress = compression != 0;
+      options.prefilter = compression != 2;
       std::string error;
-      const auto read = inspect::ReadLvglBin(WriteLvglBin(font, options).at(".bin"), error);
+      const std::vector<std::uint8_t> bin = WriteLvglBin(font, options).at(".bin");
+      EXPECT_EQ(bin[41], compression);
+      const auto read = inspect::ReadLvglBin(bin, error);
       ASSERT_TRUE(read) << error;
       ExpectHolds(*read, font, bpp, kExportDefaultThreshold, false);
     }

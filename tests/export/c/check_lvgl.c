@@ -8,6 +8,11 @@
 
 #include <stdio.h>
 
+#ifdef EXPECT_FALLBACK
+/* The font named by --lv-fallback, defined here as the device program would. */
+const lv_font_t EXPECT_FALLBACK = {0};
+#endif
+
 #include "expect.h"
 
 #if LVGL_VERSION_MAJOR == 8
@@ -57,8 +62,10 @@ static unsigned bits_at(const uint8_t * in, unsigned long pos, unsigned len) {
     return v;
 }
 
-/* LVGL's run-length decoder: states single, repeat and counter; then the line XOR. */
-static void decompress(const uint8_t * in, unsigned char * out, int w, int h, unsigned bpp) {
+/* LVGL's run-length decoder: states single, repeat and counter; then the line XOR when the
+ * font is prefiltered (bitmap format 1; 2 is compressed without it). */
+static void decompress(const uint8_t * in, unsigned char * out, int w, int h, unsigned bpp,
+                       int prefilter) {
     unsigned long rdp = 0;
     int state = 0; /* 0 single, 1 repeat, 2 counter */
     unsigned prev = 0, count = 0;
@@ -92,6 +99,7 @@ static void decompress(const uint8_t * in, unsigned char * out, int w, int h, un
         }
         out[i] = (unsigned char)ret;
     }
+    if(!prefilter) return;
     for(y = 1; y < h; y++)
         for(x = 0; x < w; x++) out[y * w + x] ^= out[(y - 1) * w + x];
 }
@@ -167,7 +175,8 @@ int main(void) {
                 pixels[k] = (unsigned char)bits_at(d->glyph_bitmap + gd->bitmap_index,
                                                    (unsigned long)k * d->bpp, d->bpp);
         } else {
-            decompress(d->glyph_bitmap + gd->bitmap_index, pixels, e->w, e->h, d->bpp);
+            decompress(d->glyph_bitmap + gd->bitmap_index, pixels, e->w, e->h, d->bpp,
+                       d->bitmap_format == 1);
         }
         for(k = 0; k < n; k++)
             if(pixels[k] != expect_pixels[e->at + k]) {
@@ -188,6 +197,11 @@ int main(void) {
             fails++;
         }
     }
+#endif
+#ifdef EXPECT_FALLBACK
+    if(FONT_NAME.fallback != &EXPECT_FALLBACK) { printf("fallback not set\n"); fails++; }
+#else
+    if(FONT_NAME.fallback != NULL) { printf("fallback set\n"); fails++; }
 #endif
     return fails ? 1 : 0;
 }
