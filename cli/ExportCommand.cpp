@@ -14,6 +14,7 @@
 
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
+#include "cli/SettingsFile.h"
 #include "engine/CText.h"
 #include "engine/font/FontRenderer.h"
 #include "engine/GlyphSettings.h"
@@ -274,10 +275,11 @@ CLI::App* AddExportCommand(CLI::App& app, CommonOptions& o) {
                    OptionGroup::kChars, OptionGroup::kFormat, OptionGroup::kOut,
                    OptionGroup::kHeader, OptionGroup::kRun});
   // A code page's rows default to its own command's (GBK 8140-FEFE, BIG5 A140-F9FE): the
-  // options hold the GB2312 command's defaults until now.
+  // options hold the GB2312 command's defaults until now; set once every value is in, the
+  // settings file's too.
   CLI::Option* start = command->get_option("--start");
   CLI::Option* end = command->get_option("--end");
-  command->parse_complete_callback([&o, start, end] {
+  command->final_callback([&o, start, end] {
     const CommandRows* rows = DefaultRows(o.codePage);
     if (rows == nullptr) return;
     if (start->count() == 0) o.start = rows->start;
@@ -290,6 +292,7 @@ CLI::App* AddExportCommand(CLI::App& app, CommonOptions& o) {
 
 int RunExport(const CLI::App& command, CommonOptions& o) {
   ExportRequest request = BuildRequest(command, o);
+  if (!o.saveConfig.empty()) SaveSettingsFile(command, o);
   FontRenderer renderer;
   const Collection collection = Collect(renderer, request);
   const ExportFiles files = Write(request, collection.font);

@@ -42,8 +42,10 @@ void AddGeneratorCommands(CLI::App& app, CommonOptions& o) {
     if (rows == nullptr) continue;
     CLI::Option* start = command->get_option("--start")->default_str(rows->start);
     CLI::Option* end = command->get_option("--end")->default_str(rows->end);
-    // The options are shared with the other commands, whose defaults they hold until now.
-    command->parse_complete_callback([&o, start, end, rows] {
+    // The options are shared with the other commands, whose defaults they hold until now. Set
+    // once every value is in, the settings file's too (a callback at the end of the command's
+    // own arguments would run before the file is read, and check required options too early).
+    command->final_callback([&o, start, end, rows] {
       if (start->count() == 0) o.start = rows->start;
       if (end->count() == 0) o.end = rows->end;
     });

@@ -13,6 +13,7 @@
 #include "cli/CodeText.h"
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
+#include "cli/SettingsFile.h"
 #include "engine/CompanionFile.h"
 #include "engine/CodePoints.h"
 #include "engine/GlyphSettings.h"
@@ -562,6 +563,7 @@ CLI::App* AddInspectCommand(CLI::App& app, CommonOptions& o) {
 
 int RunInspect(const CLI::App& app, CommonOptions& o) {
   const std::vector<std::string> taken = SettleOptions(app, o);
+  if (!o.saveConfig.empty()) SaveSettingsFile(app, o);
   if (o.layout == "bdf" || o.layout == "lvgl-bin") return InspectFontFile(o);
   LibraryShape shape = BuildShape(o);
   const LibraryFiles read = ReadLibraryFiles(o, shape);

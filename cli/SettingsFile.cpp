@@ -162,7 +162,11 @@ class SettingsReader : public CLI::ConfigTOML {
       if (command == nullptr) fail("settings files are read by a command (gb2312, unicode, ...)");
       const std::string& name = command->get_name();
       if (item.parents.size() > 1) fail("key '" + MessageText(item.fullname()) + "': sections do not nest");
-      if (item.parents.size() == 1 && item.parents[0] != name) {
+      // The inspector also takes the section of the generator whose library it reads (the one
+      // --layout names, gb2312 by default): a generator keeps its rows and name there.
+      const bool layoutSection = name == "inspect" && item.parents.size() == 1 &&
+                                 item.parents[0] == InspectedLayout(*command);
+      if (item.parents.size() == 1 && item.parents[0] != name && !layoutSection) {
         const auto& commands = app_.get_subcommands([](const CLI::App*) { return true; });
         if (std::none_of(commands.begin(), commands.end(), [&](const CLI::App* c) {
               return c->get_name() == item.parents[0];
@@ -171,6 +175,9 @@ class SettingsReader : public CLI::ConfigTOML {
         continue;  // another command's settings
       }
       const CLI::Option* op = command->get_option_no_throw("--" + item.name);
+      // The inspector reads a generator's file for the keys that describe the library (cell,
+      // format, bit order, scan, rows) and passes over the ones that draw it (font, height...).
+      if (op == nullptr && name == "inspect" && IsAnotherCommandsKey(item.name)) continue;
       if (op == nullptr)
         fail("unknown key '" + MessageText(item.name) + "': " + name + " has no --" +
              MessageText(item.name) + " option");
@@ -186,6 +193,18 @@ class SettingsReader : public CLI::ConfigTOML {
   }
 
  private:
+  // The layout `inspect` was given on the command line, or its default.
+  static std::string InspectedLayout(const CLI::App& inspect) {
+    const CLI::Option* layout = inspect.get_option_no_throw("--layout");
+    if (layout != nullptr && layout->count() > 0) return layout->as<std::string>();
+    return "gb2312";
+  }
+  bool IsAnotherCommandsKey(const std::string& key) const {
+    const auto& commands = app_.get_subcommands([](const CLI::App*) { return true; });
+    return std::any_of(commands.begin(), commands.end(), [&](const CLI::App* c) {
+      return c->get_option_no_throw("--" + key) != nullptr;
+    });
+  }
   const CLI::App* Command() const {
     const std::vector<CLI::App*> parsed = app_.get_subcommands();
     return parsed.empty() ? nullptr : parsed.front();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -197,6 +198,134 @@ TEST_F(SeveralFontsTest, SettingsFileErrorsNameTheKeyAndTheLine) {
       Run({"unicode", "--start", "41", "--end", "42", "--height", "12", "--out", "N"});
   ASSERT_EQ(given.exitCode, 0) << given.err;
   EXPECT_TRUE(Slurp(dir + "/M.bin") == Slurp(dir + "/N.bin")) << "not drawn at height 12";
+}
+
+}  // namespace
+
+namespace {
+
+// Export reads every option from a settings file, its format and file name under [export] or
+// at the top, booleans included; --save-config writes one that makes the same font again.
+TEST_F(SeveralFontsTest, ExportSettingsMakeTheSameFont) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // after "export"
+    const char* file;               // the font written, from --out f
+  };
+  const Case cases[] = {
+      {"lvgl-bin, compressed, italic",
+       {"--to", "lvgl-bin", "--font-file", kDejaVuFile, "--no-bold", "--italic", "--height", "18",
+        "--range", "20-7E", "--bpp", "2", "--compress", "--no-prefilter"},
+       "f.bin"},
+      {"lvgl C, no kerning, a fallback",
+       {"--to", "lvgl", "--font-file", kDejaVuFile, "--height", "14", "--range", "41-5A",
+        "--no-kerning", "--lv-fallback", "other_font", "--c-name", "menu14"},
+       "f.c"},
+      {"bdf, a mapped range and added fonts",
+       {"--to", "bdf", "--font-file", kDroidFile, "--no-bold", "--chars", "menu.txt", "--range",
+        "41-43=>61", "--add-font", std::string(kAwesomeFile) + ":F000-F2E0"},
+       "f.bdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"export"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--out", "f", "--save-config", "e.toml"});
+    const RunResult first = Run(args);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find("Settings: e.toml"), std::string::npos) << first.out;
+    const std::string font = Slurp(dir + "/" + c.file);
+    fs::remove(dir + "/" + c.file);
+    const RunResult again = Run({"export", "--config", "e.toml"});
+    ASSERT_EQ(again.exitCode, 0) << again.err << Slurp(dir + "/e.toml");
+    EXPECT_TRUE(Slurp(dir + "/" + c.file) == font) << Slurp(dir + "/e.toml");
+  }
+}
+
+// Booleans and the export's own keys in a written-by-hand file, at the top or under [export],
+// give what the same options on the command line give.
+TEST_F(SeveralFontsTest, ExportSettingsFileKeysAreHonoured) {
+  const std::string font = std::string("font-file = \"") + kDejaVuFile + "\"\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> args;  // the same on the command line
+  };
+  const Case cases[] = {
+      {"at the top", font + "bold = false\nitalic = true\nto = \"lvgl-bin\"\nrange = \"41-5A\"\n"
+                     "bpp = 4\ncompress = true\nout = \"f\"\n",
+       {"--no-bold", "--italic", "--to", "lvgl-bin", "--range", "41-5A", "--bpp", "4",
+        "--compress"}},
+      {"under [export]", font + "bold = false\n[export]\nto = \"lvgl-bin\"\nrange = \"41-5A\"\n"
+                         "compress = true\nno-kerning = true\nout = \"f\"\n",
+       {"--no-bold", "--to", "lvgl-bin", "--range", "41-5A", "--compress", "--no-kerning"}},
+      // A code page's rows default to its own (GBK's 8140-FEFE) when the file names it.
+      {"a code page's rows", font + "code-page = \"gbk\"\n[export]\nto = \"lvgl-bin\"\nend = \"81FE\"\nout = \"f\"\n",
+       {"--code-page", "gbk", "--start", "8140", "--end", "81FE", "--to", "lvgl-bin"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("s.toml", c.text);
+    const RunResult fromFile = Run({"export", "--config", "s.toml"});
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    const std::string byFile = Slurp(dir + "/f.bin");
+    std::vector<std::string> args = {"export", "--font-file", kDejaVuFile, "--out", "g"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult given = Run(args);
+    ASSERT_EQ(given.exitCode, 0) << given.err;
+    EXPECT_TRUE(byFile == Slurp(dir + "/g.bin"));
+  }
+}
+
+// The inspector takes a generator's settings file: the keys that describe the library (cell,
+// format, scan, the generator's rows under its section) and not the ones that draw it.
+TEST_F(SeveralFontsTest, InspectReadsTheGeneratorsSettingsFile) {
+  Write("lib.toml", std::string("font-file = \"") + kDroidFile + "\"\nheight = 15\nbold = false\n"
+        "cell = \"16x16\"\nformat = \"mono\"\nscan = \"columns\"\n[gb2312]\nstart = \"B0A1\"\n"
+        "end = \"B0FE\"\nout = \"L\"\n");
+  ASSERT_EQ(Run({"gb2312", "--config", "lib.toml"}).exitCode, 0);
+  const RunResult read = Run({"inspect", "L.bin", "--config", "lib.toml"});
+  EXPECT_EQ(read.exitCode, 0) << read.out << read.err;
+  EXPECT_NE(read.out.find("B0A1 to B0FE"), std::string::npos) << read.out;
+  EXPECT_NE(read.out.find("16 x 16 cells, mono"), std::string::npos) << read.out;
+  // A key no command takes is still refused.
+  Write("bad.toml", "cell = \"16x16\"\nheigth = 15\n");
+  const RunResult bad = Run({"inspect", "L.bin", "--config", "bad.toml"});
+  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_NE(bad.err.find("bad.toml, line 2: unknown key 'heigth'"), std::string::npos) << bad.err;
+}
+
+// Each settings file shipped under docs/ works as its comment says: every "#   tessarine-cli"
+// line of it runs, from a folder where docs/ is the shipped one, and writes what it names.
+TEST_F(SeveralFontsTest, ShippedSettingsFilesRunAsTheirCommentsSay) {
+  const fs::path docs = fs::path(TESSARINE_TEST_DIR).parent_path() / "docs";
+  fs::create_directory_symlink(docs, dir + "/docs");
+  int files = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(docs)) {
+    if (entry.path().extension() != ".toml") continue;
+    ++files;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::istringstream text(Slurp(entry.path().string()));
+    std::vector<std::vector<std::string>> commands;
+    for (std::string line; std::getline(text, line);) {
+      const std::string lead = "#   tessarine-cli ";
+      if (line.rfind(lead, 0) != 0) continue;
+      std::istringstream words(line.substr(lead.size()));
+      std::vector<std::string> args;
+      for (std::string word; words >> word;) args.push_back(word);
+      commands.push_back(args);
+    }
+    EXPECT_FALSE(commands.empty()) << "no command in the comment";
+    for (const std::vector<std::string>& args : commands) {
+      const RunResult r = Run(args);
+      EXPECT_EQ(r.exitCode, 0) << args.front() << ": " << r.err;
+      EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_GT(files, 0);
+  EXPECT_TRUE(fs::exists(dir + "/ui_font_20.c"));
+  EXPECT_TRUE(fs::exists(dir + "/Font16.bin"));
+  EXPECT_TRUE(fs::exists(dir + "/Font16.png"));
 }
 
 }  // namespace
