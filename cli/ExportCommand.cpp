@@ -37,6 +37,7 @@ struct ExportRequest {
   std::vector<char32_t> codes;     // stored under their own codes, ascending, each once
   std::vector<MappedRange> moved;  // ranges stored under other codes
   bool kerning = false;            // the font's pair kerning is read (a format that holds it)
+  bool inkMetrics = true;          // the line metrics come from the glyphs' ink, not the face
 };
 
 // An error of input that cannot be used.
@@ -135,6 +136,7 @@ ExportRequest BuildRequest(const CLI::App& command, const CommonOptions& o) {
   if (o.out.empty()) throw Error(Failure::kNotWritten, "Error file's name (--out is empty)");
   CodesOf(o, request.settings, request);
   request.kerning = request.format->kerning != nullptr && !o.noKerning;
+  request.inkMetrics = o.lineMetrics != "face";
   return request;
 }
 
@@ -148,6 +150,7 @@ Collection Collect(FontRenderer& renderer, const ExportRequest& request) {
   for (const MappedRange& range : request.moved) AppendRangeCodes({range.characters}, drawn);
   Collection collection = CollectFont(renderer, font, std::move(drawn), plan);
   if (request.kerning) AddKerning(renderer, font, plan, collection);
+  if (request.inkMetrics) FitLineToInk(collection.font);
   if (const std::string clash = StoreUnderCodes(collection, request.codes, request.moved);
       !clash.empty())
     throw Unusable("--range: " + clash + "; nothing was written");

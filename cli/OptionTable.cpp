@@ -739,6 +739,15 @@ std::vector<OptionSpec> LvglSection() {
                "though pairs would be smaller (a look-up without a search)",
        .field = &O::fastKerning,
        .record = Record::kWhenSet},
+      {.name = "--line-metrics",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = "The line's ascent, descent and height: ink (default) from the exported glyphs' "
+               "ink, so that a line holds them all and no more, as lv_font_conv makes them; face "
+               "from the font's own metrics",
+       .field = &O::lineMetrics,
+       .choices = {"ink", "face"},
+       .record = Record::kWhenSet},
       {.name = "--no-prefilter",
        .group = OptionGroup::kExport,
        .commands = kExportCommand,

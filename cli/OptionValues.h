@@ -74,6 +74,7 @@ struct CommonOptions {
   bool noKerning = false;    // --no-kerning: leave the font's pair kerning out
   bool fastKerning = false;  // --fast-kerning: LVGL's kerning by classes whenever they fit
   bool noPrefilter = false;  // --no-prefilter: compression without the line XOR
+  std::string lineMetrics = "ink";  // --line-metrics: "ink" (the glyphs') or "face" (the font's)
   std::string lvFallback;    // --lv-fallback: the LVGL font drawn for missing characters
   std::string lvInclude;     // --lv-include: the header included for LVGL
   // Preview

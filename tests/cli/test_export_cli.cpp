@@ -361,3 +361,45 @@ TEST_F(ExportCliTest, AddedFontsDrawTheirRangesMovedByTheirShift) {
   for (const char* key : {"left", "width", "height", "advance16"})
     EXPECT_EQ(glyph[1][key], glyph[0][key]) << key;
 }
+
+namespace {
+
+// The line holds the exported glyphs' ink and no more by default: the ascent is the highest
+// top, the descent the lowest bottom, in every format's line metrics; --line-metrics face keeps
+// the face's (DejaVu Sans's line is taller than the ink of these capitals).
+TEST_F(ExportCliTest, LineMetricsComeFromTheInkUnlessTheFaceIsAsked) {
+  struct Case {
+    const char* metrics;  // nullptr: the default
+    const char* range;
+  };
+  const Case cases[] = {{nullptr, "41-5A"}, {nullptr, "20-7E"}, {"face", "41-5A"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.metrics ? c.metrics : "default") + " " + c.range);
+    std::vector<std::string> args = {"export", "--to", "bdf", "--font-file", kDejaVu,
+                                     "--no-bold", "--height", "24", "--range", c.range,
+                                     "--out", "f", "--report", "r.json"};
+    if (c.metrics) args.insert(args.end(), {"--line-metrics", c.metrics});
+    const RunResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/r.json"));
+    int top = 0, bottom = 0;
+    for (const auto& g : report["glyphs"]) {
+      if (g["width"].get<int>() == 0) continue;
+      top = std::max(top, g["top"].get<int>());
+      bottom = std::min(bottom, g["top"].get<int>() - g["height"].get<int>());
+    }
+    const int ascent = report["ascent"], descent = report["descent"];
+    if (c.metrics == nullptr) {
+      EXPECT_EQ(ascent, top);
+      EXPECT_EQ(descent, -bottom);
+    } else {
+      EXPECT_GT(ascent + descent, top - bottom);
+    }
+    EXPECT_EQ(report["lineHeight"].get<int>(), ascent + descent);
+    const std::string bdf = Slurp(dir + "/f.bdf");
+    EXPECT_NE(bdf.find("FONT_ASCENT " + std::to_string(ascent) + "\n"), std::string::npos);
+    EXPECT_NE(bdf.find("FONT_DESCENT " + std::to_string(descent) + "\n"), std::string::npos);
+  }
+}
+
+}  // namespace
