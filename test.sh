@@ -61,7 +61,7 @@ if wants fuzz; then
   cmake -S "$here" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
     -DCMAKE_CXX_COMPILER=clang++ -DTESSARINE_FUZZ=ON -DTESSARINE_BUILD_UI=OFF \
     -DTESSARINE_BUILD_BENCH=OFF -DTESSARINE_BUILD_TESTS=ON
-  targets=(fuzz_parsers fuzz_pipeline fuzz_names fuzz_inspect)
+  targets=(fuzz_parsers fuzz_pipeline fuzz_names fuzz_inspect fuzz_export_readers)
   cmake --build "$fuzz_dir" --target "${targets[@]}"
   passed=0
   failed=0

@@ -62,6 +62,22 @@ long long Need(const std::vector<std::string_view>& t, std::size_t i, std::size_
   return v;
 }
 
+// A number that sizes or places something, within [lo, hi]: the sums and products the glyphs'
+// boxes and the sheet make of these stay far inside an int.
+int NeedIn(const std::vector<std::string_view>& t, std::size_t i, std::size_t lineNo, long long lo,
+           long long hi) {
+  const long long v = Need(t, i, lineNo);
+  if (v < lo || v > hi)
+    throw BdfFail{"line " + std::to_string(lineNo) + ": " + std::string(t[0]) + " " +
+                  std::string(t[i]) + " is out of range (" + std::to_string(lo) + " to " +
+                  std::to_string(hi) + ")"};
+  return int(v);
+}
+
+int Metric(const std::vector<std::string_view>& t, std::size_t i, std::size_t lineNo) {
+  return NeedIn(t, i, lineNo, -kMaxFontMetric, kMaxFontMetric);
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -71,7 +87,8 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::optional<FontFile> ReadBdf(std::string_view text, std::string& error) {
+std::optional<FontFile> ReadBdf(std::string_view text, std::string& error,
+                                std::uint64_t pixelBudget) {
   std::vector<std::string_view> lines;
   for (std::size_t i = 0; i <= text.size();) {
     std::size_t j = text.find('\n', i);
@@ -88,23 +105,27 @@ std::optional<FontFile> ReadBdf(std::string_view text, std::string& error) {
       throw BdfFail{"not a BDF font: it does not start with STARTFONT"};
     long long chars = -1, defaultChar = -1;
     bool haveBox = false, ended = false;
-    long long box[4] = {0, 0, 0, 0};
+    int box[4] = {0, 0, 0, 0};
     std::set<std::uint32_t> seen;
+    // Each glyph's bitmap is checked as it is read and filled in once the boxes of all of them
+    // are known to fit the pixel budget: where its rows start (the line after BITMAP), or 0.
+    std::vector<std::size_t> rowsAt;
     for (++n; n < lines.size(); ++n) {
       const std::vector<std::string_view> t = Tokens(lines[n]);
       if (t.empty()) continue;
       const std::size_t lineNo = n + 1;
       if (t[0] == "SIZE") {
-        if (font.pixelSize == 0) font.pixelSize = int(Need(t, 1, lineNo));
+        const int size = Metric(t, 1, lineNo);
+        if (font.pixelSize == 0) font.pixelSize = size;
       } else if (t[0] == "PIXEL_SIZE") {
-        font.pixelSize = int(Need(t, 1, lineNo));
+        font.pixelSize = Metric(t, 1, lineNo);
       } else if (t[0] == "FONTBOUNDINGBOX") {
-        for (int k = 0; k < 4; ++k) box[k] = Need(t, std::size_t(k) + 1, lineNo);
+        for (int k = 0; k < 4; ++k) box[k] = Metric(t, std::size_t(k) + 1, lineNo);
         haveBox = true;
       } else if (t[0] == "FONT_ASCENT") {
-        font.ascent = int(Need(t, 1, lineNo));
+        font.ascent = Metric(t, 1, lineNo);
       } else if (t[0] == "FONT_DESCENT") {
-        font.descent = int(Need(t, 1, lineNo));
+        font.descent = Metric(t, 1, lineNo);
       } else if (t[0] == "DEFAULT_CHAR") {
         defaultChar = Need(t, 1, lineNo);
       } else if (t[0] == "CHARS") {
@@ -117,6 +138,7 @@ std::optional<FontFile> ReadBdf(std::string_view text, std::string& error) {
         FontFileGlyph g;
         long long encoding = -1;
         bool haveBbx = false;
+        std::size_t bitmapAt = 0;
         for (++n;; ++n) {
           if (n >= lines.size())
             throw BdfFail{"line " + std::to_string(startLine) + ": STARTCHAR without ENDCHAR"};
@@ -125,18 +147,16 @@ std::optional<FontFile> ReadBdf(std::string_view text, std::string& error) {
           if (c[0] == "ENCODING") {
             encoding = Need(c, 1, n + 1);
           } else if (c[0] == "DWIDTH") {
-            g.advance16 = int(Need(c, 1, n + 1) * 16);
+            g.advance16 = Metric(c, 1, n + 1) * 16;
           } else if (c[0] == "BBX") {
-            g.width = int(Need(c, 1, n + 1));
-            g.height = int(Need(c, 2, n + 1));
-            g.left = int(Need(c, 3, n + 1));
-            g.bottom = int(Need(c, 4, n + 1));
-            if (g.width < 0 || g.height < 0 || g.width > 4096 || g.height > 4096)
-              throw BdfFail{"line " + std::to_string(n + 1) + ": BBX size out of range"};
+            g.width = NeedIn(c, 1, n + 1, 0, kMaxBdfBox);
+            g.height = NeedIn(c, 2, n + 1, 0, kMaxBdfBox);
+            g.left = Metric(c, 3, n + 1);
+            g.bottom = Metric(c, 4, n + 1);
             haveBbx = true;
           } else if (c[0] == "BITMAP") {
             if (!haveBbx) throw BdfFail{"line " + std::to_string(n + 1) + ": BITMAP before BBX"};
-            g.grey.assign(std::size_t(g.width) * g.height, 0);
+            bitmapAt = n + 1;
             const std::size_t digits = std::size_t((g.width + 7) / 8) * 2;
             int row = 0;
             for (++n; n < lines.size(); ++n) {
@@ -148,17 +168,17 @@ std::optional<FontFile> ReadBdf(std::string_view text, std::string& error) {
                   font.findings.push_back("line " + std::to_string(n + 1) + ": a row of " +
                                           std::to_string(r[0].size()) + " hex digits, BBX needs " +
                                           std::to_string(digits));
+                bool padded = false;  // ink in the padding: one finding a row
                 for (std::size_t d = 0; d < r[0].size(); ++d) {
                   const int v = HexDigit(r[0][d]);
                   if (v < 0) throw BdfFail{"line " + std::to_string(n + 1) + ": not hex"};
-                  for (int b = 0; b < 4; ++b) {
-                    if (!((v >> (3 - b)) & 1)) continue;
+                  for (int b = 0; b < 4 && !padded; ++b) {
                     const std::size_t x = d * 4 + std::size_t(b);
-                    if (x < std::size_t(g.width))
-                      g.grey[std::size_t(row) * g.width + x] = 255;
-                    else if (x < digits * 4)
+                    if ((v >> (3 - b)) & 1 && x >= std::size_t(g.width) && x < digits * 4) {
                       font.findings.push_back("line " + std::to_string(n + 1) +
                                               ": ink in the row padding");
+                      padded = true;
+                    }
                   }
                 }
               }
@@ -175,6 +195,10 @@ std::optional<FontFile> ReadBdf(std::string_view text, std::string& error) {
             break;
           }
         }
+        // A box without its BITMAP: a fault; it is drawn blank.
+        if (bitmapAt == 0 && g.width && g.height)
+          font.findings.push_back("line " + std::to_string(startLine) + ": no BITMAP, BBX says " +
+                                  std::to_string(g.width) + " x " + std::to_string(g.height));
         if (encoding < 0 || encoding > 0x10FFFF) continue;  // unencoded glyphs are not drawn
         g.code = std::uint32_t(encoding);
         if (!seen.insert(g.code).second) {
@@ -187,6 +211,28 @@ std::optional<FontFile> ReadBdf(std::string_view text, std::string& error) {
              g.bottom + g.height > box[3] + box[1]))
           font.findings.push_back(U(g.code) + ": its box is outside FONTBOUNDINGBOX");
         font.glyphs.push_back(std::move(g));
+        rowsAt.push_back(bitmapAt);
+      }
+    }
+    std::uint64_t pixels = 0;
+    for (const FontFileGlyph& g : font.glyphs) pixels += std::uint64_t(g.width) * g.height;
+    if (pixels > pixelBudget)
+      throw BdfFail{"its " + std::to_string(font.glyphs.size()) + " glyphs' boxes add up to " +
+                    std::to_string(pixels) + " pixels, more than the " +
+                    std::to_string(pixelBudget) + " the inspector reads"};
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+      FontFileGlyph& g = font.glyphs[i];
+      g.grey.assign(std::size_t(g.width) * g.height, 0);
+      if (rowsAt[i] == 0) continue;
+      int row = 0;
+      for (std::size_t k = rowsAt[i]; row < g.height; ++k) {
+        const std::vector<std::string_view> r = Tokens(lines[k]);
+        if (!r.empty() && r[0] == "ENDCHAR") break;
+        if (r.empty()) continue;
+        for (std::size_t x = 0; x < std::size_t(g.width) && x / 4 < r[0].size(); ++x)
+          if ((HexDigit(r[0][x / 4]) >> (3 - x % 4)) & 1)
+            g.grey[std::size_t(row) * g.width + x] = 255;
+        ++row;
       }
     }
     if (!ended) font.findings.push_back("no ENDFONT");
@@ -195,7 +241,7 @@ std::optional<FontFile> ReadBdf(std::string_view text, std::string& error) {
                               std::to_string(font.glyphs.size()) + " encoded glyphs");
     std::sort(font.glyphs.begin(), font.glyphs.end(),
               [](const FontFileGlyph& a, const FontFileGlyph& b) { return a.code < b.code; });
-    if (defaultChar >= 0 && !font.Find(std::uint32_t(defaultChar)))
+    if (defaultChar >= 0 && (defaultChar > 0x10FFFF || !font.Find(std::uint32_t(defaultChar))))
       font.findings.push_back("DEFAULT_CHAR " + std::to_string(defaultChar) +
                               " is not in the font");
   } catch (const BdfFail& fail) {
@@ -238,9 +284,10 @@ struct BitReader {
     }
     return v;
   }
+  // n is at most kMaxLvglFieldBits, so the value fits an int32_t.
   std::int32_t GetSigned(int n) {
-    const std::uint32_t v = Get(n);
-    if (n > 0 && (v >> (n - 1)) & 1u) return std::int32_t(v) - (std::int32_t(1) << n);
+    const std::int64_t v = Get(n);
+    if (n > 0 && (v >> (n - 1)) & 1) return std::int32_t(v - (std::int64_t(1) << n));
     return std::int32_t(v);
   }
 };
@@ -313,7 +360,8 @@ std::optional<std::uint64_t> Table(const Bytes& f, std::uint64_t at, const char*
 
 }  // namespace
 
-std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std::string& error) {
+std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std::string& error,
+                                    std::uint64_t pixelBudget) {
   const Bytes f{bytes};
   FontFile font;
   font.format = "LVGL binary";
@@ -332,9 +380,17 @@ std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std:
   const int xyBits = int(f.U8(38)), whBits = int(f.U8(39)), advBits = int(f.U8(40));
   const std::uint32_t compression = f.U8(41);
   font.compressed = compression != 0;
-  if (font.bitsPerPixel < 1 || font.bitsPerPixel > 8 || xyBits > 32 || whBits > 32 ||
-      advBits > 32 || compression > 2) {
-    error = "the head table holds field sizes no LVGL font has";
+  if (font.bitsPerPixel < 1 || font.bitsPerPixel > 8 || compression > 2) {
+    error = "the head table holds " + std::to_string(font.bitsPerPixel) +
+            " bits per pixel and compression " + std::to_string(compression) +
+            ", which no LVGL font has";
+    return std::nullopt;
+  }
+  // LVGL's glyph descriptor keeps these in 16 bits at most (the writer refuses more).
+  if (xyBits > kMaxLvglFieldBits || whBits > kMaxLvglFieldBits || advBits > kMaxLvglFieldBits) {
+    error = "the head table's glyph fields are " + std::to_string(xyBits) + " (x, y), " +
+            std::to_string(whBits) + " (width, height) and " + std::to_string(advBits) +
+            " (advance) bits; LVGL's are at most " + std::to_string(kMaxLvglFieldBits);
     return std::nullopt;
   }
   const std::uint64_t cmapAt = headSize;
@@ -353,7 +409,8 @@ std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std:
   }
   std::vector<std::uint64_t> offsets(count);
   for (std::uint32_t i = 0; i < count; ++i)
-    offsets[i] = locaFormat ? f.U32(locaAt + 12 + 4 * i) : f.U16(locaAt + 12 + 2 * i);
+    offsets[i] = locaFormat ? f.U32(locaAt + 12 + 4 * std::uint64_t(i))
+                            : f.U16(locaAt + 12 + 2 * std::uint64_t(i));
   for (std::uint32_t i = 0; i < count; ++i) {
     if (offsets[i] < 8 || offsets[i] > glyfSize)
       font.findings.push_back("glyph id " + std::to_string(i) + ": offset " +
@@ -369,6 +426,19 @@ std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std:
     error = "the cmap table is shorter than its " + std::to_string(maps) + " headers";
     return std::nullopt;
   }
+  // Maps of Unicode name no more codes than it has, so reading them is bounded however many
+  // headers the table holds.
+  std::uint64_t codesNamed = 0;
+  for (std::uint32_t m = 0; m < maps; ++m) {
+    const std::uint64_t h = cmapAt + 12 + 16 * std::uint64_t(m);
+    const std::uint32_t type = f.U8(h + 14);
+    codesNamed += type == 1 || type == 3 ? f.U16(h + 12) : f.U16(h + 8);
+  }
+  if (codesNamed > kUnicodeCodes) {
+    error = "the cmap table's " + std::to_string(maps) + " character maps name " +
+            std::to_string(codesNamed) + " codes, more than Unicode has";
+    return std::nullopt;
+  }
   std::uint64_t previousEnd = 0;
   for (std::uint32_t m = 0; m < maps; ++m) {
     const std::uint64_t h = cmapAt + 12 + 16 * std::uint64_t(m);
@@ -378,6 +448,10 @@ std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std:
     if (m > 0 && start < previousEnd)
       font.findings.push_back(name + " overlaps or precedes the one before");
     previousEnd = std::uint64_t(start) + length;
+    if (length > 0 && previousEnd > kUnicodeCodes) {
+      font.findings.push_back(name + ": codes beyond U+10FFFF");
+      continue;
+    }
     auto data = [&](std::uint64_t bytesNeeded) {
       if (dataOffset == 0 || dataOffset > cmapSize || bytesNeeded > cmapSize - dataOffset) {
         font.findings.push_back(name + ": its data is outside the cmap table");
@@ -385,11 +459,15 @@ std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std:
       }
       return true;
     };
+    // Each kind of fault once a map, at its first code: a map of 65,535 codes is one line.
+    bool beyondLoca = false, notAscending = false, beyondRange = false;
     auto add = [&](std::uint32_t code, std::uint32_t id) {
       if (id == 0) return;
       if (id >= count) {
-        font.findings.push_back(U(code) + ": glyph id " + std::to_string(id) +
-                                " beyond the loca table's " + std::to_string(count));
+        if (!beyondLoca)
+          font.findings.push_back(U(code) + ": glyph id " + std::to_string(id) +
+                                  " beyond the loca table's " + std::to_string(count));
+        beyondLoca = true;
         return;
       }
       codeToId.emplace(code, id);
@@ -404,12 +482,21 @@ std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std:
       if (!data(std::uint64_t(entries) * (type == 1 ? 4 : 2))) continue;
       std::uint32_t last = 0;
       for (std::uint32_t k = 0; k < entries; ++k) {
-        const std::uint32_t rel = f.U16(cmapAt + dataOffset + 2 * k);
-        if (k > 0 && rel <= last) font.findings.push_back(name + ": codes not ascending");
-        if (rel >= length) font.findings.push_back(name + ": a code beyond its range");
+        const std::uint32_t rel = f.U16(cmapAt + dataOffset + 2 * std::uint64_t(k));
+        if (k > 0 && rel <= last && !notAscending) {
+          font.findings.push_back(name + ": codes not ascending");
+          notAscending = true;
+        }
         last = rel;
+        if (rel >= length) {
+          if (!beyondRange) font.findings.push_back(name + ": a code beyond its range");
+          beyondRange = true;
+          continue;
+        }
         const std::uint32_t id =
-            type == 3 ? idStart + k : idStart + f.U16(cmapAt + dataOffset + 2 * entries + 2 * k);
+            type == 3 ? idStart + k
+                      : idStart + f.U16(cmapAt + dataOffset + 2 * std::uint64_t(entries) +
+                                        2 * std::uint64_t(k));
         add(start + rel, id);
       }
     } else {
@@ -417,27 +504,72 @@ std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std:
     }
   }
 
-  // glyf
-  const int bpp = font.bitsPerPixel;
-  const std::uint32_t maxValue = (1u << bpp) - 1;
+  // glyf. A record runs from its offset to the next one, within the table. Each glyph id's box
+  // is read first: codes that share a glyph id each hold a copy of it, and all of them together
+  // must fit the pixel budget before any is decoded. Then each glyph id is decoded once.
+  const auto recordOf = [&](std::uint32_t id) {
+    const std::uint64_t end =
+        std::min<std::uint64_t>(id + 1 < count ? offsets[id + 1] : glyfSize, glyfSize);
+    return BitReader{bytes, (glyfAt + offsets[id]) * 8,
+                     (glyfAt + std::max(end, offsets[id])) * 8};
+  };
+  struct Box {
+    FontFileGlyph glyph;    // its metrics; code and pixels still to come
+    std::uint64_t bitsAt;   // where its pixels start
+    bool overrun = false;   // the record ends inside these fields
+    bool tooLarge = false;  // beyond kMaxGlyphPixels: not decoded
+  };
+  std::map<std::uint32_t, Box> boxes;  // by glyph id
+  std::uint64_t pixelsHeld = 0, glyphsHeld = 0;
   for (const auto& [code, id] : codeToId) {
     if (offsets[id] < 8 || offsets[id] > glyfSize) continue;
-    const std::uint64_t end = id + 1 < count ? offsets[id + 1] : glyfSize;
-    BitReader r{bytes, (glyfAt + offsets[id]) * 8, (glyfAt + std::max(end, offsets[id])) * 8};
-    FontFileGlyph g;
-    g.code = code;
-    std::uint32_t advance = advBits ? r.Get(advBits) : defaultAdvance;
-    g.advance16 = int(advanceFormat == 0 ? advance * 16 : advance);
-    g.left = r.GetSigned(xyBits);
-    g.bottom = r.GetSigned(xyBits);
-    g.width = int(r.Get(whBits));
-    g.height = int(r.Get(whBits));
-    const std::size_t pixels = std::size_t(g.width) * g.height;
-    if (pixels > (std::size_t(1) << 26)) {
-      font.findings.push_back(U(code) + ": a box of " + std::to_string(g.width) + " x " +
-                              std::to_string(g.height) + " beyond any font");
+    auto it = boxes.find(id);
+    if (it == boxes.end()) {
+      BitReader r = recordOf(id);
+      Box box;
+      FontFileGlyph& g = box.glyph;
+      const std::uint32_t advance = advBits ? r.Get(advBits) : defaultAdvance;
+      g.advance16 = int(advanceFormat == 0 ? advance * 16 : advance);
+      g.left = r.GetSigned(xyBits);
+      g.bottom = r.GetSigned(xyBits);
+      g.width = int(r.Get(whBits));
+      g.height = int(r.Get(whBits));
+      box.bitsAt = r.pos;
+      box.overrun = r.overrun;
+      box.tooLarge = std::uint64_t(g.width) * std::uint64_t(g.height) > kMaxGlyphPixels;
+      if (box.tooLarge)
+        font.findings.push_back(U(code) + ": a box of " + std::to_string(g.width) + " x " +
+                                std::to_string(g.height) + " beyond any font");
+      it = boxes.emplace(id, std::move(box)).first;
+    }
+    if (it->second.tooLarge) continue;
+    pixelsHeld += std::uint64_t(it->second.glyph.width) * std::uint64_t(it->second.glyph.height);
+    ++glyphsHeld;
+  }
+  if (pixelsHeld > pixelBudget) {
+    error = "its " + std::to_string(glyphsHeld) + " glyphs' boxes add up to " +
+            std::to_string(pixelsHeld) + " pixels, more than the " + std::to_string(pixelBudget) +
+            " the inspector reads";
+    return std::nullopt;
+  }
+  const int bpp = font.bitsPerPixel;
+  const std::uint32_t maxValue = (1u << bpp) - 1;
+  std::map<std::uint32_t, std::size_t> decoded;  // glyph id -> its first glyph in font.glyphs
+  for (const auto& [code, id] : codeToId) {
+    const auto box = boxes.find(id);
+    if (box == boxes.end() || box->second.tooLarge) continue;
+    if (const auto it = decoded.find(id); it != decoded.end()) {
+      FontFileGlyph g = font.glyphs[it->second];
+      g.code = code;
+      font.glyphs.push_back(std::move(g));
       continue;
     }
+    FontFileGlyph g = box->second.glyph;
+    g.code = code;
+    BitReader r = recordOf(id);
+    r.pos = box->second.bitsAt;
+    r.overrun = box->second.overrun;
+    const std::size_t pixels = std::size_t(g.width) * std::size_t(g.height);
     std::vector<std::uint8_t> values;
     if (compression == 0) {
       values.resize(pixels);
@@ -455,6 +587,7 @@ std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std:
     g.grey.resize(pixels);
     for (std::size_t i = 0; i < pixels; ++i)
       g.grey[i] = std::uint8_t(std::min<std::uint32_t>(values[i], maxValue) * 255 / maxValue);
+    decoded.emplace(id, font.glyphs.size());
     font.glyphs.push_back(std::move(g));
   }
   return font;

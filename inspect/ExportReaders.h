@@ -13,6 +13,17 @@
 
 namespace tess::inspect {
 
+// What the readers take from a file, so that what they hold and every sum the sheet makes of it
+// stay bounded, whatever the file says.
+inline constexpr long long kMaxFontMetric = 65535;   // |a BDF metric or offset|, px
+inline constexpr int kMaxBdfBox = 4096;              // a BDF glyph's width or height, px
+inline constexpr int kMaxLvglFieldBits = 16;         // an LVGL glyph field's width, bits
+inline constexpr std::uint64_t kMaxGlyphPixels = std::uint64_t(1) << 26;  // one LVGL glyph
+// Every glyph of a file together (each code's own copy of a glyph that codes share); a file
+// beyond it is refused.
+inline constexpr std::uint64_t kMaxFontPixels = std::uint64_t(1) << 30;
+inline constexpr std::uint64_t kUnicodeCodes = 0x110000;
+
 // One glyph as a file holds it. Coordinates: origin on the baseline, x right, y UP.
 struct FontFileGlyph {
   std::uint32_t code = 0;   // Unicode code point
@@ -41,17 +52,23 @@ struct FontFile {
 };
 
 // Reads BDF 2.1 text. Returns nothing, with one line in `error`, when the text is not a BDF
-// font it can read (no STARTFONT, a malformed number, a glyph that is not ended). Lesser
-// faults (a CHARS count that differs, bitmap rows that differ from BBX, ink in the row
-// padding, a code given twice, a box outside FONTBOUNDINGBOX, a DEFAULT_CHAR the font lacks)
-// are listed in findings.
-std::optional<FontFile> ReadBdf(std::string_view text, std::string& error);
+// font it can read (no STARTFONT, a malformed number, a number out of range, a glyph that is
+// not ended, boxes adding up to more than `pixelBudget` pixels). Lesser faults (a CHARS count
+// that differs, bitmap rows that differ from BBX or are missing, ink in the row padding, a code
+// given twice, a box outside FONTBOUNDINGBOX, a DEFAULT_CHAR the font lacks) are listed in
+// findings; a glyph without its rows is read blank.
+std::optional<FontFile> ReadBdf(std::string_view text, std::string& error,
+                                std::uint64_t pixelBudget = kMaxFontPixels);
 
 // Reads LVGL's binary font (head, cmap, loca, glyf). Returns nothing, with one line in `error`,
-// when a table is missing, mislabelled or beyond the file's end. Lesser faults (character maps
-// out of order or overlapping, glyph ids beyond loca, offsets not ascending, a record too
-// short for its box, a compressed bitmap that does not decode) are listed in findings.
-std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std::string& error);
+// when a table is missing, mislabelled or beyond the file's end, the head's field sizes are
+// beyond LVGL's, the character maps name more codes than Unicode has, or the glyphs add up to
+// more than `pixelBudget` pixels. Lesser faults (character maps out of order, overlapping or
+// beyond U+10FFFF, glyph ids beyond loca, offsets not ascending, a record too short for its
+// box, a compressed bitmap that does not decode) are listed in findings, each kind once a map.
+// A record ends at the next glyph's offset or the glyf table's end, whichever comes first.
+std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std::string& error,
+                                    std::uint64_t pixelBudget = kMaxFontPixels);
 
 // The glyph's box as a decoded record (for DrawRecordText and the sheet).
 DecodedRecord GlyphRecord(const FontFileGlyph& glyph);

@@ -14,16 +14,12 @@ namespace tess::inspect {
 // Colour of the baseline and of the origin's column in each tile (0x00BBGGRR).
 inline constexpr std::uint32_t kSheetBaseline = 0x804000;  // dark blue
 
-// Where a font sheet's tiles go. Every tile is the same: `lineLeft` px left of the origin to
-// `lineRight` right of it, `lineTop` px above the baseline to `lineBottom` below it (at least
-// the ascent and descent), times zoom. Tile (c, r) has its top-left at (labelWidth + 1 +
-// c × (tileWidth + 1), 1 + r × (rowPitch + 1)); the baseline runs lineTop × zoom rows down.
-struct FontSheetPlan {
-  int lineLeft = 0, lineRight = 0, lineTop = 0, lineBottom = 0;  // px, from the origin
-  int tileWidth = 0, tileHeight = 0, rowPitch = 0;
-  int labelScale = 1, labelWidth = 0;
-  int columns = 0, rows = 0;
-  std::int64_t width = 0, height = 0;
+// Where a font sheet's tiles go, on the grid of inspect/Sheet.h with six-digit labels. Every
+// tile is the same: `lineLeft` px left of the origin to `lineRight` right of it, `lineTop` px
+// above the baseline to `lineBottom` below it (at least the ascent and descent), times zoom; the
+// baseline runs lineTop × zoom rows down each tile.
+struct FontSheetPlan : SheetGrid {
+  std::int64_t lineLeft = 0, lineRight = 0, lineTop = 0, lineBottom = 0;  // px, from the origin
 };
 // The plan for `count` glyphs from glyph `first` of `font`.
 FontSheetPlan PlanFontSheet(const FontFile& font, std::size_t first, std::size_t count, int zoom);

@@ -32,58 +32,89 @@ void DrawCodeLabel(Picture& p, int x0, int y0, int scale, std::uint32_t code, in
   }
 }
 
+namespace {
+
+// a × b + c, stopping at kSheetSizeLimit; a, b, c >= 0.
+std::int64_t MulAdd(std::int64_t a, std::int64_t b, std::int64_t c) {
+  std::int64_t product = 0, sum = 0;
+  if (__builtin_mul_overflow(a, b, &product) || __builtin_add_overflow(product, c, &sum) ||
+      sum > kSheetSizeLimit)
+    return kSheetSizeLimit;
+  return sum;
+}
+
+}  // namespace
+
+SheetGrid PlanGrid(std::int64_t tileWidth, std::int64_t tileHeight, int labelDigits,
+                   std::uint64_t count, std::uint64_t perRow) {
+  SheetGrid grid;
+  grid.tileWidth = std::clamp<std::int64_t>(tileWidth, 0, kSheetSizeLimit);
+  grid.tileHeight = std::clamp<std::int64_t>(tileHeight, 0, kSheetSizeLimit);
+  grid.labelDigits = labelDigits;
+  // Labels grow with the tiles, from 3 x 5 pixels a digit up to four times that.
+  grid.labelScale = static_cast<int>(std::clamp<std::int64_t>(grid.tileHeight / 8, 1, 4));
+  grid.rowPitch =
+      std::max<std::int64_t>(grid.tileHeight, std::int64_t{kLabelDigitHeight} * grid.labelScale);
+  // Two font pixels of margin either side of the digits (three pixels and a gap each).
+  grid.labelWidth = (std::int64_t{labelDigits} * (kLabelDigitWidth + 1) - 1 + 4) * grid.labelScale;
+  const std::uint64_t limit = static_cast<std::uint64_t>(kSheetSizeLimit);
+  perRow = std::max<std::uint64_t>(perRow, 1);
+  grid.columns = static_cast<std::int64_t>(std::min({perRow, count, limit}));
+  grid.rows = static_cast<std::int64_t>(std::min(count / perRow + (count % perRow != 0), limit));
+  grid.width = MulAdd(grid.columns, grid.tileWidth + 1, grid.labelWidth + 1);
+  grid.height = MulAdd(grid.rows, grid.rowPitch + 1, 1);
+  return grid;
+}
+
+Picture DrawGrid(const SheetGrid& grid) {
+  Picture p;
+  p.width = static_cast<int>(grid.width);
+  p.height = static_cast<int>(grid.height);
+  p.pixels.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height),
+                  kSheetBackground);
+  for (std::int64_t r = 0; r <= grid.rows; ++r)
+    FillRect(p, 0, r * (grid.rowPitch + 1), p.width, 1, kSheetGrid);
+  for (std::int64_t c = 0; c <= grid.columns; ++c)
+    FillRect(p, grid.labelWidth + c * (grid.tileWidth + 1), 0, 1, p.height, kSheetGrid);
+  return p;
+}
+
+void DrawRowLabel(Picture& p, const SheetGrid& grid, std::int64_t row, std::uint32_t code) {
+  const std::int64_t top = grid.TileTop(row);
+  DrawCodeLabel(p, 2 * grid.labelScale,
+                static_cast<int>(top + (grid.rowPitch - kLabelDigitHeight * grid.labelScale) / 2),
+                grid.labelScale, code, grid.labelDigits);
+}
+
 SheetPlan PlanSheet(const LibraryShape& shape, const Geometry& geometry, std::uint64_t count,
                     int zoom) {
-  SheetPlan plan;
-  plan.tileWidth = geometry.imageWidth * zoom;
-  plan.tileHeight = geometry.imageHeight * zoom;
-  // Labels grow with the tiles, from 3 x 5 pixels a digit up to four times that.
-  plan.labelScale = std::clamp(plan.tileHeight / 8, 1, 4);
-  plan.rowPitch = std::max(plan.tileHeight, kLabelDigitHeight * plan.labelScale);
-  // Two font pixels of margin either side of four digits (three pixels and a gap each).
-  plan.labelWidth = (kCodeDigits * (kLabelDigitWidth + 1) - 1 + 4) * plan.labelScale;
   // A row of tiles is a row of the code page for the double-byte layouts.
   const std::uint32_t codePageRow = RowLength(shape.kind);
-  const std::uint64_t perRow = codePageRow != 0 ? codePageRow : 16;
-  plan.columns = static_cast<int>(std::min<std::uint64_t>(perRow, count));
-  const std::uint64_t rows = count == 0 ? 0 : (count + perRow - 1) / perRow;
-  plan.rows = static_cast<int>(std::min<std::uint64_t>(rows, kMaxSheetSide + 1));
-  plan.width =
-      std::int64_t{plan.labelWidth} + 1 + std::int64_t{plan.columns} * (plan.tileWidth + 1);
-  plan.height = 1 + static_cast<std::int64_t>(rows) * (plan.rowPitch + 1);
-  return plan;
+  return PlanGrid(std::int64_t{geometry.imageWidth} * zoom,
+                  std::int64_t{geometry.imageHeight} * zoom, kCodeDigits, count,
+                  codePageRow != 0 ? codePageRow : 16);
 }
 
 Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
                   std::uint64_t libraryStart, std::uint64_t first, std::uint64_t count, int zoom) {
   const Geometry g = GeometryOf(shape);
   const SheetPlan plan = PlanSheet(shape, g, count, zoom);
-  Picture p;
-  p.width = static_cast<int>(plan.width);
-  p.height = static_cast<int>(plan.height);
-  p.pixels.assign(static_cast<std::size_t>(p.width) * p.height, kSheetBackground);
+  Picture p = DrawGrid(plan);
   const std::vector<std::uint32_t> codes = LibraryCodes(shape);
-  for (int r = 0; r <= plan.rows; ++r)
-    FillRect(p, 0, r * (plan.rowPitch + 1), p.width, 1, kSheetGrid);
-  for (int c = 0; c <= plan.columns; ++c)
-    FillRect(p, plan.labelWidth + c * (plan.tileWidth + 1), 0, 1, p.height, kSheetGrid);
   for (std::uint64_t k = 0; k < count; ++k) {
-    const int c = static_cast<int>(k % static_cast<std::uint64_t>(plan.columns));
-    const int r = static_cast<int>(k / static_cast<std::uint64_t>(plan.columns));
-    const int left = plan.labelWidth + 1 + c * (plan.tileWidth + 1);
-    const int top = 1 + r * (plan.rowPitch + 1);
+    const auto c = static_cast<std::int64_t>(k % static_cast<std::uint64_t>(plan.columns));
+    const auto r = static_cast<std::int64_t>(k / static_cast<std::uint64_t>(plan.columns));
+    const std::int64_t left = plan.TileLeft(c);
+    const std::int64_t top = plan.TileTop(r);
     const std::uint64_t record = first + k;
-    if (c == 0 && record < codes.size()) {
-      DrawCodeLabel(p, 2 * plan.labelScale,
-                    top + (plan.rowPitch - kLabelDigitHeight * plan.labelScale) / 2,
-                    plan.labelScale, codes[record], kCodeDigits);
-    }
+    if (c == 0 && record < codes.size()) DrawRowLabel(p, plan, r, codes[record]);
     const DecodedRecord decoded =
         DecodeRecord(file.data() + libraryStart + record * g.recordBytes, shape, g);
     for (int y = 0; y < decoded.height; ++y)
       for (int x = 0; x < decoded.width; ++x) {
         const std::uint32_t v = decoded.Grey(x, y);
-        FillRect(p, left + x * zoom, top + y * zoom, zoom, zoom, v | v << 8 | v << 16);
+        FillRect(p, left + std::int64_t{x} * zoom, top + std::int64_t{y} * zoom, zoom, zoom,
+                 v | v << 8 | v << 16);
       }
   }
   return p;

@@ -504,37 +504,155 @@ TEST_F(InspectCliTest, FromTakesTheLayoutOfTheReport) {
   EXPECT_TRUE(Has(r.err, "'bad.json' is not JSON at byte")) << r.err;
 }
 
-TEST_F(InspectCliTest, UnusableInputExitsThree) {
+// LVGL binary fonts made by hand, table by table (little-endian; see inspect/ExportReaders.h).
+std::string Le(std::uint32_t v, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += char(v >> (8 * i) & 0xFF);
+  return out;
+}
+std::string LvglTable(const char* label, const std::string& body) {
+  return Le(std::uint32_t(8 + body.size()), 4) + label + body;
+}
+// A 48-byte head: 8 px, ascent 7, descent 1, offsets u16, advance in 1/16 px, 1 bit a pixel.
+std::string LvglHead(int xyBits, int whBits, int advBits) {
+  std::string b = Le(1, 4) + Le(3, 2) + Le(8, 2) + Le(7, 2) + Le(0xFFFF, 2);
+  b += std::string(34 - 8 - b.size(), '\0');
+  b += std::string{0, 0, 1, 1, char(xyBits), char(whBits), char(advBits), 0, 0, 0};
+  b += std::string(48 - 8 - b.size(), '\0');
+  return LvglTable("head", b);
+}
+// One character map of `ids.size()` codes from `start`, each glyph id 1 + ids[k] (kind 0).
+std::string LvglCodes(std::uint32_t start, const std::vector<std::uint8_t>& ids) {
+  return LvglTable("cmap", Le(1, 4) + Le(28, 4) + Le(start, 4) + Le(std::uint32_t(ids.size()), 2) +
+                               Le(1, 2) + Le(0, 2) + Le(0, 2) + std::string(ids.begin(), ids.end()));
+}
+std::string LvglLoca(const std::vector<std::uint16_t>& offsets) {
+  std::string b = Le(std::uint32_t(offsets.size()), 4);
+  for (std::uint16_t o : offsets) b += Le(o, 2);
+  return LvglTable("loca", b);
+}
+// Fields of (value, bits), from the most significant bit of each byte, padded to a byte.
+std::string Bits(const std::vector<std::pair<std::uint32_t, int>>& fields) {
+  std::string out;
+  int used = 8;
+  for (const auto& [value, bits] : fields)
+    for (int i = bits - 1; i >= 0; --i) {
+      if (used == 8) out += '\0', used = 0;
+      out.back() = char(out.back() | (value >> i & 1) << (7 - used++));
+    }
+  return out;
+}
+
+// BDF text of one glyph, A, whose DWIDTH and BBX lines (lines 12 and 13) are given.
+std::string BdfOfA(const std::string& glyphLines) {
+  return "STARTFONT 2.1\nFONT crafted\nSIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 -1\n"
+         "STARTPROPERTIES 2\nFONT_ASCENT 7\nFONT_DESCENT 1\nENDPROPERTIES\nCHARS 1\n"
+         "STARTCHAR A\nENCODING 65\n" +
+         glyphLines + "ENDCHAR\nENDFONT\n";
+}
+
+// Input the inspector cannot use exits 3 with one line naming it; an exported font it can read
+// but finds faulty exits 1 naming each fault. Neither ever crashes or reads past the file.
+TEST_F(InspectCliTest, UnusableInputIsRefused) {
   Generate({"unicode", "--cell", "8x10", "--start", "0041", "--end", "0043", "--out", "Lib"});
   Spill(dir + "/gray3.json",
         R"({"command": ["tessarine-cli", "unicode"], "options": {"format": "gray3"}})");
-  const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
-      {{"inspect", "Missing.bin"}, "cannot read 'Missing.bin'"},
-      {{"inspect", "Lib.bin", "--cell", "8"}, "--cell takes WxH"},
+  // A BBX without BITMAP lines.
+  Spill(dir + "/NoBitmap.bdf", BdfOfA("DWIDTH 5 0\nBBX 4 4 0 0\n"));
+  // Numbers whose sums wrap an int (the sheet drew 45 x 7 pixels of them).
+  Spill(dir + "/Dwidth.bdf", BdfOfA("DWIDTH 9223372036854775807 0\nBBX 1 1 0 0\nBITMAP\n80\n"));
+  Spill(dir + "/Bottom.bdf", BdfOfA("DWIDTH 5 0\nBBX 1 1 0 2147483647\nBITMAP\n80\n"));
+  Spill(dir + "/Left.bdf", BdfOfA("DWIDTH 5 0\nBBX 1 1 -2147483648 0\nBITMAP\n80\n"));
+  {
+    // 65 boxes of 4096 x 4096 without rows: a gigapixel from 3 kB.
+    std::string text = "STARTFONT 2.1\nCHARS 65\n";
+    for (int i = 0; i < 65; ++i)
+      text += "STARTCHAR g\nENCODING " + std::to_string(0x100 + i) + "\nBBX 4096 4096 0 0\nENDCHAR\n";
+    Spill(dir + "/Boxes.bdf", text + "ENDFONT\n");
+  }
+  // 106 bytes: glyph 1 is a 15 x 15 box without pixels, its record ending at loca's 65535.
+  Spill(dir + "/LocaBeyond.bin",
+        LvglHead(4, 4, 4) + LvglCodes(0x41, {0}) + LvglLoca({8, 8, 65535}) +
+            LvglTable("glyf", Bits({{128, 4}, {0, 4}, {0, 4}, {15, 4}, {15, 4}})));
+  {
+    const std::string glyph = Bits({{8, 4}, {0, 32}, {0, 32}, {2, 4}, {2, 4}, {0xF, 4}});
+    Spill(dir + "/Xy32.bin", LvglHead(32, 4, 4) + LvglCodes(0x41, {0}) +
+                                 LvglLoca({8, 8, std::uint16_t(8 + glyph.size())}) +
+                                 LvglTable("glyf", glyph));
+  }
+  {
+    // Codes that all name one 8191 x 8191 glyph: 64 of them ask for 4 G pixels, 65,535 of them
+    // for 4 T.
+    const std::string glyph = Bits({{8, 4}, {0, 4}, {0, 4}, {8191, 13}, {8191, 13}});
+    const std::string rest = LvglLoca({8, 8, std::uint16_t(8 + glyph.size())}) +
+                             LvglTable("glyf", glyph);
+    Spill(dir + "/Shared64.bin",
+          LvglHead(4, 13, 4) + LvglCodes(0x20, std::vector<std::uint8_t>(64, 0)) + rest);
+    Spill(dir + "/Shared65535.bin",
+          LvglHead(4, 13, 4) + LvglCodes(0x20, std::vector<std::uint8_t>(65535, 0)) + rest);
+  }
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const std::vector<Row> rows = {
+      {{"inspect", "Missing.bin"}, 3, "cannot read 'Missing.bin'"},
+      {{"inspect", "Lib.bin", "--cell", "8"}, 3, "--cell takes WxH"},
       // The command line refuses an unknown format itself (test_cli.cpp); a report can name one.
-      {{"inspect", "Lib.bin", "--from", "gray3.json"}, "unknown pixel format 'gray3'"},
-      {{"inspect", "Lib.bin", "--format", "gray4", "--scan", "columns"},
+      {{"inspect", "Lib.bin", "--from", "gray3.json"}, 3, "unknown pixel format 'gray3'"},
+      {{"inspect", "Lib.bin", "--format", "gray4", "--scan", "columns"}, 3,
        "--scan columns packs 1-bit pixels only"},
       {{"inspect", "Lib.bin", "--layout", "unicode", "--cell", "8x10", "--start", "0041", "--end",
         "0043", "--code", "0044"},
-       "code 0044 is not in this Unicode library"},
+       3, "code 0044 is not in this Unicode library"},
       {{"inspect", "Lib.bin", "--layout", "unicode", "--cell", "8x10", "--start", "0041", "--end",
         "0043", "--code", "B0A1Z"},
-       "--code takes a code of up to four hex digits"},
-      {{"inspect", "Lib.bin", "--layout", "chars", "--cell", "8x10"},
+       3, "--code takes a code of up to four hex digits"},
+      {{"inspect", "Lib.bin", "--layout", "chars", "--cell", "8x10"}, 3,
        "a chars library is read with its index file: cannot read 'Lib-Index.bin'"},
       // A folder where a file is expected: one line naming it, never an exception.
-      {{"inspect", "Folder"}, "cannot read 'Folder': it is a folder, not a file"},
-      {{"inspect", "--from", "Folder"}, "cannot read 'Folder': it is a folder, not a file"},
-      {{"inspect", "Lib.bin", "--layout", "chars", "--cell", "8x10", "--index", "Folder"},
+      {{"inspect", "Folder"}, 3, "cannot read 'Folder': it is a folder, not a file"},
+      {{"inspect", "--from", "Folder"}, 3, "cannot read 'Folder': it is a folder, not a file"},
+      {{"inspect", "Lib.bin", "--layout", "chars", "--cell", "8x10", "--index", "Folder"}, 3,
        "cannot read 'Folder': it is a folder, not a file"},
+      // Exported fonts. A glyph without its rows is a fault, drawn blank.
+      {{"inspect", "NoBitmap.bdf", "--layout", "bdf", "--code", "41"}, 1,
+       "Fault: line 10: no BITMAP, BBX says 4 x 4"},
+      {{"inspect", "NoBitmap.bdf", "--layout", "bdf", "--sheet", "s.png"}, 1,
+       "Fault: line 10: no BITMAP, BBX says 4 x 4"},
+      {{"inspect", "Dwidth.bdf", "--layout", "bdf"}, 3,
+       "Dwidth.bdf: line 12: DWIDTH 9223372036854775807 is out of range (-65535 to 65535)"},
+      {{"inspect", "Bottom.bdf", "--layout", "bdf"}, 3,
+       "Bottom.bdf: line 13: BBX 2147483647 is out of range (-65535 to 65535)"},
+      {{"inspect", "Left.bdf", "--layout", "bdf", "--sheet", "s.png"}, 3,
+       "Left.bdf: line 13: BBX -2147483648 is out of range (-65535 to 65535)"},
+      {{"inspect", "Boxes.bdf", "--layout", "bdf"}, 3,
+       "Boxes.bdf: its 65 glyphs' boxes add up to 1090519040 pixels, more than the 1073741824 "
+       "the inspector reads"},
+      // The record stops at the glyf table's end, 3 bytes on: short of 225 pixels.
+      {{"inspect", "LocaBeyond.bin", "--layout", "lvgl-bin", "--code", "41"}, 1,
+       "Fault: U+0041: its record is shorter than its 15 x 15 box"},
+      {{"inspect", "Xy32.bin", "--layout", "lvgl-bin"}, 3,
+       "Xy32.bin: the head table's glyph fields are 32 (x, y), 4 (width, height) and 4 "
+       "(advance) bits; LVGL's are at most 16"},
+      {{"inspect", "Shared64.bin", "--layout", "lvgl-bin", "--sheet", "s.png"}, 3,
+       "Shared64.bin: its 64 glyphs' boxes add up to 4293918784 pixels, more than the "
+       "1073741824 the inspector reads"},
+      {{"inspect", "Shared65535.bin", "--layout", "lvgl-bin"}, 3,
+       "Shared65535.bin: its 65535 glyphs' boxes add up to 4396905742335 pixels, more than the "
+       "1073741824 the inspector reads"},
   };
   std::filesystem::create_directory(dir + "/Folder");
-  for (const auto& [args, message] : rows) {
-    const RunResult r = Run(args);
-    EXPECT_EQ(r.exitCode, 3) << args.back() << r.out;
-    EXPECT_TRUE(Has(r.err, message)) << r.err;
+  for (const Row& row : rows) {
+    const RunResult r = Run(row.args);
+    EXPECT_EQ(r.exitCode, row.status) << row.args[1] << " " << row.args.back() << r.out << r.err;
+    EXPECT_TRUE(Has(row.status == 3 ? r.err : r.out, row.message))
+        << row.args[1] << ": " << r.out << r.err;
   }
+  // The glyph without rows is blank: a 4 x 4 box of no ink on the terminal.
+  const RunResult blank = Run({"inspect", "NoBitmap.bdf", "--layout", "bdf", "--code", "41"});
+  EXPECT_TRUE(Has(blank.out, "box 4 x 4 at (0, 0)")) << blank.out;
 }
 
 // The reading rests on options no file records: the inspector names those given and defaulted,

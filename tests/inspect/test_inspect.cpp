@@ -3,6 +3,8 @@
 // reader. This program links tessarine_inspect alone: no packer is there to lean on.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -430,6 +432,43 @@ TEST(FontSheetTest, AFontTooTallForSixteenTilesARowGetsMoreColumns) {
     EXPECT_LE(plan.height, kMaxSheetSide) << c.glyphs << " glyphs";
     EXPECT_EQ(plan.rows, int((c.glyphs + c.columns - 1) / c.columns)) << c.glyphs << " glyphs";
   }
+}
+
+// A sheet is measured in 64 bits, and a measure beyond any sheet stops at kSheetSizeLimit: a
+// glyph at the ends of an int, or tiles and counts at the ends of their types, make a sheet too
+// large to draw, never a small or negative one.
+TEST(FontSheetTest, ExtremeBoxesMakeSheetsTooLargeNeverWrapped) {
+  struct Case {
+    const char* what;
+    int left, bottom, width, height, advance16;
+  };
+  const Case cases[] = {
+      {"left at INT_MIN", INT_MIN, 0, 1, 1, 16},
+      {"right edge past INT_MAX", INT_MAX, 0, 1, 1, 16},
+      {"top past INT_MAX", 0, INT_MAX, 1, 1, 16},
+      {"bottom at INT_MIN", 0, INT_MIN, 1, 1, 16},
+      {"advance at INT_MAX", 0, 0, 0, 0, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    FontFile font;
+    font.ascent = 7;
+    font.descent = 1;
+    FontFileGlyph g;
+    g.code = 0x41;
+    g.left = c.left, g.bottom = c.bottom, g.width = c.width, g.height = c.height;
+    g.advance16 = c.advance16;
+    g.grey.assign(std::size_t(c.width) * c.height, 255);
+    font.glyphs.push_back(g);
+    const FontSheetPlan plan = PlanFontSheet(font, 0, 1, 64);
+    EXPECT_FALSE(plan.Fits()) << c.what;
+    EXPECT_GT(plan.width, 0) << c.what;
+    EXPECT_GT(plan.height, 0) << c.what;
+  }
+  const SheetGrid huge = PlanGrid(std::int64_t(1) << 62, std::int64_t(1) << 62, 4,
+                                  std::numeric_limits<std::uint64_t>::max(), 16);
+  EXPECT_EQ(huge.width, kSheetSizeLimit);
+  EXPECT_EQ(huge.height, kSheetSizeLimit);
+  EXPECT_FALSE(huge.Fits());
 }
 
 }  // namespace
