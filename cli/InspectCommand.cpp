@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -343,6 +344,10 @@ void PrintFontDescription(const CommonOptions& o, const FontFile& font) {
   if (!font.glyphs.empty())
     std::cout << "Codes: " << GlyphName(font.glyphs.front().code) << " to "
               << GlyphName(font.glyphs.back().code) << '\n';
+  if (!font.kerning.form.empty())
+    std::cout << "Kerning: " << font.kerning.Pairs()
+              << (font.kerning.Pairs() == 1 ? " pair" : " pairs") << ", as "
+              << font.kerning.form << ", scale " << font.kerning.scale16 / 16.0 << '\n';
 }
 
 // Prints the glyph of --code; throws Error when it is not in the font.
@@ -395,13 +400,62 @@ void WriteFontSheet(const CommonOptions& o, const FontFile& font, Failures& fail
   }
 }
 
+// Lays --text out with the font, says its width and kerning, and with --sheet draws it;
+// throws Error when none of its characters is in the font or the picture would be too large.
+void ShowFontText(const CommonOptions& o, const FontFile& font, Failures& failures) {
+  const std::u16string units = Utf8ToUtf16(o.text);
+  std::u32string text;
+  for (std::size_t at = 0; at < units.size();) {
+    const Utf16Char c = DecodeUtf16(units, at);
+    text.push_back(c.code);
+    at += c.units;
+  }
+  const TextLayout line = LayOutText(font, text);
+  if (!line.missing.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < line.missing.size() && i < 8; ++i)
+      names += (i ? ", " : "") + GlyphName(line.missing[i]);
+    std::cerr << "tessarine-cli: --text: " << line.missing.size()
+              << (line.missing.size() == 1 ? " character is" : " characters are")
+              << " not in this font and not drawn: " << names
+              << (line.missing.size() > 8 ? ", ..." : "") << '\n';
+  }
+  if (line.glyphs.empty()) throw Unusable("--text: none of its characters is in this font");
+  std::cout << "Text: " << line.glyphs.size() << (line.glyphs.size() == 1 ? " glyph, " : " glyphs, ")
+            << line.width << " px wide";
+  if (!font.kerning.form.empty())
+    std::cout << ", kerning " << line.kerning16 / 16.0 << " px over " << line.kernedPairs
+              << (line.kernedPairs == 1 ? " pair" : " pairs");
+  std::cout << '\n';
+  if (!o.sheetGiven) return;
+  const auto [width, height] = TextPictureSize(font, line, o.zoom);
+  if (width > kMaxSheetSide || height > kMaxSheetSide)
+    throw Unusable("the picture of --text would be " + Grouped(width) + " x " + Grouped(height) +
+                   " pixels, more than " + std::to_string(kMaxSheetSide) +
+                   " on a side: a shorter text or a smaller --zoom");
+  if (o.sheet.empty()) {
+    failures.Add(Error(Failure::kNotWritten, "Error file's name (--sheet is empty)"));
+    return;
+  }
+  const Picture picture = DrawText(font, line, o.zoom);
+  std::string error;
+  if (!WritePngFile(o.sheet, picture.width, picture.height, picture.pixels.data(), error))
+    failures.Add(Error(Failure::kNotWritten, error));
+  else
+    std::cout << "Sheet: " << o.sheet << " (" << picture.width << " x " << picture.height
+              << " pixels, the text at zoom " << o.zoom << ")\n";
+}
+
 // Describes, checks and draws an exported font (BDF or LVGL binary).
 int InspectFontFile(const CommonOptions& o) {
   const FontFile font = ReadFontFile(o);
   PrintFontDescription(o, font);
   if (!o.code.empty()) PrintFontGlyph(o, font);
   Failures failures;
-  if (o.sheetGiven) WriteFontSheet(o, font, failures);
+  if (o.textGiven)
+    ShowFontText(o, font, failures);
+  else if (o.sheetGiven)
+    WriteFontSheet(o, font, failures);
   return failures.Status(PrintFontChecks(font));
 }
 
@@ -530,16 +584,33 @@ int PrintLibraryChecks(const CommonOptions& o, const LibraryFiles& read,
   return kExitCheckFailed;
 }
 
+// "bdf" or "lvgl-bin" when `file` is an exported font of that kind by its name or its first
+// bytes, else "" (a library, or a file that cannot be read: reading it says why later).
+std::string ExportedFontKind(const std::string& file) {
+  if (file.size() > 4 && file.compare(file.size() - 4, 4, ".bdf") == 0) return "bdf";
+  std::ifstream in(file, std::ios::binary);
+  char start[9] = {};
+  if (!in.read(start, 9)) return "";
+  if (std::string_view(start, 9) == "STARTFONT") return "bdf";
+  // An LVGL binary font's head: its size (48 or more, little-endian) and the label "head".
+  const std::uint32_t size = std::uint8_t(start[0]) | std::uint8_t(start[1]) << 8 |
+                             std::uint32_t(std::uint8_t(start[2])) << 16 |
+                             std::uint32_t(std::uint8_t(start[3])) << 24;
+  if (size >= 42 && size < 1024 && std::string_view(start + 4, 4) == "head") return "lvgl-bin";
+  return "";
+}
+
 // Takes --from's report and the defaults that follow from the layout; returns the options the
 // report gave. Throws Error when there is nothing to read.
 std::vector<std::string> SettleOptions(const CLI::App& app, CommonOptions& o) {
   std::vector<std::string> taken;
   if (!o.from.empty()) taken = TakeReport(app, o);
   if (o.file.empty()) throw Unusable("inspect needs a library file (or --from REPORT.json)");
-  // Exported fonts: named by --layout, or a .bdf file without one.
-  if (app.count("--layout") == 0 && o.file.size() > 4 &&
-      o.file.compare(o.file.size() - 4, 4, ".bdf") == 0)
-    o.layout = "bdf";
+  // Exported fonts: named by --layout, or recognised without one: a .bdf file, a file that
+  // starts as BDF does, or one that starts with an LVGL binary font's head table.
+  if (app.count("--layout") == 0 && o.from.empty()) {
+    if (const std::string kind = ExportedFontKind(o.file); !kind.empty()) o.layout = kind;
+  }
   // GBK and BIG5 libraries start from their own commands' default rows unless told otherwise.
   if (const CommandRows* rows = DefaultRows(o.layout); o.from.empty() && rows != nullptr) {
     if (app.count("--start") == 0) o.start = rows->start;
@@ -557,7 +628,7 @@ CLI::App* AddInspectCommand(CLI::App& app, CommonOptions& o) {
   inspect->add_option("file", o.file, "The library file");
   AddTableOptions(inspect, o, kInspectCommand,
                   {OptionGroup::kSource, OptionGroup::kFontAndCell, OptionGroup::kCodes,
-                   OptionGroup::kFormat, OptionGroup::kShow});
+                   OptionGroup::kFormat, OptionGroup::kShow, OptionGroup::kText});
   return inspect;
 }
 

@@ -529,9 +529,14 @@ std::vector<OptionSpec> CodeSection() {
   return {
       {.name = "--text",
        .group = OptionGroup::kText,
-       .commands = kPreviewCommand,
+       .commands = kPreviewCommand | kInspectCommand,
        .help = "Text to draw",
+       .otherHelp = {{kInspectCommand,
+                      "An exported font: lay this text out as the device library does (advances, "
+                      "offsets, kerning) and say its width; with --sheet, draw it instead of the "
+                      "contact sheet"}},
        .field = &O::text,
+       .given = &O::textGiven,
        .showDefault = true,
        .record = Record::kNever,
        .apply = Convert<&O::text, Utf8ToUtf16, &G::testText>},

@@ -93,6 +93,7 @@ struct CommonOptions {
   bool hex = false;
   std::string sheet;
   bool sheetGiven = false;  // --sheet named, an empty name included
+  bool textGiven = false;   // --text named (inspect draws it with an exported font)
   int zoom = 2;
   std::string first;
   std::uint64_t count = 0;  // 0: to the library's end

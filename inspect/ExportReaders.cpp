@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -11,6 +12,35 @@ const FontFileGlyph* FontFile::Find(std::uint32_t code) const {
   auto it = std::lower_bound(glyphs.begin(), glyphs.end(), code,
                              [](const FontFileGlyph& g, std::uint32_t c) { return g.code < c; });
   return (it != glyphs.end() && it->code == code) ? &*it : nullptr;
+}
+
+std::size_t FontFileKerning::Pairs() const {
+  std::size_t n = 0;
+  if (form == "pairs")
+    for (const auto& [ids, value] : pairs) n += value != 0;
+  else
+    for (std::size_t l = 0; l < leftClass.size(); ++l)
+      for (std::size_t r = 0; r < rightClass.size(); ++r)
+        if (leftClass[l] != 0 && rightClass[r] != 0 &&
+            classValues[std::size_t(leftClass[l] - 1) * rightClasses + rightClass[r] - 1] != 0)
+          ++n;
+  return n;
+}
+
+int FontFile::Kerning16(std::uint32_t left, std::uint32_t right) const {
+  const auto l = glyphIds.find(left), r = glyphIds.find(right);
+  if (kerning.form.empty() || l == glyphIds.end() || r == glyphIds.end()) return 0;
+  int value = 0;
+  if (kerning.form == "pairs") {
+    const auto it = kerning.pairs.find({l->second, r->second});
+    if (it != kerning.pairs.end()) value = it->second;
+  } else if (l->second < kerning.leftClass.size() && r->second < kerning.rightClass.size()) {
+    const int lc = kerning.leftClass[l->second], rc = kerning.rightClass[r->second];
+    if (lc > 0 && rc > 0) value = kerning.classValues[std::size_t(lc - 1) * kerning.rightClasses + rc - 1];
+  }
+  // LVGL: (value * kern_scale) >> 4, an arithmetic shift.
+  const int scaled = value * kerning.scale16;
+  return scaled >= 0 ? scaled / 16 : -((-scaled + 15) / 16);
 }
 
 DecodedRecord GlyphRecord(const FontFileGlyph& glyph) {
@@ -358,6 +388,100 @@ std::optional<std::uint64_t> Table(const Bytes& f, std::uint64_t at, const char*
   return at;
 }
 
+// Reads the kern table that follows glyf when the head counts one (4 tables after it), into
+// font.kerning; `ids` is the loca table's glyph count. Faults are findings: LVGL binary-searches
+// the pairs, so they must ascend; every id and class must lie within its table.
+void ReadKernTable(const Bytes& f, std::uint64_t at, std::uint32_t ids, FontFile& font) {
+  const std::uint32_t tables = f.U16(12);
+  const bool labelled = f.Has(at, 8) && std::memcmp(&f.b[at + 4], "kern", 4) == 0;
+  if (tables < 4) {
+    if (labelled) font.findings.push_back("a kern table the head does not count (it counts " +
+                                          std::to_string(tables) + " tables after it)");
+    return;
+  }
+  std::uint32_t size = 0;
+  std::string error;
+  if (!Table(f, at, "kern", size, error)) {
+    font.findings.push_back("the head counts a kern table: " + error);
+    return;
+  }
+  FontFileKerning& k = font.kerning;
+  k.scale16 = int(f.U16(32));
+  const std::uint64_t end = at + size;
+  auto fits = [&](std::uint64_t from, std::uint64_t n) { return from <= end && n <= end - from; };
+  if (!fits(at, 12)) {
+    font.findings.push_back("the kern table is shorter than its header");
+    return;
+  }
+  const std::uint32_t format = f.U8(at + 8);
+  const bool wide = f.U8(35) != 0;  // the head's glyph id format
+  if (format == 0) {
+    if (!fits(at + 12, 4)) {
+      font.findings.push_back("the kern table is shorter than its pair count");
+      return;
+    }
+    const std::uint64_t count = f.U32(at + 12);
+    const std::uint64_t idBytes = wide ? 4 : 2;
+    if (count > (end - at - 16) / (idBytes + 1)) {
+      font.findings.push_back("the kern table is shorter than its " + std::to_string(count) +
+                              " pairs");
+      return;
+    }
+    k.form = "pairs";
+    const std::uint64_t valuesAt = at + 16 + count * idBytes;
+    std::pair<std::uint32_t, std::uint32_t> last{0, 0};
+    bool reported = false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::uint64_t p = at + 16 + i * idBytes;
+      const std::pair<std::uint32_t, std::uint32_t> ids2 =
+          wide ? std::pair{f.U16(p), f.U16(p + 2)} : std::pair{f.U8(p), f.U8(p + 1)};
+      if (!reported && (ids2.first >= ids || ids2.second >= ids || (i > 0 && ids2 <= last))) {
+        font.findings.push_back("kern pair " + std::to_string(i) + " (glyph ids " +
+                                std::to_string(ids2.first) + ", " + std::to_string(ids2.second) +
+                                ") is " + (ids2.first >= ids || ids2.second >= ids
+                                               ? "beyond the loca table"
+                                               : "out of order (LVGL searches them sorted)"));
+        reported = true;
+      }
+      last = ids2;
+      k.pairs[ids2] = std::int8_t(f.U8(valuesAt + i));
+    }
+  } else if (format == 3) {
+    if (!fits(at + 12, 4)) {
+      font.findings.push_back("the kern table is shorter than its class header");
+      return;
+    }
+    const std::uint64_t mapLength = f.U16(at + 12);
+    k.leftClasses = int(f.U8(at + 14));
+    k.rightClasses = int(f.U8(at + 15));
+    const std::uint64_t values = std::uint64_t(k.leftClasses) * std::uint64_t(k.rightClasses);
+    if (!fits(at + 16, 2 * mapLength + values)) {
+      font.findings.push_back("the kern table is shorter than its class maps and values");
+      return;
+    }
+    if (mapLength != ids)
+      font.findings.push_back("the kern table's class maps cover " + std::to_string(mapLength) +
+                              " glyph ids, the loca table " + std::to_string(ids));
+    k.form = "classes";
+    k.leftClass.assign(f.b.begin() + std::ptrdiff_t(at + 16),
+                       f.b.begin() + std::ptrdiff_t(at + 16 + mapLength));
+    k.rightClass.assign(f.b.begin() + std::ptrdiff_t(at + 16 + mapLength),
+                        f.b.begin() + std::ptrdiff_t(at + 16 + 2 * mapLength));
+    for (std::uint64_t i = 0; i < values; ++i)
+      k.classValues.push_back(std::int8_t(f.U8(at + 16 + 2 * mapLength + i)));
+    // A class beyond the counts would index past the values: read as none.
+    bool beyond = false;
+    for (std::uint8_t& c : k.leftClass)
+      if (c > k.leftClasses) c = 0, beyond = true;
+    for (std::uint8_t& c : k.rightClass)
+      if (c > k.rightClasses) c = 0, beyond = true;
+    if (beyond) font.findings.push_back("the kern table's class maps name classes beyond its counts");
+  } else {
+    font.findings.push_back("the kern table's format " + std::to_string(format) +
+                            " is neither 0 (pairs) nor 3 (classes)");
+  }
+}
+
 }  // namespace
 
 std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std::string& error,
@@ -590,6 +714,8 @@ std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std:
     decoded.emplace(id, font.glyphs.size());
     font.glyphs.push_back(std::move(g));
   }
+  font.glyphIds = std::move(codeToId);
+  ReadKernTable(f, glyfAt + glyfSize, count, font);
   return font;
 }
 

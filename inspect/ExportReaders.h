@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,17 @@ struct FontFileGlyph {
   int Top() const { return bottom + height; }
 };
 
+// An LVGL binary font's kerning (its kern table), as LVGL looks a pair up: by glyph ids.
+struct FontFileKerning {
+  std::string form;  // "pairs" or "classes"; empty: the font has no kerning
+  int scale16 = 0;   // the head's kerning scale, 12.4 fixed point
+  std::map<std::pair<std::uint32_t, std::uint32_t>, int> pairs;  // (left id, right id) -> value
+  int leftClasses = 0, rightClasses = 0;
+  std::vector<std::uint8_t> leftClass, rightClass;  // by glyph id; 0: no class
+  std::vector<std::int8_t> classValues;             // by left class - 1, then right class - 1
+  std::size_t Pairs() const;  // the pairs with a value other than 0
+};
+
 // What an exported font file holds and what is wrong with it.
 struct FontFile {
   std::string format;       // "BDF" or "LVGL binary"
@@ -47,8 +59,13 @@ struct FontFile {
   bool compressed = false;  // LVGL run-length compression
   std::vector<FontFileGlyph> glyphs;  // by code
   std::vector<std::string> findings;  // one line per fault; empty when the file is sound
+  FontFileKerning kerning;             // LVGL binary only
+  std::map<std::uint32_t, std::uint32_t> glyphIds;  // code -> glyph id (LVGL binary only)
   // The glyph of `code`, or nullptr.
   const FontFileGlyph* Find(std::uint32_t code) const;
+  // How much further the pen goes after `left` when `right` follows it, in 1/16 px, as LVGL
+  // adds it to the advance: the stored value times the kerning scale / 16, rounded down.
+  int Kerning16(std::uint32_t left, std::uint32_t right) const;
 };
 
 // Reads BDF 2.1 text. Returns nothing, with one line in `error`, when the text is not a BDF

@@ -72,4 +72,89 @@ Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count
   return p;
 }
 
+TextLayout LayOutText(const FontFile& font, const std::u32string& text) {
+  TextLayout line;
+  std::vector<std::uint32_t> codes;
+  for (char32_t c : text) {
+    if (font.Find(c) != nullptr)
+      codes.push_back(c);
+    else
+      line.missing.push_back(c);
+  }
+  std::int64_t pen = 0;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const FontFileGlyph* g = font.Find(codes[i]);
+    line.glyphs.push_back(g);
+    line.origins.push_back(pen);
+    const int kern = i + 1 < codes.size() ? font.Kerning16(codes[i], codes[i + 1]) : 0;
+    line.kerning16 += kern;
+    line.kernedPairs += kern != 0;
+    pen += (std::int64_t{g->advance16} + kern + 8) >> 4;
+  }
+  line.width = pen;
+  return line;
+}
+
+namespace {
+
+// The line's extent in px from its start and from the baseline (y up): [left, right) x
+// [bottom, top), holding the pen's run, the font's line and every glyph's ink.
+struct Extent {
+  std::int64_t left = 0, right = 1, bottom = 0, top = 1;
+};
+Extent ExtentOf(const FontFile& font, const TextLayout& line) {
+  Extent e;
+  e.right = std::max<std::int64_t>(1, line.width);
+  e.top = std::max(1, font.ascent);
+  e.bottom = -std::max(0, font.descent);
+  for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
+    const FontFileGlyph& g = *line.glyphs[i];
+    if (g.width == 0 || g.height == 0) continue;
+    e.left = std::min<std::int64_t>(e.left, line.origins[i] + g.left);
+    e.right = std::max<std::int64_t>(e.right, line.origins[i] + g.left + g.width);
+    e.bottom = std::min<std::int64_t>(e.bottom, g.bottom);
+    e.top = std::max<std::int64_t>(e.top, std::int64_t{g.bottom} + g.height);
+  }
+  return e;
+}
+
+}  // namespace
+
+std::pair<std::int64_t, std::int64_t> TextPictureSize(const FontFile& font, const TextLayout& line,
+                                                      int zoom) {
+  const Extent e = ExtentOf(font, line);
+  return {(e.right - e.left + 2) * zoom, (e.top - e.bottom + 2) * zoom};
+}
+
+Picture DrawText(const FontFile& font, const TextLayout& line, int zoom) {
+  const Extent e = ExtentOf(font, line);
+  const auto [width, height] = TextPictureSize(font, line, zoom);
+  Picture p;
+  p.width = int(width);
+  p.height = int(height);
+  p.pixels.assign(std::size_t(width) * std::size_t(height), 0);
+  const std::int64_t originX = (1 - e.left) * zoom;  // the line's start
+  const std::int64_t baselineY = (1 + e.top) * zoom;  // the row under the baseline
+  FillRect(p, 0, baselineY, width, 1, kSheetBaseline);
+  for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
+    const FontFileGlyph& g = *line.glyphs[i];
+    const std::int64_t x0 = originX + line.origins[i] * zoom;
+    FillRect(p, x0, baselineY - std::int64_t{font.ascent} * zoom, 1,
+             std::int64_t{font.ascent} * zoom, kSheetBaseline);
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) {
+        const std::uint32_t v = g.grey[std::size_t(y) * g.width + x];
+        if (v == 0) continue;
+        // Where kerning lets two glyphs overlap, the darker ink of the two stays.
+        const std::int64_t px = x0 + (std::int64_t{g.left} + x) * zoom;
+        const std::int64_t py = baselineY - (std::int64_t{g.bottom} + g.height - y) * zoom;
+        const std::uint32_t under = p.pixels[std::size_t(py) * std::size_t(p.width) + std::size_t(px)];
+        const bool grey = (under & 0xFF) == (under >> 8 & 0xFF) && (under & 0xFF) == (under >> 16);
+        const std::uint32_t w = std::max(v, grey ? under & 0xFF : 0u);
+        FillRect(p, px, py, zoom, zoom, w | w << 8 | w << 16);
+      }
+  }
+  return p;
+}
+
 }  // namespace tess::inspect

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "inspect/ExportReaders.h"
 #include "inspect/Sheet.h"
@@ -25,5 +28,25 @@ struct FontSheetPlan : SheetGrid {
 FontSheetPlan PlanFontSheet(const FontFile& font, std::size_t first, std::size_t count, int zoom);
 // Draws them; the plan must fit kMaxSheetSide.
 Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count, int zoom);
+
+// A line of text as a device library lays it out with the font: each glyph's origin on the
+// baseline, the pen moving by the glyph's advance plus the kerning before the next one, rounded
+// to whole pixels as LVGL rounds it ((advance16 + kerning16 + 8) / 16).
+struct TextLayout {
+  std::vector<const FontFileGlyph*> glyphs;  // the characters the font holds, in order
+  std::vector<std::int64_t> origins;         // px from the line's start
+  std::vector<std::uint32_t> missing;        // the characters it lacks (not drawn)
+  std::int64_t width = 0;                    // the pen's end, px
+  std::int64_t kerning16 = 0;                // the kerning added, 1/16 px
+  std::size_t kernedPairs = 0;               // the pairs with kerning
+};
+TextLayout LayOutText(const FontFile& font, const std::u32string& text);
+// The line drawn: black, ink in grey levels, the baseline and each glyph's origin in dark blue;
+// `zoom` px a font pixel, a pixel of margin around the ink. The picture must fit kMaxSheetSide
+// (TextPictureSize tells).
+Picture DrawText(const FontFile& font, const TextLayout& line, int zoom);
+// The size DrawText's picture would have, in 64 bits.
+std::pair<std::int64_t, std::int64_t> TextPictureSize(const FontFile& font, const TextLayout& line,
+                                                      int zoom);
 
 }  // namespace tess::inspect

@@ -403,3 +403,43 @@ TEST_F(ExportCliTest, LineMetricsComeFromTheInkUnlessTheFaceIsAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inspector knows an LVGL binary font by its head (no --layout), reads its kerning and lays
+// --text out with it as LVGL does: Roboto's AV, VA, AT, TA, To close up by 5.94 px in all, 5 px
+// once each advance is rounded as LVGL rounds it; the font without kerning lays the text out
+// 5 px wider.
+TEST_F(ExportCliTest, InspectDrawsTextWithTheFontsKerning) {
+  const std::string roboto = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
+  if (!fs::exists(roboto)) GTEST_SKIP() << roboto << " is not installed (scripts/bootstrap --tests)";
+  int widths[2] = {0, 0};
+  for (bool kerning : {true, false}) {
+    SCOPED_TRACE(kerning ? "kerned" : "not kerned");
+    std::vector<std::string> args = {"export", "--to", "lvgl-bin", "--font-file", roboto,
+                                     "--no-bold", "--height", "24", "--range", "20-7E",
+                                     "--out", "r"};
+    if (!kerning) args.push_back("--no-kerning");
+    ASSERT_EQ(Run(args).exitCode, 0);
+    const RunResult r = Run({"inspect", "r.bin", "--text", "AVATAR To\xE4\xB8\xAD", "--sheet",
+                             "t.png", "--zoom", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("LVGL binary font, 95 glyphs"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("1 character is not in this font and not drawn: U+4E2D"),
+              std::string::npos) << r.err;
+    const std::size_t at = r.out.find("Text: 9 glyphs, ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    widths[kerning ? 0 : 1] = std::stoi(r.out.substr(at + 16));
+    if (kerning) {
+      EXPECT_NE(r.out.find("Kerning: 434 pairs, as pairs, scale 1\n"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("kerning -5.9375 px over 6 pairs"), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.out.find("Kerning"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(r.out.find("Sheet: t.png"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(dir + "/t.png"));
+  }
+  EXPECT_EQ(widths[1] - widths[0], 5);
+}
+
+}  // namespace

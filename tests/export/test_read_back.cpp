@@ -290,5 +290,88 @@ TEST(ExportReadBack, DamagedFilesAreNamed) {
   EXPECT_FALSE(inspect::ReadBdf("hello", error));
 }
 
+// The kern table read back in both forms gives what LVGL adds to each pair's advance: the
+// stored 1/16 px times the scale / 16, rounded down (LVGL shifts right by 4). The three pairs:
+// ! # -1 px, # j -0.5 px, j ! +0.25 px; with ! # at -9 px the scale is 1.25 and the values
+// -115, -6, 3 become -144, -8, 3 sixteenths.
+TEST(ExportReadBack, LvglBinKerningAsLvglAddsIt) {
+  struct Case {
+    const char* name;
+    bool fastKerning;
+    double wide;  // ! # in px
+    int bang16, hashJ16, jBang16;
+  };
+  const Case cases[] = {
+      {"pairs", false, -1, -16, -8, 4},
+      {"classes", true, -1, -16, -8, 4},
+      {"scaled pairs", false, -9, -144, -8, 3},
+      {"scaled classes", true, -9, -144, -8, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CollectedFont font = testing::KernedFont();
+    font.kerning[0].pixels = c.wide;
+    ExportOptions options = testing::Options(4);
+    options.fastKerning = c.fastKerning;
+    std::string error;
+    const auto read = inspect::ReadLvglBin(WriteLvglBin(font, options).at(".bin"), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_TRUE(read->findings.empty()) << read->findings.front();
+    EXPECT_EQ(read->kerning.form, c.fastKerning ? "classes" : "pairs");
+    EXPECT_EQ(read->kerning.Pairs(), 3u);
+    EXPECT_EQ(read->Kerning16(0x21, 0x23), c.bang16);
+    EXPECT_EQ(read->Kerning16(0x23, 0x6A), c.hashJ16);
+    EXPECT_EQ(read->Kerning16(0x6A, 0x21), c.jBang16);
+    EXPECT_EQ(read->Kerning16(0x23, 0x21), 0);  // not a pair
+    EXPECT_EQ(read->Kerning16(0x21, 0x10FFFF), 0);  // not in the font
+  }
+}
+
+// A kern table LVGL would misread is a finding, never a read past the table: pairs out of
+// order (LVGL searches them sorted), an id beyond loca, a class beyond the counts, a format
+// LVGL does not know, a table the head does not count.
+TEST(ExportReadBack, LvglBinKernFaultsAreFindings) {
+  // The pairs form ends the file: ... 03 00 00 00 | 02 03 03 04 04 02 | F0 F8 04 | 00 00 00.
+  const std::vector<std::uint8_t> pairs =
+      WriteLvglBin(testing::KernedFont(), testing::Options(4)).at(".bin");
+  ExportOptions fast = testing::Options(4);
+  fast.fastKerning = true;
+  // The classes form ends: 05 00 03 03 | left 00 00 01 02 03 | right 00 00 01 02 03 | 9 values | 00.
+  const std::vector<std::uint8_t> classes = WriteLvglBin(testing::KernedFont(), fast).at(".bin");
+  const std::size_t p = pairs.size() - 12;       // the first id pair
+  const std::size_t kernAt = pairs.size() - 28;  // the kern table's start
+  const std::size_t leftMap = classes.size() - 20;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::string finding;
+  };
+  std::vector<Case> cases;
+  auto edit = [](std::vector<std::uint8_t> b, std::size_t at, std::uint8_t v) {
+    b[at] = v;
+    return b;
+  };
+  cases.push_back({"pairs out of order", edit(edit(pairs, p, 3), p + 1, 4),
+                   "kern pair 1 (glyph ids 3, 4) is out of order"});
+  cases.push_back({"an id beyond loca", edit(pairs, p + 5, 9),
+                   "kern pair 2 (glyph ids 4, 9) is beyond the loca table"});
+  cases.push_back({"a format of no LVGL", edit(pairs, kernAt + 8, 1),
+                   "the kern table's format 1 is neither 0 (pairs) nor 3 (classes)"});
+  cases.push_back({"a pair count beyond the table", edit(pairs, kernAt + 12, 200),
+                   "the kern table is shorter than its 200 pairs"});
+  cases.push_back({"a class beyond the counts", edit(classes, leftMap + 2, 7),
+                   "the kern table's class maps name classes beyond its counts"});
+  cases.push_back({"a table the head does not count", edit(pairs, 12, 3),
+                   "a kern table the head does not count"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const auto read = inspect::ReadLvglBin(c.bytes, error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_FALSE(read->findings.empty());
+    EXPECT_NE(read->findings.front().find(c.finding), std::string::npos) << read->findings.front();
+  }
+}
+
 }  // namespace
 }  // namespace tess
