@@ -85,9 +85,19 @@ void ApplyCellHeight(CliHost& host, const std::string& command, CommonOptions& o
                      const GenerationOptions& options) {
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
-  const HeightFit chosen =
-      LargestFittingHeight(LibraryLayout(KindOf(command), host, options), host.Fonts(),
-                           host.Style(), w, h, host.Settings().halfWidthAscii, kMaxPixelSize);
+  const Layout layout = LibraryLayout(KindOf(command), host, options);
+  // Each height tried draws the whole range into the cell: beyond this many pixels in all
+  // (GB2312 in a 180 x 180 cell) the search would take minutes, for a cell far larger than
+  // any display's glyphs.
+  constexpr double kMaxSearchPixels = double(std::int64_t{1} << 28);
+  if (double(layout.Count()) * w * h > kMaxSearchPixels) {
+    std::cout << "Height: the " << w << "x" << h << " cell is too large to choose a height for "
+              << layout.Count() << " glyphs; drawing at --height " << o.height
+              << " (give --height to choose)\n";
+    return;
+  }
+  const HeightFit chosen = LargestFittingHeight(layout, host.Fonts(), host.Style(), w, h,
+                                                host.Settings().halfWidthAscii, kMaxPixelSize);
   if (chosen.height == 0) {
     std::cout << "Height: no height keeps every glyph whole in the " << w << "x" << h
               << " cell; drawing at --height " << o.height << " (give --height to choose)\n";
