@@ -11,7 +11,9 @@
 #include "cli/SettingsFile.h"
 #include "engine/font/Glyph.h"
 #include "engine/Sha256.h"
+#include "engine/PixelSize.h"
 #include "engine/layout/Layout.h"
+#include "generators/Fit.h"
 #include "generators/ReportJson.h"
 #include "output/FileIO.h"
 #include "output/PngFile.h"
@@ -76,6 +78,41 @@ void ApplyFit(CliHost& host, const std::string& command, CommonOptions& o,
   host.SetOffsets(fit.x, fit.y);
   o.x = fit.x;
   o.y = fit.y;
+}
+
+// A cell without a height: draws at the largest height at which some offsets keep every glyph
+// of the range whole in the cell (the fit's own measure), with the offsets nearest to --x/--y
+// that do it there, says so, and puts both in the options the report records.
+void ApplyCellHeight(CliHost& host, const std::string& command, CommonOptions& o,
+                     const GenerationOptions& options) {
+  const int w = host.WorkingBitmap().Width();
+  const int h = host.WorkingBitmap().Height();
+  const Layout layout = LibraryLayout(KindOf(command), host, options);
+  // Each height tried draws the whole range into the cell: beyond this many pixels in all
+  // (GB2312 in a 180 x 180 cell) the search would take minutes, for a cell far larger than
+  // any display's glyphs.
+  constexpr double kMaxSearchPixels = double(std::int64_t{1} << 28);
+  if (double(layout.Count()) * w * h > kMaxSearchPixels) {
+    std::cout << "Height: the " << w << "x" << h << " cell is too large to choose a height for "
+              << layout.Count() << " glyphs; drawing at --height " << o.height
+              << " (give --height to choose)\n";
+    return;
+  }
+  const HeightFit chosen = LargestFittingHeight(layout, host.Fonts(), host.Style(), w, h,
+                                                host.Settings().halfWidthAscii, kMaxPixelSize);
+  if (chosen.height == 0) {
+    std::cout << "Height: no height keeps every glyph whole in the " << w << "x" << h
+              << " cell; drawing at --height " << o.height << " (give --height to choose)\n";
+    return;
+  }
+  std::cout << "Height: --height " << chosen.height << " --x " << chosen.fit.x << " --y "
+            << chosen.fit.y << ", the largest at which every glyph fits the " << w << "x" << h
+            << " cell (no --height given)\n";
+  host.SetHeight(EngineHeight(chosen.height));
+  host.SetOffsets(chosen.fit.x, chosen.fit.y);
+  o.height = chosen.height;
+  o.x = chosen.fit.x;
+  o.y = chosen.fit.y;
 }
 
 // Where no offsets keep every glyph whole, the largest smaller --height at which some do in
@@ -228,6 +265,7 @@ int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
   } else {
     host.SizeCellAsPreviewLeavesIt();
   }
+  if (o.heightFromCell) ApplyCellHeight(host, command, o, options);
   if (o.fit) ApplyFit(host, command, o, options);
   RunReport report;
   report.wantDigest = o.reportGiven;

@@ -117,8 +117,9 @@ Applied ApplyCell(const O& o, G& g) {
 }
 
 Applied ApplyHinting(const O& o, G& g) {
-  if (HintingFromName(o.hinting, g.font.raster.hinting)) return {};
-  return {.error = "unknown hinting '" + o.hinting + "'"};
+  const std::string hinting = EffectiveHinting(o);
+  if (HintingFromName(hinting, g.font.raster.hinting)) return {};
+  return {.error = "unknown hinting '" + hinting + "'"};
 }
 
 Applied ApplyAutohint(const O& o, G& g) {
@@ -263,6 +264,18 @@ bool NotDefault(const O& o) {
 // A generator records its rows unless it holds a character set; export, with a code page.
 bool RecordsRows(const O& o) {
   return o.to.empty() ? o.chars.empty() : !o.codePage.empty();
+}
+
+// --hinting is recorded for one-bit output, whose default it is not the window's, and
+// otherwise when it is not the window's default; either way as it was drawn.
+bool RecordsHinting(const O& o) {
+  return OneBitOutput(o) ||
+         EffectiveHinting(o) !=
+             kHintingNames[static_cast<int>(DefaultSettings().font.raster.hinting)];
+}
+
+std::string HintingDrawn(const O& o) {
+  return EffectiveHinting(o);
 }
 
 // Whether --threshold is recorded: a generator's mono records in columns, or an export at
@@ -477,12 +490,13 @@ std::vector<OptionSpec> RasterSection() {
       {.name = "--hinting",
        .commands = kFaceCommands,
        .help = "Outline hinting: none, light (vertical only), normal (full, grey) or mono "
-               "(one-bit: every pixel fully on or off)",
+               "(one-bit: FreeType's monochrome rasteriser, every pixel fully on or off); "
+               "default mono for one-bit output, normal for the rest",
        .field = &O::hinting,
        .choices = std::vector<std::string>(std::begin(kHintingNames), std::end(kHintingNames)),
        .ignoreCase = true,
-       .showDefault = true,
-       .recordIf = NotDefault<&O::hinting>,
+       .recordIf = RecordsHinting,
+       .recordValue = HintingDrawn,
        .apply = ApplyHinting},
       {.name = "--autohint",
        .commands = kFaceCommands,
@@ -628,9 +642,11 @@ std::vector<OptionSpec> FormatSection() {
       {.name = "--threshold",
        .group = OptionGroup::kFormat,
        .commands = kGeneratorCommands | kPreviewCommand | kExportCommand,
-       .help = "mono: a pixel is set from this 4-bit level on (1 to 15)",
+       .help = "mono with a grey rasteriser (--hinting none, light or normal): a pixel is set "
+               "from this 4-bit level on (1 to 15)",
        .otherHelp = {{kExportCommand,
-                      "1 bit per pixel: a pixel is set from this 4-bit level on (1 to 15)"}},
+                      "1 bit per pixel with a grey rasteriser (--hinting none, light or "
+                      "normal): a pixel is set from this 4-bit level on (1 to 15)"}},
        .field = &O::threshold,
        .min = 1,
        .max = 15,
@@ -988,6 +1004,25 @@ void Configure(CLI::App* app, CLI::Option* option, const OptionSpec& entry, unsi
 }
 
 }  // namespace
+
+bool OneBitOutput(const CommonOptions& o) {
+  if (!o.to.empty()) {
+    const ExportFormat* format = FindExportFormat(o.to);
+    return o.bpp == 1 || (o.bpp == 0 && format != nullptr && format->defaultBpp == 1);
+  }
+  const FormatEntry* format = FindPixelFormat(o.format);
+  return format != nullptr && format->bits == 1;
+}
+
+std::string EffectiveHinting(const CommonOptions& o) {
+  if (!o.hinting.empty()) return o.hinting;
+  if (OneBitOutput(o)) return kHintingNames[static_cast<int>(Hinting::kMono)];
+  return kHintingNames[static_cast<int>(DefaultSettings().font.raster.hinting)];
+}
+
+void SettleOutputDefaults(CommonOptions& o) {
+  if (o.hinting.empty() && OneBitOutput(o)) o.hinting = EffectiveHinting(o);
+}
 
 unsigned CommandBitOf(std::string_view name) {
   const std::vector<std::string>& names = CommandNames();

@@ -164,6 +164,17 @@ std::vector<RecordedOption> RecordedOptions(const std::string& command, const Co
 std::map<std::string, std::string> ReportOptions(const std::string& command,
                                                  const CommonOptions& o);
 
+// True when the command run with `o` writes one bit per pixel: a generator's or preview's
+// --format mono, an export at --bpp 1 or to a format that holds only 1 (bdf, u8g2, gfx).
+bool OneBitOutput(const CommonOptions& o);
+// The hinting name the glyphs are drawn with: --hinting as given; without it mono for
+// one-bit output (FreeType's monochrome rasteriser, whose strokes stay whole where a
+// thresholded grey image loses thin ones) and the window's default for the rest.
+std::string EffectiveHinting(const CommonOptions& o);
+// Writes into `o` the defaults that depend on the output, so that a settings file saved from
+// it says what was drawn: --hinting mono for one-bit output when --hinting was not given.
+void SettleOutputDefaults(CommonOptions& o);
+
 // The default rows of a command whose code page is not GB2312's: four hex digits each.
 struct CommandRows {
   std::string command;

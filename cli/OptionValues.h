@@ -27,6 +27,9 @@ struct CommonOptions {
   std::string fontFile = DefaultSettings().font.fontFile;
   int faceIndex = DefaultSettings().font.faceIndex;
   int height = PixelHeight(DefaultSettings().font.height);
+  // --cell given without --height: a generator draws at the largest height whose glyphs all
+  // fit the cell (set from the parsed command line; see RunGenerator)
+  bool heightFromCell = false;
   bool bold = DefaultSettings().font.bold;
   bool italic = DefaultSettings().font.italic;
   bool underline = DefaultSettings().font.underline;
@@ -41,7 +44,9 @@ struct CommonOptions {
   bool mirrorX = DefaultSettings().transform.reverseX;
   bool mirrorY = DefaultSettings().transform.reverseY;
   bool noLeftAlign = !DefaultSettings().transform.leftAlign;
-  std::string hinting = kHintingNames[static_cast<int>(DefaultSettings().font.raster.hinting)];
+  // --hinting as given; empty: the output's own, mono for one-bit output (drawn by FreeType's
+  // monochrome rasteriser) and the window's for the rest (see EffectiveHinting)
+  std::string hinting;
   std::string autohint = kAutohintNames[static_cast<int>(DefaultSettings().font.raster.autohint)];
   std::string embeddedBitmaps = DefaultSettings().font.raster.embeddedBitmaps ? "on" : "off";
   std::string gamma = GammaText(DefaultSettings().font.raster.gamma);

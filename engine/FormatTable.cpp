@@ -25,7 +25,9 @@ const std::vector<FormatFacts>& FormatTable() {
       {"gray8", 8, false, false, "one byte per pixel, its grey value 0-255"},
       {"gray4", 4, true, false, "4 bits per pixel, the top 4 bits of the grey value"},
       {"gray2", 2, true, false, "2 bits per pixel, the top 2 bits of the grey value"},
-      {"mono", 1, true, true, "1 bit per pixel, set from --threshold on"},
+      {"mono", 1, true, true,
+       "1 bit per pixel, drawn by the monochrome rasteriser (a grey --hinting: set from "
+       "--threshold on)"},
   };
   return formats;
 }

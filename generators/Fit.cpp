@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "engine/PixelSize.h"
 #include "generators/Report.h"
 
 namespace tess {
@@ -128,6 +129,41 @@ FitAdvice FitLayout(const Layout& layout, FontRenderer& renderer, const CellStyl
                         .ink);
   }
   return ComputeFit(boxes, w, h, style.offsetX, style.offsetY);
+}
+
+HeightFit LargestFittingHeight(const Layout& layout, FontRenderer& renderer, CellStyle style,
+                               int w, int h, bool halfWidthAscii, int maxHeight) {
+  HeightFit best;
+  if (w <= 0 || h <= 0 || maxHeight < 1) return best;
+  int fits = 0;             // the largest height known to fit (0: none yet)
+  int failsAt = maxHeight + 1;  // the smallest height known not to fit
+  int height = std::clamp(h, 1, maxHeight);
+  while (best.tried < kMaxHeightTries) {
+    style.font.height = EngineHeight(height);
+    const FitAdvice fit = FitLayout(layout, renderer, style, w, h, halfWidthAscii);
+    ++best.tried;
+    // The ink box grows about in proportion to the height: the cell over it, times the
+    // height, is where the next guess goes; single steps where that goes nowhere new.
+    double ratio = 1.0;
+    if (fit.cellWidth > 0 && fit.cellHeight > 0)
+      ratio = std::min(static_cast<double>(w) / static_cast<double>(fit.cellWidth),
+                       static_cast<double>(h) / static_cast<double>(fit.cellHeight));
+    const int guess = static_cast<int>(std::min<double>(height * ratio, maxHeight + 1.0));
+    int next = 0;
+    if (fit.possible) {
+      fits = height;
+      best.height = height;
+      best.fit = fit;
+      if (fit.cellWidth == 0 && fit.cellHeight == 0) break;  // no ink: any height fits
+      next = guess > height && guess < failsAt ? guess : height + 1;
+    } else {
+      failsAt = height;
+      next = guess < height && guess > fits ? guess : height - 1;
+    }
+    if (next <= fits || next >= failsAt || next < 1 || next > maxHeight) break;
+    height = next;
+  }
+  return best;
 }
 
 FitAdvice FitOfReport(const RunReport& report) {

@@ -40,6 +40,21 @@ FitAdvice ComputeFit(const std::vector<InkBox>& boxes, int w, int h, int x, int 
 // Needs no host and writes nothing. Throws FontError and CellAllocationError as drawing does.
 FitAdvice FitLayout(const Layout& layout, FontRenderer& renderer, const CellStyle& style, int w,
                     int h, bool halfWidthAscii);
+// The largest em height at which some offsets keep every glyph of a layout whole in its cell.
+struct HeightFit {
+  int height = 0;  // in pixels (--height); 0 when no height from 1 up fits
+  FitAdvice fit;   // the fit at that height: the offsets nearest to the style's that keep all
+  int tried = 0;   // heights drawn to find it
+};
+// Finds the largest em height (1 to maxHeight) at which FitLayout finds offsets that keep every
+// glyph of `layout` whole in a w x h cell, drawing with `style` at each height tried. The
+// search starts at the cell's height and moves by the ratio of the cell to the box that holds
+// every glyph's ink, which is nearly proportional to the height, then by single pixels until
+// a height that fits stands next to one that does not (at most kMaxHeightTries drawings).
+// Throws as FitLayout does.
+inline constexpr int kMaxHeightTries = 16;
+HeightFit LargestFittingHeight(const Layout& layout, FontRenderer& renderer, CellStyle style,
+                               int w, int h, bool halfWidthAscii, int maxHeight);
 // ComputeFit over the glyphs of a report.
 FitAdvice FitOfReport(const RunReport& report);
 

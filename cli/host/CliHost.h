@@ -29,6 +29,9 @@ class CliHost : public GeneratorHost {
   CellStyle Style() const { return settings_.Style(); }
   // Draws every following glyph at text offsets (x, y), as --fit decides.
   void SetOffsets(int x, int y);
+  // Draws every following glyph at `height` (FontDescription::height), as a cell without a
+  // height decides.
+  void SetHeight(int height) { settings_.font.height = height; }
 
   // With replace set, the library replaces the file's content instead of being appended.
   void SetReplace(bool replace) { replace_ = replace; }

@@ -19,6 +19,9 @@ constexpr std::int64_t kBandPixels = std::int64_t{1} << 20;
 // Largest glyph, in pixels of its control box, that is rasterised whole (a 4096 x 4096
 // glyph); a larger one is rasterised only where it meets the bitmap.
 constexpr std::int64_t kWholeGlyphPixels = std::int64_t{1} << 24;
+// The largest box KeepInk rasterises whole to see whether any pixel is lit; a glyph that size
+// has strokes of several pixels.
+constexpr std::int64_t kProbePixels = std::int64_t{1} << 16;
 
 // Rows of a band of a window `columns` wide: as many as kBandPixels hold, 1 to `rows`.
 std::int64_t BandRows(std::int64_t columns, std::int64_t rows) {
@@ -165,6 +168,39 @@ void Rasteriser::Raster(FT_Outline& outline, FT_Vector& moved, std::int64_t penX
   }
 }
 
+void Rasteriser::KeepInk(FT_Outline& outline) {
+  if (!oneBit_ || (outline.flags & FT_OUTLINE_INCLUDE_STUBS) != 0) return;
+  FT_BBox box;
+  FT_Outline_Get_CBox(&outline, &box);
+  const std::int64_t x0 = FloorPixels(box.xMin);
+  const std::int64_t y0 = FloorPixels(box.yMin);
+  const std::int64_t columns = CeilPixels(box.xMax) - x0;
+  const std::int64_t rows = CeilPixels(box.yMax) - y0;
+  // An empty outline has nothing to keep; a large one cannot vanish.
+  if (outline.n_points == 0 || columns <= 0 || rows <= 0 || columns * rows > kProbePixels)
+    return;
+  const std::int64_t pitch = (columns + 7) / 8;
+  probe_.assign(static_cast<std::size_t>(rows * pitch), 0);
+  FT_Bitmap target{};
+  target.rows = static_cast<unsigned>(rows);
+  target.width = static_cast<unsigned>(columns);
+  target.pitch = static_cast<int>(pitch);
+  target.buffer = probe_.data();
+  target.num_grays = 2;
+  target.pixel_mode = FT_PIXEL_MODE_MONO;
+  FT_Raster_Params params{};
+  params.target = &target;
+  params.flags = FT_RASTER_FLAG_DEFAULT;
+  // Whole pixels moved: the raster is the same as where the glyph is drawn.
+  FT_Outline_Translate(&outline, static_cast<FT_Pos>(-x0 * 64), static_cast<FT_Pos>(-y0 * 64));
+  const bool rendered = FT_Outline_Render(library_, &outline, &params) == 0;
+  FT_Outline_Translate(&outline, static_cast<FT_Pos>(x0 * 64), static_cast<FT_Pos>(y0 * 64));
+  if (!rendered) return;
+  if (std::any_of(probe_.begin(), probe_.end(), [](unsigned char b) { return b != 0; })) return;
+  outline.flags &= ~FT_OUTLINE_IGNORE_DROPOUTS;
+  outline.flags |= FT_OUTLINE_INCLUDE_STUBS;
+}
+
 // Rasterises an outline (origin at (penX, baseline)), blends the part inside the bitmap
 // and adds every lit pixel to `sink`, those outside included, so that what the edges cut
 // off is counted exactly. The part inside the bitmap is rasterised into a window clipped
@@ -183,6 +219,7 @@ void Rasteriser::DrawOutline(const Paint& paint, FactsSink& sink, FT_Outline& ou
   const std::int64_t gy0 = baseline - CeilPixels(box.yMax);
   const std::int64_t gy1 = baseline - FloorPixels(box.yMin);
   if (gx0 >= gx1 || gy0 >= gy1) return;
+  KeepInk(outline);
   const bool whole = (gx1 - gx0) * (gy1 - gy0) <= kWholeGlyphPixels;
   if (!whole) sink.AddRect(gx0, gy0, gx1, gy1);
   // The part of the glyph's box inside the bitmap.
@@ -292,6 +329,7 @@ void Rasteriser::Crop(FT_GlyphSlot slot, GlyphImage& image) {
     const std::int64_t y0 = -CeilPixels(box.yMax);
     const std::int64_t rows = -FloorPixels(box.yMin) - y0;
     if (columns <= 0 || rows <= 0) return;
+    KeepInk(slot->outline);
     FT_Vector moved{0, 0};
     const std::int64_t bandRows = BandRows(columns, rows);
     if (bandRows == rows) {

@@ -93,11 +93,18 @@ class Rasteriser {
               std::int64_t bandRows, Row row);
   void DrawOutline(const Paint& paint, FactsSink& sink, FT_Outline& outline, std::int64_t penX,
                    std::int64_t baseline);
+  // One-bit only: when the monochrome rasteriser lights no pixel of `outline` (a stroke
+  // thinner than a pixel that hinting has narrowed to nothing, such as the dashes of U+2504 in
+  // a CFF face at 12 px, where FreeType's dropout control leaves out stubs), includes stubs in
+  // its dropout control, so that a visible glyph is never drawn blank. Glyphs with any pixel
+  // lit are left as FreeType draws them.
+  void KeepInk(FT_Outline& outline);
 
   FT_Library library_;
   std::vector<unsigned char> coverage_;  // glyph coverage, reused from glyph to glyph
   std::vector<unsigned char> bits_;      // one-bit raster of a band, before it becomes coverage
   std::vector<unsigned char> window_;    // a glyph's whole box before cropping, reused
+  std::vector<unsigned char> probe_;     // KeepInk's one-bit raster of a whole glyph
   bool oneBit_ = false;
   double gamma_ = 1.0;
   CoverageCurve curve_;

@@ -389,10 +389,11 @@ TEST_F(CliTest, AsciiAndUnicodeLibrariesHaveTheirSizes) {
 
 // The window's preview turns the working bitmap before a generation starts from it, so with
 // a quarter turn and fields 16 x 32 each glyph is drawn into a 32 x 16 cell. The command line
-// does the same: its record equals a preview drawn into the exchanged cell.
+// does the same: its record equals a preview drawn into the exchanged cell (at the preview's
+// height: a generator given a cell alone would choose its own).
 TEST_F(CliTest, QuarterTurnDrawsIntoTheCellThePreviewLeaves) {
-  RunResult r = Run({"unicode", "--start", "0041", "--end", "0041", "--cell", "16x32", "--rotate",
-                     "r90", "--out", "U"});
+  RunResult r = Run({"unicode", "--start", "0041", "--end", "0041", "--cell", "16x32", "--height",
+                     "29", "--rotate", "r90", "--out", "U"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   r = Run({"preview", "--cell", "32x16", "--rotate", "r90", "--text", "A", "--record", "r.bin"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -656,10 +657,10 @@ TEST_F(CliTest, ReportTellsWhatIsCutAndItsCommandRebuildsTheLibrary) {
 }
 
 // --fit prints the offsets it chose; the library equals a run given them explicitly, and
-// no glyph of it loses ink (a cell tall enough for the range).
+// no glyph of it loses ink (a cell tall enough for the range at the height given).
 TEST_F(CliTest, FitEqualsTheExplicitOffsetsItPrinted) {
-  const std::vector<std::string> range = {"unicode", "--start", "4E00", "--end",
-                                          "4E3F",    "--cell",  "36x36"};
+  const std::vector<std::string> range = {"unicode", "--start", "4E00", "--end",   "4E3F",
+                                          "--cell",  "36x36",   "--height", "29"};
   std::vector<std::string> fitArgs = range;
   for (const char* a : {"--fit", "--out", "fit"}) fitArgs.push_back(a);
   const RunResult fit = Run(fitArgs);
@@ -936,8 +937,8 @@ TEST_F(CliTest, FailedSaveNamesThePathAndReportsNoGlyphs) {
 // No offsets keep every glyph whole in a small cell at the default height: the fit line names a
 // smaller height that does, and a run with it cuts nothing.
 TEST_F(CliTest, FitNamesASmallerHeightWhereNoOffsetsFit) {
-  const RunResult cut =
-      Run({"unicode", "--cell", "16x16", "--start", "4E00", "--end", "4E0F", "--out", "U"});
+  const RunResult cut = Run({"unicode", "--cell", "16x16", "--height", "29", "--start", "4E00",
+                             "--end", "4E0F", "--out", "U"});
   ASSERT_EQ(cut.exitCode, 0) << cut.err;
   const std::size_t at = cut.err.find("--height ");
   ASSERT_NE(at, std::string::npos) << cut.err;

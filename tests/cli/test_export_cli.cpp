@@ -68,6 +68,17 @@ TEST_F(ExportCliTest, MappedRangesAreStoredUnderTheirNewCodes) {
   ASSERT_TRUE(ref) << error;
   const tess::inspect::FontFileGlyph* wen = ref->Find(0x6587);
   ASSERT_NE(wen, nullptr);
+  // The same at 4 bits per pixel, for the LVGL binary font: its box is the grey image's, the
+  // one-bit fonts' the monochrome rasteriser's.
+  ASSERT_EQ(Run({"export", "--to", "lvgl-bin", "--font-file", kDroid, "--height", "16", "--range",
+                 "6587", "--out", "ref4"})
+                .exitCode,
+            0);
+  const std::string ref4Bytes = Slurp(dir + "/ref4.bin");
+  const auto ref4 = tess::inspect::ReadLvglBin({ref4Bytes.begin(), ref4Bytes.end()}, error);
+  ASSERT_TRUE(ref4) << error;
+  const tess::inspect::FontFileGlyph* wen4 = ref4->Find(0x6587);
+  ASSERT_NE(wen4, nullptr);
 
   struct Case {
     const char* to;
@@ -96,11 +107,10 @@ TEST_F(ExportCliTest, MappedRangesAreStoredUnderTheirNewCodes) {
       EXPECT_EQ(read->Find(0x6587), nullptr);
       const tess::inspect::FontFileGlyph* stored = read->Find(0x80);
       ASSERT_NE(stored, nullptr);
-      EXPECT_EQ(stored->width, wen->width);
-      EXPECT_EQ(stored->height, wen->height);
-      if (std::string(c.to) == "bdf") {
-        EXPECT_EQ(stored->grey, wen->grey);
-      }
+      const tess::inspect::FontFileGlyph* alone = std::string(c.to) == "bdf" ? wen : wen4;
+      EXPECT_EQ(stored->width, alone->width);
+      EXPECT_EQ(stored->height, alone->height);
+      EXPECT_EQ(stored->grey, alone->grey);
     }
     const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/r.json"));
     const nlohmann::json& last = report["glyphs"].back();
