@@ -388,7 +388,7 @@ void WriteFontSheet(const CommonOptions& o, const FontFile& font, Failures& fail
       failures.Add(Error(Failure::kNotWritten, error));
     } else {
       std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height
-                << " pixels, " << count << (count == 1 ? " glyph" : " glyphs") << " from "
+                << " pixels, " << Counted(count, "glyph", "glyphs") << " from "
                 << GlyphName(font.glyphs[first].code) << ", zoom " << o.zoom << ")\n";
     }
   }
