@@ -254,7 +254,8 @@ CLI::App* AddExportCommand(CLI::App& app, CommonOptions& o) {
   // options hold the GB2312 command's defaults until now.
   CLI::Option* start = command->get_option("--start");
   CLI::Option* end = command->get_option("--end");
-  command->parse_complete_callback([&o, start, end] {
+  // After the settings file too (a parse-complete callback would check --to before it is read).
+  command->final_callback([&o, start, end] {
     const CommandRows* rows = DefaultRows(o.codePage);
     if (rows == nullptr) return;
     if (start->count() == 0) o.start = rows->start;

@@ -341,8 +341,8 @@ TEST_F(CliTest, GeneratorsAppendAndReportWhatTheyWrote) {
   std::ofstream(dir + "/font.bin", std::ios::binary | std::ios::app) << "xyz";
   r = Run(args);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("Appended to font.bin after its 12035 bytes, which are not whole "
-                       "libraries of this size: now 24067 bytes"),
+  EXPECT_NE(r.out.find("Appended to font.bin after its 12,035 bytes, which are not whole "
+                       "libraries of this size: now 24,067 bytes"),
             std::string::npos)
       << r.out;
   r = Run(replace);
