@@ -370,4 +370,24 @@ TEST_F(UserInputTest, EveryCommandsHelpNamesTheSettingsFiles) {
   EXPECT_EQ(Slurp(dir + "/e.bdf"), first);
 }
 
+// The bash completion offers the installed families for --font, each escaped as one word, and
+// file names once the word is a path.
+TEST_F(UserInputTest, FontCompletionOffersInstalledFamilies) {
+  RunResult r = Run({"--print-bash-completion"});
+  ASSERT_EQ(r.exitCode, 0);
+  Write("completion.bash", r.out);
+  Write("complete.sh",
+        "source ./completion.bash\n"
+        "complete_words() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _tessarine_cli;\n"
+        "  printf '[%s]\\n' \"${COMPREPLY[@]}\"; echo --; }\n"
+        "complete_words '" TESSARINE_CLI "' preview --font 'DejaVu\\ Sans\\ M'\n"
+        "complete_words '" TESSARINE_CLI "' export --font Noto\\ Serif\\ CJK\\ S\n"
+        "complete_words '" TESSARINE_CLI "' gb2312 --font /usr/share/fonts/truetype/dejavu/DejaVuSerif.\n");
+  const std::string command = "cd '" + dir + "' && bash complete.sh > out.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Slurp(dir + "/out.txt"),
+            "[DejaVu\\ Sans\\ Mono]\n--\n[Noto\\ Serif\\ CJK\\ SC]\n--\n"
+            "[/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf]\n--\n");
+}
+
 }  // namespace
