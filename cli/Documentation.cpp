@@ -297,7 +297,16 @@ void WriteFooter(std::ostream& out, const std::string& footer) {
   std::size_t exitAt = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (Upper(lines[i]).rfind("EXIT STATUS", 0) == 0) exitAt = i;
-  const std::vector<std::string> notes(lines.begin(), lines.begin() + exitAt);
+  // The help's note on --config and --save-config is left out: the page lists them under
+  // OPTIONS.
+  std::vector<std::string> notes;
+  for (std::size_t i = 0; i < exitAt; ++i) {
+    if (lines[i].rfind("Settings files", 0) == 0) {
+      while (i < exitAt && !lines[i].empty()) ++i;
+      continue;
+    }
+    notes.push_back(lines[i]);
+  }
   bool anyNote = false;
   for (const std::string& line : notes) anyNote = anyNote || !line.empty();
   if (anyNote) {

@@ -62,7 +62,8 @@ constexpr const char* kExitStatusHelp =
   3        unusable input: a size that is not a number, a font that cannot be used, a cell
            too large to allocate, format options that do not go together, a --chars file
            that cannot be read or is not UTF-8; inspect: a file it cannot read, a code
-           not in the library, a sheet above 16384 pixels a side
+           not in the library, a sheet above 16384 pixels a side; fonts: no installed
+           family matches
   4        the library was written, a file that goes with it (its width list, index, C
            header or --report file) was not
   100-127  the command line could not be parsed: 103 a --config file that does not
