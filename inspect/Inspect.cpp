@@ -102,8 +102,8 @@ void CheckAsciiHeaders(const std::vector<std::uint8_t>& file, const LibraryShape
   const std::vector<std::uint64_t> list = ListNumbers(*companions.widthList);
   if (list.size() != AsciiLayout().Count()) {
     findings.push_back({0,
-                        companions.widthListName + " holds " + std::to_string(list.size()) +
-                            " numbers, not the 95 of an ASCII width list",
+                        companions.widthListName + " holds " +
+                            Plural(list.size(), "number", "numbers") + ", not the 95 of an ASCII width list",
                         Finding::In::kWidthList});
     return;
   }

@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"c_array_above_16_mib",
                     {"gb2312", "--cell", "33x32", "--c-header", "F.h", "--c-array", "--out", "F"},
                     2,
-                    "this one would be 17271936 bytes"},
+                    "this one would be 17,271,936 bytes"},
         FailureCase{"export_refuses_rotation",
                     {"export", "--to", "bdf", "--range", "41", "--rotate", "r90", "--out", "f"},
                     3,
