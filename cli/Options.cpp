@@ -209,18 +209,25 @@ std::vector<std::string> CommandArguments(const std::string& command, const Comm
 
 namespace {
 
-// The families the window's default names: its own (微软雅黑) and that family's English name.
-// Neither is on most machines; fontconfig stands its language's face in for them, as the
-// window does, and the "Font:" line says which, without a warning.
-bool IsDefaultFamily(const std::string& family) {
-  return family == DefaultSettings().font.face || EditDistance(family, "Microsoft YaHei") == 0;
+// The families that stand for others without a warning: the window's default (微软雅黑, and
+// that family's English name), which is on few machines and for which fontconfig stands its
+// language's face in, as the window does; and fontconfig's generic families (sans-serif,
+// monospace, ...), which name no face of their own. The "Font:" line says what each became.
+bool IsKnownSubstitute(const std::string& family) {
+  static const char* const kNames[] = {"Microsoft YaHei", "sans-serif", "serif", "monospace",
+                                       "sans",            "mono",       "system-ui", "cursive",
+                                       "fantasy",         "emoji",      "math"};
+  if (family == DefaultSettings().font.face) return true;
+  for (const char* name : kNames)
+    if (EditDistance(family, name) == 0) return true;  // any case
+  return false;
 }
 
 // "no installed family 'DejaVu Sanz'; nearest: DejaVu Sans, DejaVu Serif; drawing with
 // Noto Sans CJK SC Bold": a family no installed face has, and what drew it instead; empty
 // for an installed family, the window's default or a font file.
 std::string MissingFamilyWarning(const FontDescription& asked, const ResolvedFace& face) {
-  if (!asked.fontFile.empty() || asked.face.empty() || IsDefaultFamily(asked.face) ||
+  if (!asked.fontFile.empty() || asked.face.empty() || IsKnownSubstitute(asked.face) ||
       FamilyInstalled(asked.face))
     return {};
   constexpr std::size_t kNearest = 3;

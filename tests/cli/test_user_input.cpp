@@ -123,6 +123,8 @@ TEST_F(UserInputTest, MisspeltFamilyNamesTheNearestInstalledFamilies) {
       {{"--font", "dejavu sans"}, ""},
       {{}, ""},
       {{"--font", "Microsoft YaHei"}, ""},
+      {{"--font", "monospace"}, ""},
+      {{"--font", "Sans-Serif"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.font.empty() ? "default" : c.font[1]);
