@@ -44,7 +44,9 @@ void AddGeneratorCommands(CLI::App& app, CommonOptions& o) {
     CLI::Option* start = command->get_option("--start")->default_str(rows->start);
     CLI::Option* end = command->get_option("--end")->default_str(rows->end);
     // The options are shared with the other commands, whose defaults they hold until now.
-    command->parse_complete_callback([&o, start, end, rows] {
+    // After the settings file too: a parse-complete callback would check the required --out
+    // before the file is read.
+    command->final_callback([&o, start, end, rows] {
       if (start->count() == 0) o.start = rows->start;
       if (end->count() == 0) o.end = rows->end;
     });

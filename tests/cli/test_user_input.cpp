@@ -392,4 +392,39 @@ TEST_F(UserInputTest, FontCompletionOffersInstalledFamilies) {
             "[/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf]\n--\n");
 }
 
+// A settings file gives a command's required options too, under the command's section or at
+// the top, for the commands whose default rows are their code page's (gbk, big5, export
+// --code-page) as for the others; the rows still default to the command's own.
+TEST_F(UserInputTest, SettingsFilesGiveTheRequiredOptions) {
+  struct Case {
+    const char* command;
+    const char* text;
+    const char* file;
+    const char* line;  // what stdout says of the rows
+  };
+  const Case cases[] = {
+      {"gbk", "height = 12\ncell = \"12x12\"\n[gbk]\nout = \"k\"\nend = \"81FE\"\n", "k.bin",
+       "Records: 190 of 288 bytes"},
+      {"big5", "height = 12\ncell = \"12x12\"\nend = \"A1FE\"\n[big5]\nout = \"b\"\n", "b.bin",
+       "Records: 157 of 288 bytes"},
+      {"export",
+       "font = \"DejaVu Sans\"\n[export]\nto = \"bdf\"\ncode-page = \"big5\"\nend = \"A1FE\"\n"
+       "out = \"e\"\n",
+       "e.bdf", "Glyphs: 157 at 1 bit per pixel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Write("s.toml", c.text);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{c.command, "--config", "s.toml"},
+          std::vector<std::string>{"--config", "s.toml", c.command}}) {
+      fs::remove(dir + "/" + c.file);
+      const RunResult r = Run(args);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+      EXPECT_TRUE(fs::exists(dir + "/" + c.file));
+    }
+  }
+}
+
 }  // namespace
