@@ -37,6 +37,12 @@ CLI::App* AddExportCommand(CLI::App& app, CommonOptions& o);
 // (nothing written), a file that could not be written, or a report that was not.
 int RunExport(const CLI::App& command, CommonOptions& o);
 
+// "fonts": lists the installed families, their faces, files, sizes and languages.
+CLI::App* AddFontsCommand(CLI::App& app, CommonOptions& o);
+// Prints the families `o` asks for (o.pattern, o.lang, o.names). Returns 0; throws Error when
+// no installed family matches.
+int RunFonts(const CommonOptions& o);
+
 // Adds every command to `app`, bound to `o`.
 void AddCommands(CLI::App& app, CommonOptions& o);
 

@@ -297,7 +297,16 @@ void WriteFooter(std::ostream& out, const std::string& footer) {
   std::size_t exitAt = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (Upper(lines[i]).rfind("EXIT STATUS", 0) == 0) exitAt = i;
-  const std::vector<std::string> notes(lines.begin(), lines.begin() + exitAt);
+  // The help's note on --config and --save-config is left out: the page lists them under
+  // OPTIONS.
+  std::vector<std::string> notes;
+  for (std::size_t i = 0; i < exitAt; ++i) {
+    if (lines[i].rfind("Settings files", 0) == 0) {
+      while (i < exitAt && !lines[i].empty()) ++i;
+      continue;
+    }
+    notes.push_back(lines[i]);
+  }
   bool anyNote = false;
   for (const std::string& line : notes) anyNote = anyNote || !line.empty();
   if (anyNote) {
@@ -400,6 +409,21 @@ void CollectCompletion(std::ostream& paths, std::vector<ValueCompletion>& values
     if (!option.choices.empty()) {
       action = "mapfile -t COMPREPLY < <(compgen -W " + ShellQuote(Words(option.choices)) +
                " -- \"$cur\")";
+    } else if (option.value == "FAMILY") {
+      // An installed family, as the program's own "fonts --names" lists them (one a line,
+      // spaces escaped); a font file once the word holds a '/' or starts with '.' or '~'.
+      action =
+          "if [[ $cur == */* || $cur == .* || $cur == ~* ]]; then\n"
+          "        compopt -o filenames 2>/dev/null\n"
+          "        mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
+          "      else\n"
+          "        local IFS=$'\\n' family want=${cur//\\\\ / }\n"
+          "        COMPREPLY=()\n"
+          "        for family in $(compgen -W \"$(\"${COMP_WORDS[0]}\" fonts --names "
+          "2>/dev/null)\" -- \"$want\"); do\n"
+          "          COMPREPLY+=(\"$(printf '%q' \"$family\")\")\n"
+          "        done\n"
+          "      fi";
     } else if (IsNumber(option.value)) {
       action = "COMPREPLY=()";
     } else {
@@ -415,6 +439,39 @@ void CollectCompletion(std::ostream& paths, std::vector<ValueCompletion>& values
         << (files ? "; files=1" : "") << " ;;\n";
   for (const CommandDoc& sub : command.commands)
     CollectCompletion(paths, values, words, sub, path.empty() ? sub.name : path + " " + sub.name);
+}
+
+// A few whole command lines, each with what it does.
+void WriteExamples(std::ostream& out, const std::string& program) {
+  struct Example {
+    const char* what;
+    const char* arguments;
+  };
+  const Example examples[] = {
+      {"List the installed families that cover simplified Chinese, with their files and sizes:",
+       "fonts --lang zh-cn"},
+      {"Show how a character is drawn in a 16 by 16 cell, in shades on the terminal:",
+       "preview --font 'Noto Sans CJK SC' --height 16 --cell 16x16 --text '\xE6\xB1\x89'"},
+      {"Write a GB2312 library of 16 by 16 cells in one bit per pixel, and a C header for it:",
+       "gb2312 --font 'Noto Sans CJK SC' --height 16 --cell 16x16 --format mono "
+       "--out hzk16 --c-header hzk16.h"},
+      {"Write a library of the characters piped in, from a font file:",
+       "unicode --font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --cell 24x24 "
+       "--chars - --out labels < labels.txt"},
+      {"Export printable ASCII and a degree sign as an LVGL font at 4 bits per pixel:",
+       "export --to lvgl --font 'DejaVu Sans' --height 20 --range 20-7E --symbols '\xC2\xB0' "
+       "--out dejavu_20"},
+      {"Save a run's options, then make the same library again from them:",
+       "ascii --height 12 --cell 8x16 --out ascii12 --save-config ascii12.toml"},
+      {"", "ascii --config ascii12.toml --replace"},
+      {"Check a library and draw its first 94 records on a contact sheet:",
+       "inspect hzk16.bin --cell 16x16 --format mono --count 94 --sheet hzk16.png"},
+  };
+  out << ".SH EXAMPLES\n";
+  for (const Example& example : examples) {
+    if (*example.what != '\0') out << ".PP\n" << Roff(example.what) << '\n';
+    out << ".PP\n.RS\n.nf\n" << Roff(program) << ' ' << Roff(example.arguments) << "\n.fi\n.RE\n";
+  }
 }
 
 }  // namespace
@@ -458,6 +515,7 @@ std::string ManPage(const CLI::App& app, const std::string& version) {
   out << ".SH COMMANDS\n";
   WriteCommands(out, root, "", shared);
   WriteFooter(out, app.get_footer());
+  WriteExamples(out, program);
   out << ".SH FILES\n"
       << ".TP\n\\fINAME\\fR.bin\n"
       << "The library a library command writes for \\fB\\-\\-out\\fR \\fINAME\\fR (.bin is added "

@@ -16,6 +16,7 @@
 #include "cli/OptionTable.h"
 #include "cli/SettingsFile.h"
 #include "engine/CText.h"
+#include "engine/Counts.h"
 #include "engine/font/FontRenderer.h"
 #include "engine/GlyphSettings.h"
 #include "export/collect/Collect.h"
@@ -66,7 +67,7 @@ std::string CodeList(const std::vector<LeftOutCharacter>& codes) {
   std::string list;
   for (std::size_t i = 0; i < codes.size() && i < kShown; ++i)
     list += (i > 0 ? ", " : "") + CodePointName(codes[i].code);
-  if (codes.size() > kShown) list += ", and " + std::to_string(codes.size() - kShown) + " more";
+  if (codes.size() > kShown) list += ", and " + Grouped(codes.size() - kShown) + " more";
   return list;
 }
 
@@ -105,6 +106,8 @@ void CodesOf(const CommonOptions& o, const GlyphSettings& settings, ExportReques
           "such as 20-7E,4E00-9FA5, each stored under other codes with =>CODE, not '" +
           bad->part + "'");
     }
+    for (const std::string& warning : DecimalRangeWarnings(o.range))
+      PrintWarnings({"warning: --range " + warning});
     for (const MappedRange& range : ranges) {
       if (range.storedFirst == range.characters.first)
         AppendRangeCodes({range.characters}, codes);
@@ -113,12 +116,16 @@ void CodesOf(const CommonOptions& o, const GlyphSettings& settings, ExportReques
     }
   }
   if (!o.chars.empty()) {
-    const std::vector<char16_t> chars = ReadCharsFile(o.chars);
+    const std::vector<char32_t> chars = ReadCharacters(o.chars);
     codes.insert(codes.end(), chars.begin(), chars.end());
+  }
+  if (!o.symbols.empty()) {
+    const std::vector<char32_t> symbols = SymbolCharacters(o.symbols);
+    codes.insert(codes.end(), symbols.begin(), symbols.end());
   }
   if (!o.codePage.empty()) AddLayoutCharacters(CodePageLayout(o.codePage, settings), codes);
   if (codes.empty() && request.moved.empty())
-    throw Unusable("export needs characters: --range, --chars or --code-page");
+    throw Unusable("export needs characters: --range, --chars, --symbols or --code-page");
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
 }
@@ -180,8 +187,8 @@ void Summarize(const ExportRequest& request, const Collection& collection) {
     std::vector<LeftOutCharacter> codes;
     std::copy_if(collected.leftOut.begin(), collected.leftOut.end(), std::back_inserter(codes),
                  [&](const LeftOutCharacter& c) { return c.reason == reason; });
-    std::cerr << (collected.glyphs.empty() ? "tessarine-cli: " : "") << codes.size()
-              << (codes.size() == 1 ? " character is" : " characters are") << " left out, "
+    std::cerr << (collected.glyphs.empty() ? "tessarine-cli: " : "")
+              << Counted(codes.size(), "character is", "characters are") << " left out, "
               << (reason == kNoFaceHasIt
                       ? (codes.size() == 1 ? "no installed face has it"
                                            : "no installed face has them")
@@ -193,8 +200,7 @@ void Summarize(const ExportRequest& request, const Collection& collection) {
     throw Unusable("export: none of the characters asked for can be drawn; nothing was written");
   for (const CollectedFace& face : collection.faces) {
     if (!face.fallback) continue;
-    std::cerr << face.glyphs << (face.glyphs == 1 ? " glyph is" : " glyphs are")
-              << " drawn from the fallback face " << face.info.family << " " << face.info.style
+    std::cerr << Counted(face.glyphs, "glyph is", "glyphs are") << " drawn from the fallback face " << face.info.family << " " << face.info.style
               << " (" << face.info.file << "), the first " << CodePointName(face.firstCode)
               << '\n';
   }
@@ -220,10 +226,10 @@ std::vector<std::string> Store(const CommonOptions& o, const ExportRequest& requ
     if (!ReplaceFileContent(path, bytes.data(), bytes.size(), error))
       throw Error(Failure::kNotWritten, error);
     written.push_back(path);
-    std::cout << "Font: " << path << " (" << bytes.size() << " bytes)\n";
+    std::cout << "Font: " << path << " (" << Counted(bytes.size(), "byte", "bytes") << ")\n";
   }
   const int bpp = request.options.bpp;
-  std::cout << "Glyphs: " << collected.glyphs.size() << " at " << bpp
+  std::cout << "Glyphs: " << Grouped(collected.glyphs.size()) << " at " << bpp
             << (bpp == 1 ? " bit" : " bits") << " per pixel, line height "
             << collected.lineHeight << " (ascent " << collected.ascent << ", descent "
             << collected.descent << ")\n";

@@ -9,6 +9,7 @@
 #include "cli/OptionTable.h"
 #include "cli/host/ReportSummary.h"
 #include "cli/SettingsFile.h"
+#include "engine/Counts.h"
 #include "engine/font/Glyph.h"
 #include "engine/Sha256.h"
 #include "engine/PixelSize.h"
@@ -154,13 +155,15 @@ void ReportFileGrowth(CliHost& host, const CommonOptions& o,
     std::cout << "Created " << outcome.libraryPath << '\n';
   } else if (bytes != 0 && start % bytes == 0) {
     const std::uint64_t libraries = start / bytes + 1;
-    std::cout << "Appended to " << outcome.libraryPath << ": now " << libraries
-              << (libraries == 1 ? " library" : " libraries") << " (--replace replaces the "
+    std::cout << "Appended to " << outcome.libraryPath << ": now "
+              << Counted(libraries, "library", "libraries") << " (--replace replaces the "
               << "content instead)\n";
   } else {
-    std::cout << "Appended to " << outcome.libraryPath << " after its " << start
-              << " bytes, which are not whole libraries of this size: now " << start + bytes
-              << " bytes (--replace replaces the content instead)\n";
+    std::cout << "Appended to " << outcome.libraryPath << " after its "
+              << Counted(start, "byte", "bytes")
+              << ", which are not whole libraries of this size: now "
+              << Counted(start + bytes, "byte", "bytes")
+              << " (--replace replaces the content instead)\n";
   }
 }
 
@@ -228,9 +231,10 @@ void CheckLibraryWritten(const GenerationOutcome& outcome, const LibraryOutput& 
 // "Library:" and "Records:": what this run appended (the file may have held something before).
 void PrintLibrary(const GenerationOutcome& outcome, const RecordFormat& format) {
   std::cout << "Library: " << outcome.libraryPath << '\n';
-  std::cout << "Records: " << outcome.records << " of " << outcome.recordBytes << " bytes";
+  std::cout << "Records: " << Grouped(outcome.records) << " of "
+            << Counted(outcome.recordBytes, "byte", "bytes");
   if (outcome.headerBytes != 0) std::cout << " behind a " << outcome.headerBytes << "-byte header";
-  std::cout << " (" << outcome.libraryBytes << " bytes";
+  std::cout << " (" << Counted(outcome.libraryBytes, "byte", "bytes");
   if (format.Entry().bits != 16)
     std::cout << ", " << format.Name() << " " << outcome.imageWidth << " x " << outcome.imageHeight;
   std::cout << ")\n";
@@ -292,6 +296,7 @@ void AddCommands(CLI::App& app, CommonOptions& o) {
   AddGeneratorCommands(app, o);
   AddExportCommand(app, o);
   AddInspectCommand(app, o);
+  AddFontsCommand(app, o);
 }
 
 }  // namespace tess::cli

@@ -14,7 +14,6 @@
 #include "cli/CodeText.h"
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
-#include "cli/SettingsFile.h"
 #include "engine/CompanionFile.h"
 #include "engine/CodePoints.h"
 #include "engine/GlyphSettings.h"
@@ -394,7 +393,7 @@ void WriteFontSheet(const CommonOptions& o, const FontFile& font, Failures& fail
       failures.Add(Error(Failure::kNotWritten, error));
     } else {
       std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height
-                << " pixels, " << count << (count == 1 ? " glyph" : " glyphs") << " from "
+                << " pixels, " << Counted(count, "glyph", "glyphs") << " from "
                 << GlyphName(font.glyphs[first].code) << ", zoom " << o.zoom << ")\n";
     }
   }
@@ -634,7 +633,6 @@ CLI::App* AddInspectCommand(CLI::App& app, CommonOptions& o) {
 
 int RunInspect(const CLI::App& app, CommonOptions& o) {
   const std::vector<std::string> taken = SettleOptions(app, o);
-  if (!o.saveConfig.empty()) SaveSettingsFile(app, o);
   if (o.layout == "bdf" || o.layout == "lvgl-bin") return InspectFontFile(o);
   LibraryShape shape = BuildShape(o);
   const LibraryFiles read = ReadLibraryFiles(o, shape);

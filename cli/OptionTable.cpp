@@ -12,12 +12,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 #include <type_traits>
 
 #include "cli/CodeText.h"
+#include "engine/CodePoints.h"
+#include "engine/FontPlan.h"
 #include "engine/Hex.h"
+#include "engine/Nearest.h"
 #include "engine/layout/Layout.h"
 #include "engine/pack/PixelFormat.h"
 #include "engine/RasterOptions.h"
@@ -84,6 +88,24 @@ std::string ColorWarning(const char* option, const std::string& text) {
          "' is not six hex digits (RRGGBB); it reads as " + ColorText(ParseColorText(text));
 }
 
+// --font: a family, or a font file as --add-font reads one (engine/FontPlan.h's
+// NamesFontFile). A file that is not there is refused here, naming it, rather than left to the
+// renderer; a family is matched by the renderer, which says what it became.
+Applied ApplyFont(const O& o, G& g) {
+  if (!NamesFontFile(o.font)) {
+    g.font.face = o.font;
+    return {};
+  }
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(o.font, error);
+  if (!std::filesystem::exists(status))
+    return {.error = "--font '" + o.font + "': no such font file"};
+  if (std::filesystem::is_directory(status))
+    return {.error = "--font '" + o.font + "' is a folder, not a font file"};
+  g.font.fontFile = o.font;
+  return {};
+}
+
 Applied ApplyHeight(const O& o, G& g) {
   // Checked here rather than by the option parser, so that a text that is no number at all
   // still gets the parser's own message. Negating INT_MIN would overflow.
@@ -95,9 +117,17 @@ Applied ApplyHeight(const O& o, G& g) {
   return {};
 }
 
+std::vector<std::string> CharsetNames();
+
 Applied ApplyCharset(const O& o, G& g) {
   if (CharsetFromName(o.charset, g.font.charset)) return {};
-  return {.error = "unknown character set '" + o.charset + "'"};
+  const std::vector<std::string> names = CharsetNames();
+  std::string known;
+  for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+  const std::vector<std::string> nearest = NearestNames(o.charset, names, 1);
+  return {.error = "unknown character set '" + o.charset + "'" +
+                   (nearest.empty() ? std::string() : "; did you mean " + nearest.front() + "?") +
+                   " --charset takes " + known + " (any case)"};
 }
 
 Applied ApplyCell(const O& o, G& g) {
@@ -154,7 +184,16 @@ Applied ApplyAddedFonts(const O& o, G& g) {
       return {.error = "--add-font '" + o.addFonts[i] + "': " + error};
   }
   g.addedFonts = FontPlanRef(FontPlan(std::move(added)));
-  return {};
+  // Ranges that look decimal, one line each.
+  Applied applied;
+  for (const std::string& font : o.addFonts) {
+    const std::size_t colon = font.find(':');
+    const std::string ranges = font.substr(colon + 1, font.find(':', colon + 1) - colon - 1);
+    for (const std::string& warning : DecimalRangeWarnings(ranges))
+      applied.warning += (applied.warning.empty() ? "" : "\n") + std::string("warning: --add-font ") +
+                         font + ": " + warning;
+  }
+  return applied;
 }
 
 // --- help texts and choices made from the engine's tables.
@@ -263,7 +302,7 @@ bool NotDefault(const O& o) {
 
 // A generator records its rows unless it holds a character set; export, with a code page.
 bool RecordsRows(const O& o) {
-  return o.to.empty() ? o.chars.empty() : !o.codePage.empty();
+  return o.to.empty() ? o.chars.empty() && o.symbols.empty() : !o.codePage.empty();
 }
 
 // --hinting is recorded for one-bit output, whose default it is not the window's, and
@@ -338,17 +377,25 @@ std::vector<OptionSpec> FontSection() {
   return {
       {.name = "--font",
        .commands = kFaceCommands,
-       .help = "Font family to draw with; a missing one resolves to the nearest installed face",
+       .help = "Font family to draw with (tessarine-cli fonts lists them), or a font file (a "
+               "name holding a '/' or ending in .ttf, .otf, .ttc, .otc, .pcf, .pcf.gz, .bdf, "
+               ".woff or .woff2); a family that is not installed resolves to the nearest "
+               "installed face, and the program says which",
        .field = &O::font,
+       .valueName = "FAMILY",
        .showDefault = true,
        .recordIf = ByFamily,
-       .apply = Copy<&O::font, &G::font, &FontDescription::face>},
+       .apply = ApplyFont},
       {.name = "--font-file",
        .commands = kFaceCommands,
        .help = "Draw with this font file instead of a family",
        .field = &O::fontFile,
        .recordIf = ByFile,
-       .apply = Copy<&O::fontFile, &G::font, &FontDescription::fontFile>},
+       // Given, it wins over a --font that names a file too.
+       .apply = [](const O& o, G& g) {
+         if (!o.fontFile.empty()) g.font.fontFile = o.fontFile;
+         return Applied{};
+       }},
       {.name = "--face-index",
        .commands = kFaceCommands,
        .help = "Face inside a font collection file (with --font, inside the file the family "
@@ -528,7 +575,7 @@ std::vector<OptionSpec> RasterSection() {
       {.name = "--add-font",
        .commands = kFaceCommands,
        .help = "Draw characters from another font: FONT:RANGES[:height=N][:shift=N][:index=N], "
-               "FONT a family or a file (with a '/'), RANGES hex code points or FIRST-LAST "
+               "FONT a family or a file (as --font), RANGES hex code points or FIRST-LAST "
                "pairs separated by commas; height as --height (default the main font's), shift "
                "in pixels below the main baseline (negative raises); repeatable, a later font "
                "wins where ranges overlap",
@@ -557,13 +604,25 @@ std::vector<OptionSpec> CodeSection() {
       {.name = "--chars",
        .group = OptionGroup::kChars,
        .commands = kUnicodeCommand | kExportCommand,
-       .help = "Hold the characters of this UTF-8 text file instead of a range, in code order, "
-               "with NAME-Index.bin listing their codes",
+       .help = "Hold the characters of this UTF-8 text file (- reads standard input) instead "
+               "of a range, in code order, with NAME-Index.bin listing their codes",
        .otherHelp = {{kExportCommand,
-                      "Also hold the characters of this UTF-8 text file (as unicode --chars "
-                      "reads it)"}},
+                      "Also hold the characters of this UTF-8 text file (- reads standard "
+                      "input), any character up to U+10FFFF"}},
        .field = &O::chars,
        // Export unites --chars with a code page's rows, which --start/--end narrow.
+       .excludes = {"--start", "--end"},
+       .excludesIn = kUnicodeCommand,
+       .record = Record::kWhenSet},
+      {.name = "--symbols",
+       .group = OptionGroup::kChars,
+       .commands = kUnicodeCommand | kExportCommand,
+       .help = "Hold these characters, given inline (with --chars, the characters of both), "
+               "instead of a range",
+       .otherHelp = {{kExportCommand,
+                      "Also hold these characters, given inline, such as --symbols "
+                      "'0123456789:.' (any character up to U+10FFFF)"}},
+       .field = &O::symbols,
        .excludes = {"--start", "--end"},
        .excludesIn = kUnicodeCommand,
        .record = Record::kWhenSet},
@@ -914,10 +973,33 @@ std::vector<OptionSpec> ShowSection() {
   };
 }
 
+// What the font list shows.
+std::vector<OptionSpec> FontsSection() {
+  return {
+      {.name = "--lang",
+       .group = OptionGroup::kShow,
+       .commands = kFontsCommand,
+       .help = "List only the families that cover this language, as fontconfig names it (en, "
+               "zh-cn, zh-tw, ja, ko, ru, ...)",
+       .field = &O::lang,
+       .record = Record::kNever,
+       .saved = false},
+      {.name = "--names",
+       .group = OptionGroup::kShow,
+       .commands = kFontsCommand,
+       .help = "Print the family names alone, one a line (the shell completion of --font reads "
+               "them)",
+       .field = &O::names,
+       .record = Record::kNever,
+       .saved = false},
+  };
+}
+
 std::vector<OptionSpec> MakeTable() {
   std::vector<OptionSpec> table;
   for (auto section : {FontSection, CellSection, RasterSection, CodeSection, FormatSection,
-                       FileSection, ExportSection, LvglSection, RunSection, ShowSection}) {
+                       FileSection, ExportSection, LvglSection, RunSection, ShowSection,
+                       FontsSection}) {
     std::vector<OptionSpec> entries = section();
     std::move(entries.begin(), entries.end(), std::back_inserter(table));
   }
@@ -982,6 +1064,7 @@ CLI::Option* Register(CLI::App* app, CommonOptions& o, const OptionSpec& entry,
 
 // The checks, default and links of `entry` on its registered `option` in `command`'s `app`.
 void Configure(CLI::App* app, CLI::Option* option, const OptionSpec& entry, unsigned command) {
+  if (!entry.valueName.empty()) option->type_name(entry.valueName);
   if (!entry.choices.empty() && entry.offerOnly) {
     std::string names;
     for (const std::string& choice : entry.choices) names += (names.empty() ? "" : ",") + choice;
@@ -1033,7 +1116,8 @@ unsigned CommandBitOf(std::string_view name) {
 
 const std::vector<std::string>& CommandNames() {
   static const std::vector<std::string> names = {"gb2312",  "gbk",     "big5",   "ascii",
-                                                 "unicode", "preview", "inspect", "export"};
+                                                 "unicode", "preview", "inspect", "export",
+                                                 "fonts"};
   return names;
 }
 
@@ -1090,7 +1174,12 @@ TableSettings ApplyTableOptions(const CommonOptions& o) {
   for (const OptionSpec& entry : OptionTable()) {
     if (entry.apply == nullptr) continue;
     Applied applied = entry.apply(o, made.settings);
-    if (!applied.warning.empty()) made.warnings.push_back(std::move(applied.warning));
+    // A warning of several lines is one warning a line.
+    for (std::size_t from = 0; from < applied.warning.size();) {
+      const std::size_t end = std::min(applied.warning.find('\n', from), applied.warning.size());
+      made.warnings.push_back(applied.warning.substr(from, end - from));
+      from = end + 1;
+    }
     if (!applied.error.empty()) {
       made.error = std::move(applied.error);
       break;

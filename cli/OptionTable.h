@@ -30,6 +30,7 @@ enum CommandBit : unsigned {
   kPreviewCommand = 1u << 5,
   kInspectCommand = 1u << 6,
   kExportCommand = 1u << 7,
+  kFontsCommand = 1u << 8,
 };
 inline constexpr unsigned kGeneratorCommands =
     kGb2312Command | kGbkCommand | kBig5Command | kAsciiCommand | kUnicodeCommand;
@@ -100,6 +101,7 @@ struct OptionSpec {
   std::vector<CommandHelp> otherHelp{};  // the commands that show another help than `help`
   OptionField field{};
   bool CommonOptions::*given = nullptr;  // set when the option is named, an empty value included
+  std::string valueName{};  // the value's name in --help ("FAMILY"); empty: its type's
   std::vector<std::string> choices{};    // the values allowed; empty: any
   bool ignoreCase = false;               // choices match in any case
   bool offerOnly = false;  // choices are offered (help, manual page, completion), not checked

@@ -61,7 +61,8 @@ struct CommonOptions {
   std::string report;        // --report: the run report as JSON
   bool reportGiven = false;  // --report named, an empty name included
   bool fit = false;          // --fit: find the offsets that keep every glyph whole first
-  std::string chars;         // --chars: a UTF-8 text file of the characters to hold
+  std::string chars;         // --chars: a UTF-8 text file of the characters to hold ("-": stdin)
+  std::string symbols;       // --symbols: the characters to hold, inline
   std::string cHeader;       // --c-header: a C header describing the library
   std::string cName;         // --c-name: the header's name prefix, or the exported font's name
   bool cArray = false;       // --c-array: the header embeds the library
@@ -102,6 +103,10 @@ struct CommonOptions {
   int zoom = 2;
   std::string first;
   std::uint64_t count = 0;  // 0: to the library's end
+  // Fonts: the installed families listed
+  std::string pattern;  // part of the family names listed, any case; empty: every family
+  std::string lang;     // --lang: only the families that cover this language
+  bool names = false;   // --names: the names alone, one a line
   // Settings files
   std::string config;      // --config: the settings file read, empty for none
   std::string saveConfig;  // --save-config: where to write the run's settings

@@ -60,10 +60,16 @@ GlyphSettings BuildSettings(const CommonOptions& o);
 // The record format the options name; throws Error for options that cannot be used together
 // (--scan columns with a format other than mono, ...).
 RecordFormat BuildRecordFormat(const CommonOptions& o);
-// The characters of the --chars file `path`, read and checked; throws Error when it cannot be
-// read or is not UTF-8.
+// The characters of the --chars file `path` ("-": standard input), read and checked, as a
+// library holds them (up to U+FFFF); throws Error when it cannot be read, is not UTF-8 or holds
+// a character beyond U+FFFF.
 std::vector<char16_t> ReadCharsFile(const std::string& path);
-// The options of a generation: its format, the characters of --chars and the C header; throws
+// ReadCharsFile for an exported font: every character up to U+10FFFF.
+std::vector<char32_t> ReadCharacters(const std::string& path);
+// The characters of --symbols' text, up to U+10FFFF; throws Error for a text of none.
+std::vector<char32_t> SymbolCharacters(const std::string& symbols);
+// The options of a generation: its format, the characters of --chars and --symbols and the C
+// header; throws
 // Error when they cannot be used.
 GenerationOptions BuildGenerationOptions(const CommonOptions& o);
 

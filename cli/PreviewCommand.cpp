@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
 #include "cli/host/ReportSummary.h"
+#include "engine/Counts.h"
 #include "engine/font/Glyph.h"
 #include "engine/Shades.h"
 #include "output/PngFile.h"
@@ -79,7 +80,7 @@ int RunPreview(CliHost& host, const CommonOptions& o) {
     } else if (!ReplaceFileContent(o.record, record.data(), record.size(), error)) {
       fail(error);
     } else {
-      std::cout << "Record: " << o.record << " (" << record.size() << " bytes";
+      std::cout << "Record: " << o.record << " (" << Counted(record.size(), "byte", "bytes");
       if (format.Entry().bits != 16) std::cout << ", " << format.Name();
       std::cout << ")\n";
     }

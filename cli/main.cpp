@@ -53,7 +53,17 @@ int RunDrawingCommand(const CLI::App& parsed, tess::cli::CommonOptions& o) {
 int RunCommand(const CLI::App& app, tess::cli::CommonOptions& o) {
   const CLI::App& parsed = *app.get_subcommands().front();
   // The inspector reads files only: no font, no cell, no Ctrl-C handling.
-  if (parsed.get_name() == "inspect") return tess::cli::RunInspect(parsed, o);
+  if (parsed.get_name() == "inspect") {
+    if (!o.saveConfig.empty()) tess::cli::SaveSettingsFile(parsed, o);
+    return tess::cli::RunInspect(parsed, o);
+  }
+  // The font list reads fontconfig's list only.
+  if (parsed.get_name() == "fonts") {
+    if (!o.saveConfig.empty())
+      throw tess::Error(tess::Failure::kBadInput,
+                        "fonts has no settings for --save-config to write");
+    return tess::cli::RunFonts(o);
+  }
   // Export draws glyphs alone: no cell, no generator host.
   if (parsed.get_name() == "export") return tess::cli::RunExport(parsed, o);
   return RunDrawingCommand(parsed, o);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/Counts.h"
 #include "engine/Hex.h"
 
 namespace tess {
@@ -110,6 +111,51 @@ std::string CodePointName(char32_t code) {
 bool IsPrintable(char32_t code) {
   const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
   return !control && !IsSurrogate(code) && code <= kLastCodePoint;
+}
+
+}  // namespace tess
+
+namespace tess {
+
+namespace {
+
+bool DecimalDigitsOnly(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> DecimalRangeWarnings(std::string_view text) {
+  std::vector<std::string> warnings;
+  ParseList(text, [&](std::string_view part) -> std::optional<CodeRangeError> {
+    const std::string_view range = Trim(part.substr(0, part.find("=>")));
+    const std::size_t dash = range.find('-', 1);
+    if (dash == std::string_view::npos) return {};
+    const std::string_view firstText = Trim(range.substr(0, dash));
+    const std::string_view lastText = Trim(range.substr(dash + 1));
+    if (!DecimalDigitsOnly(firstText) || !DecimalDigitsOnly(lastText)) return {};
+    CodePointRange hex;
+    if (ParseRange(range, hex)) return {};  // not a range as hex either: its own error says so
+    std::string warning = std::string(firstText) + "-" + std::string(lastText) +
+                          " reads as hex " + CodePointName(hex.first) + "\u2013" +
+                          CodePointName(hex.last) + ", " +
+                          Counted(std::uint64_t{hex.last - hex.first} + 1, "character",
+                                  "characters");
+    // Both ends as decimal numbers, where they are code points.
+    std::uint64_t first = 0, last = 0;
+    const auto a = std::from_chars(firstText.data(), firstText.data() + firstText.size(), first);
+    const auto b = std::from_chars(lastText.data(), lastText.data() + lastText.size(), last);
+    if (a.ec == std::errc() && b.ec == std::errc() && last <= kLastCodePoint && first <= last)
+      warning += "; decimal " + std::string(firstText) + " to " + std::string(lastText) + " is " +
+                 Hex(static_cast<std::uint32_t>(first), 2) + "-" +
+                 Hex(static_cast<std::uint32_t>(last), 2);
+    warnings.push_back(std::move(warning));
+    return {};
+  });
+  return warnings;
 }
 
 }  // namespace tess

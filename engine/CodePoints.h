@@ -60,6 +60,12 @@ struct MappedRange {
 std::optional<CodeRangeError> ParseMappedRanges(std::string_view text,
                                                 std::vector<MappedRange>& ranges);
 
+// For each range of a list or mapped list whose two ends are decimal digits alone, which read
+// as hex although they look like decimal numbers, one line saying what they read as and what
+// the decimal numbers would be: "32-127 reads as hex U+0032–U+0127, 246 characters; decimal 32
+// to 127 is 20-7F". Empty when no range looks decimal.
+std::vector<std::string> DecimalRangeWarnings(std::string_view text);
+
 // Appends every code point of `ranges` to `codes`.
 void AppendRangeCodes(const std::vector<CodePointRange>& ranges, std::vector<char32_t>& codes);
 

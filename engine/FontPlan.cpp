@@ -48,6 +48,19 @@ std::atomic<std::uint64_t> nextSerial{1};
 
 }  // namespace
 
+bool NamesFontFile(std::string_view name) {
+  if (name.find('/') != std::string_view::npos) return true;
+  for (std::string_view suffix : kFontFileSuffixes) {
+    if (name.size() <= suffix.size()) continue;
+    const std::string_view end = name.substr(name.size() - suffix.size());
+    if (std::equal(end.begin(), end.end(), suffix.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == b;
+        }))
+      return true;
+  }
+  return false;
+}
+
 bool ParseAddedFont(std::string_view text, AddedFont& out, std::string& error) {
   std::vector<std::string_view> fields;
   for (std::size_t from = 0;;) {
@@ -62,7 +75,7 @@ bool ParseAddedFont(std::string_view text, AddedFont& out, std::string& error) {
     error = Quoted(text, " names no font (FONT:RANGES[:height=N][:shift=N])");
     return false;
   }
-  (name.find('/') != std::string_view::npos ? font.fontFile : font.face) = std::string(name);
+  (NamesFontFile(name) ? font.fontFile : font.face) = std::string(name);
   if (fields.size() < 2 || Trim(fields[1]).empty()) {
     error = Quoted(text, " gives no ranges (FONT:RANGES[:height=N][:shift=N])");
     return false;

@@ -28,8 +28,17 @@ struct AddedFont {
   bool operator==(const AddedFont&) const = default;
 };
 
+// The suffixes of the font files FreeType opens here, as a font name that is a file ends:
+// TrueType and OpenType faces and collections, PCF (gzip-compressed too), BDF, WOFF and WOFF2.
+inline constexpr const char* kFontFileSuffixes[] = {".ttf",    ".otf", ".ttc", ".otc",  ".pcf",
+                                                    ".pcf.gz", ".bdf", ".woff", ".woff2"};
+
+// True when a font as the user names it (--font, --add-font's FONT) is a font file rather than
+// a family: it holds a '/', or ends in one of kFontFileSuffixes (any case).
+bool NamesFontFile(std::string_view name);
+
 // Reads "FONT:RANGES[:height=N][:shift=N][:index=N]": FONT a family name, or a font file when
-// it holds a '/'; RANGES a list of code points and ranges (engine/CodePoints.h: "20-7E,A0-FF",
+// NamesFontFile says so; RANGES a list of code points and ranges (engine/CodePoints.h: "20-7E,A0-FF",
 // "U+" allowed). False, with a message naming the part that does not parse, for anything else.
 bool ParseAddedFont(std::string_view text, AddedFont& out, std::string& error);
 // The text ParseAddedFont reads back into `font`: ranges in upper-case hex, keys only when

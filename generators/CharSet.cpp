@@ -25,10 +25,10 @@ std::string FaultText(std::string_view bytes, std::size_t at, const Utf8Char& c)
   }
 }
 
-}  // namespace
-
-std::optional<std::vector<char16_t>> ParseCharSet(std::string_view bytes, std::string& error) {
-  std::vector<char16_t> codes;
+// The characters of `bytes`, as ParseCharSet reads them, refusing those above `last`.
+template <typename Code>
+std::optional<std::vector<Code>> Parse(std::string_view bytes, char32_t last, std::string& error) {
+  std::vector<Code> codes;
   std::size_t at = 0;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") at = 3;  // byte-order mark
   std::size_t line = 1;
@@ -41,13 +41,13 @@ std::optional<std::vector<char16_t>> ParseCharSet(std::string_view bytes, std::s
     }
     const std::uint32_t code = c.code;
     const std::size_t length = c.length;
-    if (code > 0xFFFF) {
+    if (code > last) {
       error = "U+" + Hex(code, 4) + " (" + std::string(bytes.substr(at, length)) + ") on line " +
               std::to_string(line) + " is beyond U+FFFF; a library holds 16-bit code units only";
       return std::nullopt;
     }
     if (code == '\n') ++line;
-    if (code >= 0x20 && code != 0x7F) codes.push_back(static_cast<char16_t>(code));
+    if (code >= 0x20 && code != 0x7F) codes.push_back(static_cast<Code>(code));
     at += length;
   }
   std::sort(codes.begin(), codes.end());
@@ -57,6 +57,16 @@ std::optional<std::vector<char16_t>> ParseCharSet(std::string_view bytes, std::s
     return std::nullopt;
   }
   return codes;
+}
+
+}  // namespace
+
+std::optional<std::vector<char16_t>> ParseCharSet(std::string_view bytes, std::string& error) {
+  return Parse<char16_t>(bytes, 0xFFFF, error);
+}
+
+std::optional<std::vector<char32_t>> ParseCharacters(std::string_view bytes, std::string& error) {
+  return Parse<char32_t>(bytes, 0x10FFFF, error);
 }
 
 std::vector<std::uint8_t> IndexFileBytes(const std::vector<char16_t>& codes) {

@@ -16,6 +16,10 @@ namespace tess {
 // a character beyond U+FFFF (naming it and its line, from 1), or a text with no characters.
 std::optional<std::vector<char16_t>> ParseCharSet(std::string_view bytes, std::string& error);
 
+// ParseCharSet for a font that holds every code point: the characters of `bytes` up to
+// U+10FFFF, ascending, each once; the same errors but for characters beyond U+FFFF.
+std::optional<std::vector<char32_t>> ParseCharacters(std::string_view bytes, std::string& error);
+
 // The index file of a character-set library: each record's code unit, in record order, as a
 // little-endian 16-bit number.
 std::vector<std::uint8_t> IndexFileBytes(const std::vector<char16_t>& codes);

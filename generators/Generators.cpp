@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Counts.h"
 #include "engine/font/Glyph.h"
 #include "engine/pack/Pack.h"
 #include "engine/Sha256.h"
@@ -156,7 +157,7 @@ class Generation {
       host_.ShowMessage(
           "--c-array embeds libraries of up to 16 MiB (16,777,216 bytes); this one "
           "would be " +
-          std::to_string(total_) +
+          Grouped(total_) +
           " bytes. Choose a smaller format, cell or range, or leave out --c-array. "
           "Nothing was written.");
       return kGeneratorRefused;
@@ -164,7 +165,7 @@ class Generation {
     if (!fits || !host_.LibraryData().Allocate(total_)) {
       host_.ShowMessage(
           "Cannot allocate the library: " +
-          (fits ? std::to_string(total_) + " bytes" : std::string("more than 2^64 bytes")) +
+          (fits ? Grouped(total_) + " bytes" : std::string("more than 2^64 bytes")) +
           " are needed. Choose a smaller cell or range. Nothing was written.");
       return kGeneratorNoMemory;
     }

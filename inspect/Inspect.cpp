@@ -21,7 +21,7 @@ std::string OffsetName(std::uint64_t offset) {
 }
 
 std::string Plural(std::uint64_t n, const char* one, const char* many) {
-  return Grouped(n) + " " + (n == 1 ? one : many);
+  return Counted(n, one, many);
 }
 
 // The numbers of a width list: every run of decimal digits, in order.
@@ -102,8 +102,8 @@ void CheckAsciiHeaders(const std::vector<std::uint8_t>& file, const LibraryShape
   const std::vector<std::uint64_t> list = ListNumbers(*companions.widthList);
   if (list.size() != AsciiLayout().Count()) {
     findings.push_back({0,
-                        companions.widthListName + " holds " + std::to_string(list.size()) +
-                            " numbers, not the 95 of an ASCII width list",
+                        companions.widthListName + " holds " +
+                            Plural(list.size(), "number", "numbers") + ", not the 95 of an ASCII width list",
                         Finding::In::kWidthList});
     return;
   }
@@ -258,18 +258,6 @@ const char* KindName(LayoutKind kind) {
 
 std::string CodeName(std::uint32_t code) {
   return Hex(code, 4);
-}
-
-std::string Grouped(std::uint64_t value) {
-  const std::string digits = std::to_string(value);
-  std::string grouped;
-  grouped.reserve(digits.size() + digits.size() / 3);
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    // A comma before every group of three digits counted from the right.
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
 }
 
 bool DecodedRecord::Blank() const {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Counts.h"
 #include "engine/layout/Layout.h"
 
 namespace tess::inspect {
@@ -70,8 +71,6 @@ std::string CodeCharacter(LayoutKind kind, std::uint32_t code);
 const char* KindName(LayoutKind kind);
 // The four-digit upper-case hex form of a code ("B0A1").
 std::string CodeName(std::uint32_t code);
-// 16748544 -> "16,748,544".
-std::string Grouped(std::uint64_t value);
 
 // One decoded record: imageWidth x imageHeight grey values (0 no ink .. 255 full ink), row by
 // row, and the 16 levels a terminal draws (grey >> 4).

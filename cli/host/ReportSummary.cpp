@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Counts.h"
+
 namespace tess {
 
 namespace {
@@ -19,12 +21,12 @@ std::string GlyphList(const RunReport& report, const std::vector<std::size_t>& g
     list += GlyphLabel(report.glyphs[glyphs[k]]);
   }
   if (glyphs.size() > kGlyphsShown)
-    list += ", and " + std::to_string(glyphs.size() - kGlyphsShown) + " more";
+    list += ", and " + Grouped(glyphs.size() - kGlyphsShown) + " more";
   return list;
 }
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+  return Counted(n, one, many);
 }
 
 std::string CellOption(const RunReport& report, std::int64_t w, std::int64_t h) {
@@ -60,7 +62,8 @@ std::string FormatReportSummary(const RunReport& report, const FitAdvice& fit,
           << Plural(c.worstPixels, "pixel", "pixels") << ")\n";
       continue;
     }
-    out << c.glyphs.size() << " of " << total << " glyphs lose ink beyond the " << EdgeName(e)
+    out << Grouped(c.glyphs.size()) << " of " << Counted(total, "glyph", "glyphs")
+        << (c.glyphs.size() == 1 ? " loses" : " lose") << " ink beyond the " << EdgeName(e)
         << " edge of the cell (up to "
         << Plural(c.worstSpan, rows ? "row" : "column", rows ? "rows" : "columns") << ", "
         << Plural(c.worstPixels, "pixel", "pixels") << "): " << GlyphList(report, c.glyphs) << "\n";

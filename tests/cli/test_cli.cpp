@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"c_array_above_16_mib",
                     {"gb2312", "--cell", "33x32", "--c-header", "F.h", "--c-array", "--out", "F"},
                     2,
-                    "this one would be 17271936 bytes"},
+                    "this one would be 17,271,936 bytes"},
         FailureCase{"export_refuses_rotation",
                     {"export", "--to", "bdf", "--range", "41", "--rotate", "r90", "--out", "f"},
                     3,
@@ -366,8 +366,8 @@ TEST_F(CliTest, GeneratorsAppendAndReportWhatTheyWrote) {
   std::ofstream(dir + "/font.bin", std::ios::binary | std::ios::app) << "xyz";
   r = Run(args);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("Appended to font.bin after its 12035 bytes, which are not whole "
-                       "libraries of this size: now 24067 bytes"),
+  EXPECT_NE(r.out.find("Appended to font.bin after its 12,035 bytes, which are not whole "
+                       "libraries of this size: now 24,067 bytes"),
             std::string::npos)
       << r.out;
   r = Run(replace);

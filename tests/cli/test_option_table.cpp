@@ -74,6 +74,7 @@ const std::map<std::string, std::vector<std::string>>& Samples() {
       {"--add-font", {"--add-font", "DejaVu Sans:20-7E,A0-FF:height=20:shift=-1"}},
       {"--text", {"--text", "A"}},
       {"--chars", {"--chars", "chars.txt"}},
+      {"--symbols", {"--symbols", "0123456789:"}},
       {"--start", {"--start", "B0A1"}},
       {"--end", {"--end", "D7FE"}},
       {"--no-half-width", {"--no-half-width"}},
@@ -111,6 +112,8 @@ const std::map<std::string, std::vector<std::string>>& Samples() {
       {"--zoom", {"--zoom", "3"}},
       {"--first", {"--first", "B0A1"}},
       {"--count", {"--count", "10"}},
+      {"--lang", {"--lang", "zh-cn"}},
+      {"--names", {"--names"}},
   };
   return samples;
 }

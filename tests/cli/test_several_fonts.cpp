@@ -157,7 +157,7 @@ TEST_F(SeveralFontsTest, SettingsFileErrorsNameTheKeyAndTheLine) {
        "out = \"M\"\nadd-font = [  # Latin, then icons\n  \"DejaVu Sans:20-7E\",\n  \"Icons:F000-FZZZ\",\n]\n"
        "height = 20\n",
        "s.toml, line 2: key 'add-font' 'Icons:F000-FZZZ': range 'F000-FZZZ'"},
-      {"section of no command", "[fonts]\nout = \"M\"\n", "s.toml, line 2: section [fonts]"},
+      {"section of no command", "[fontz]\nout = \"M\"\n", "s.toml, line 2: section [fontz]"},
       // Bytes that are no text are shown escaped, not echoed.
       {"section of junk bytes", "[\x01\xFF\xFE]\nout = \"M\"\n",
        "s.toml, line 2: section [\\x01\\xFF\\xFE] is not a command"},

@@ -150,4 +150,29 @@ TEST(CodePoints, NamesAndPrintableCharacters) {
 }
 
 }  // namespace
+// Ranges whose ends are decimal digits alone: one line each, naming the hex reading, its size
+// and the decimal numbers' hex; "=>" targets, prefixes and hex letters leave a range alone.
+TEST(CodePoints, DecimalLookingRanges) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"32-127",
+       {"32-127 reads as hex U+0032\u2013U+0127, 246 characters; decimal 32 to 127 is 20-7F"}},
+      {"20-7E, 4E00-9FA5, 41", {}},
+      {"U+32-U+127,0x10-0x20", {}},
+      {"1-1", {"1-1 reads as hex U+0001\u2013U+0001, 1 character; decimal 1 to 1 is 01-01"}},
+      {"10-20=>F000\n100-200",
+       {"10-20 reads as hex U+0010\u2013U+0020, 17 characters; decimal 10 to 20 is 0A-14",
+        "100-200 reads as hex U+0100\u2013U+0200, 257 characters; decimal 100 to 200 is 64-C8"}},
+      // Not a range as hex either: the list's own error says so, no warning.
+      {"200-100", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(DecimalRangeWarnings(c.text), c.warnings);
+  }
+}
+
 }  // namespace tess

@@ -224,4 +224,19 @@ TEST_F(AddedFontDrawing, ThreeFontsInOneTextEachDrawTheirOwnCharacters) {
 }
 
 }  // namespace
+// A font named by a path or a font file's suffix is a file, as --font and --add-font read it;
+// a family name is not, even one holding a dot.
+TEST(FontPlan, FontFilesAreNamedByPathOrSuffix) {
+  for (const char* file : {"/usr/share/fonts/x", "./a", "DejaVuSans.ttf", "A.OTF", "b.ttc",
+                           "c.otc", "d.pcf", "e.pcf.gz", "f.bdf", "g.woff", "h.woff2"})
+    EXPECT_TRUE(NamesFontFile(file)) << file;
+  for (const char* family : {"DejaVu Sans", "Noto Sans CJK SC", "St. Louis", ".ttf", "ttf", ""})
+    EXPECT_FALSE(NamesFontFile(family)) << family;
+  AddedFont added;
+  std::string error;
+  ASSERT_TRUE(ParseAddedFont("Icons.ttf:F000-F0FF", added, error)) << error;
+  EXPECT_EQ(added.fontFile, "Icons.ttf");
+  EXPECT_TRUE(added.face.empty());
+}
+
 }  // namespace tess

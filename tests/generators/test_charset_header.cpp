@@ -175,7 +175,7 @@ TEST(FormatGenerationTest, CArrayAbove16MiBIsRefusedBeforeAnythingIsWritten) {
   const GenerationOutcome outcome = Generate(LayoutKind::kGb2312, host, options);
   EXPECT_EQ(outcome.result, kGeneratorRefused);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].find("66994176 bytes"), std::string::npos) << host.messages[0];
+  EXPECT_NE(host.messages[0].find("66,994,176 bytes"), std::string::npos) << host.messages[0];
   EXPECT_EQ(host.dialogs, 0);
   EXPECT_FALSE(std::filesystem::exists(options.cHeaderPath));
   EXPECT_FALSE(host.Exists(".bin"));

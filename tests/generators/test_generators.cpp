@@ -442,7 +442,7 @@ TEST(AllocationTest, LibraryTooLargeGivesItsByteCount) {
   host.bitmap.SetSize(4096, 4096);  // 32 MiB records: 8178 of them cannot be had
   EXPECT_EQ(MakeGb2312Library(host), kGeneratorNoMemory);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].find("274408144896 bytes"), std::string::npos) << host.messages[0];
+  EXPECT_NE(host.messages[0].find("274,408,144,896 bytes"), std::string::npos) << host.messages[0];
   EXPECT_FALSE(host.library.Allocated());
   EXPECT_EQ(host.dialogs, 0);
 }

@@ -35,12 +35,14 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Runs `program` with `args` in `dir`, with no standard input.
+// Runs `program` with `args` in `dir`, with no standard input, or with the file `input` (in
+// `dir`) as its standard input.
 inline RunResult RunIn(const std::string& dir, const std::string& program,
-                       const std::vector<std::string>& args) {
+                       const std::vector<std::string>& args, const std::string& input = {}) {
   std::string command = "cd '" + dir + "' && '" + program + "'";
   for (const auto& a : args) command += " '" + a + "'";
-  command += " >'" + dir + "/.out' 2>'" + dir + "/.err' </dev/null";
+  command += " >'" + dir + "/.out' 2>'" + dir + "/.err' <" +
+             (input.empty() ? std::string("/dev/null") : "'" + dir + "/" + input + "'");
   const int status = std::system(command.c_str());
   RunResult r;
   if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
