@@ -14,6 +14,7 @@ const std::vector<ExportFormat>& ExportFormats() {
        .compresses = true,
        .linksFonts = true,
        .write = WriteLvglC,
+       .notes = LvglCNotes,
        .kerning = LvglKerningSummary},
       {.name = "lvgl-bin",
        .description = "LVGL binary font, loaded at run time",

@@ -324,6 +324,13 @@ ExportKerning LvglKerningSummary(const CollectedFont& font, const ExportOptions&
   return summary;
 }
 
+std::vector<std::string> LvglCNotes(const CollectedFont& font, const ExportOptions& options) {
+  const std::string why = LvglLargeDescriptorReason(font, options);
+  if (why.empty()) return {};
+  return {"warning: the C file builds only with LV_FONT_FMT_TXT_LARGE 1 in lv_conf.h (it stops "
+          "the build with a message without it): " + why};
+}
+
 std::vector<std::string> LvglBinNotes(const CollectedFont& font, const ExportOptions& options) {
   const std::string why = LvglLargeDescriptorReason(font, options);
   if (why.empty()) return {};

@@ -104,6 +104,8 @@ ExportFiles WriteGfx(const CollectedFont& font, const ExportOptions& options);
 // descriptor (LVGL's binary loader fills the text font's descriptors, whose fields its build
 // decides).
 std::vector<std::string> LvglBinNotes(const CollectedFont& font, const ExportOptions& options);
+// The LVGL C font's: the same warning, for the C file, whose guard stops the build.
+std::vector<std::string> LvglCNotes(const CollectedFont& font, const ExportOptions& options);
 
 // Why `font` needs LVGL's large glyph descriptor (LV_FONT_FMT_TXT_LARGE: a bitmap offset,
 // advance, size or offset beyond the normal descriptor's fields, naming the first glyph), or

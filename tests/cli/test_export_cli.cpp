@@ -233,11 +233,21 @@ TEST_F(ExportCliTest, EachFormatWritesItsFile) {
 
 // A font beyond LVGL's normal glyph descriptor is written with a warning naming
 // LV_FONT_FMT_TXT_LARGE.
-TEST_F(ExportCliTest, WarnsWhenTheBinaryFontNeedsLargeDescriptors) {
-  const RunResult r = Run({"export", "--to", "lvgl-bin", "--font-file", kDejaVu, "--range", "57",
-                           "--height", "400", "--out", "w"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("LV_FONT_FMT_TXT_LARGE"), std::string::npos) << r.err;
+// Both LVGL formats say on stderr when LVGL must be built with its large descriptor (a 400 px W
+// is beyond the normal one's 8-bit box); a font the normal one holds gets no word.
+TEST_F(ExportCliTest, WarnsWhenTheFontNeedsLargeDescriptors) {
+  for (const char* to : {"lvgl-bin", "lvgl"}) {
+    SCOPED_TRACE(to);
+    const RunResult r = Run({"export", "--to", to, "--font-file", kDejaVu, "--range", "57",
+                             "--height", "400", "--out", "w"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("warning:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("LV_FONT_FMT_TXT_LARGE 1 in lv_conf.h"), std::string::npos) << r.err;
+    const RunResult small = Run({"export", "--to", to, "--font-file", kDejaVu, "--range", "57",
+                                 "--height", "40", "--out", "s"});
+    ASSERT_EQ(small.exitCode, 0) << small.err;
+    EXPECT_EQ(small.err.find("LV_FONT_FMT_TXT_LARGE"), std::string::npos) << small.err;
+  }
 }
 
 // The rasteriser's options reach the export: with --hinting mono every pixel is fully on or
