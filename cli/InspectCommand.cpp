@@ -68,6 +68,36 @@ Error Unusable(const std::string& message) {
   return Error(Failure::kBadInput, message);
 }
 
+// "bdf" or "lvgl-bin" when `file` is an exported font of that kind by its name or its first
+// bytes, else "" (a library, or a file that cannot be read: reading it says why later).
+std::string ExportedFontKind(const std::string& file) {
+  if (file.size() > 4 && file.compare(file.size() - 4, 4, ".bdf") == 0) return "bdf";
+  std::ifstream in(file, std::ios::binary);
+  char start[9] = {};
+  if (!in.read(start, 9)) return "";
+  if (std::string_view(start, 9) == "STARTFONT") return "bdf";
+  // An LVGL binary font's head: its size (48 or more, little-endian) and the label "head".
+  const std::uint32_t size = std::uint8_t(start[0]) | std::uint8_t(start[1]) << 8 |
+                             std::uint32_t(std::uint8_t(start[2])) << 16 |
+                             std::uint32_t(std::uint8_t(start[3])) << 24;
+  if (size >= 42 && size < 1024 && std::string_view(start + 4, 4) == "head") return "lvgl-bin";
+  return "";
+}
+
+// A file a report names as it was given to the run, relative to the folder the run was in:
+// where no such file is here, the one beside the report (by that path, or by its name alone).
+std::string FileBesideReport(const std::string& named, const std::string& report) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  const fs::path stored(named);
+  if (!named.empty() && stored.is_relative() && !fs::exists(stored, ignored)) {
+    const fs::path folder = fs::path(report).parent_path();
+    for (const fs::path& beside : {folder / stored, folder / stored.filename()})
+      if (fs::exists(beside, ignored)) return beside.string();
+  }
+  return named;
+}
+
 // Fills the layout options that the command line left out from the report's "command" (the
 // library's command) and "options"; returns the options it took. Throws Error when the report
 // is unusable.
@@ -79,6 +109,27 @@ std::vector<std::string> TakeReport(const CLI::App& app, CommonOptions& o) {
   const std::string text(bytes.begin(), bytes.end());
   const auto json = ParseJson(text, error);
   if (!json) throw Unusable("'" + o.from + "' is " + error);
+  // An export report names the font it wrote and its format: the font is read as a file of
+  // that format, beside the report when it is not where the run was.
+  if (json->is_object() && json->contains("format") && json->contains("files")) {
+    const auto& files = (*json)["files"];
+    const auto& format = (*json)["format"];
+    if (!format.is_string() || !files.is_array() || files.empty() || !files[0].is_string())
+      throw Unusable("'" + o.from + "' is an export report without the font file it wrote");
+    if (o.file.empty()) o.file = FileBesideReport(files[0].get<std::string>(), o.from);
+    if (app.count("--layout") == 0) {
+      o.layout = ExportedFontKind(o.file);
+      std::error_code ignored;
+      if (!std::filesystem::exists(o.file, ignored))
+        throw Unusable("'" + o.from + "' names the font " + o.file +
+                       ", which is neither here nor beside the report");
+      if (o.layout.empty())
+        throw Unusable("'" + o.from + "' reports a font of " + format.get<std::string>() +
+                       ", which inspect does not read (" + o.file + ")");
+      taken.push_back("--layout");
+    }
+    return taken;
+  }
   const auto command = json->find(report_keys::kCommand);
   const auto options = json->find(report_keys::kOptions);
   if (!json->is_object() || command == json->end() || !command->is_array() || command->size() < 2 ||
@@ -104,16 +155,8 @@ std::vector<std::string> TakeReport(const CLI::App& app, CommonOptions& o) {
   if (o.file.empty()) {
     const auto library = json->find(report_keys::kLibrary);
     if (library != json->end()) {
-      if (const std::string* file = JsonStringMember(*library, report_keys::kFile)) o.file = *file;
-    }
-    // The report names the library as it was given to the generator, relative to the folder
-    // the run was in: where no such file is here, the library is looked for beside the report.
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    const fs::path stored(o.file);
-    if (!o.file.empty() && stored.is_relative() && !fs::exists(stored, ignored)) {
-      const fs::path beside = fs::path(o.from).parent_path() / stored;
-      if (fs::exists(beside, ignored)) o.file = beside.string();
+      if (const std::string* file = JsonStringMember(*library, report_keys::kFile))
+        o.file = FileBesideReport(*file, o.from);
     }
   }
   return taken;
@@ -581,22 +624,6 @@ int PrintLibraryChecks(const CommonOptions& o, const LibraryFiles& read,
                  "fails checks: give its options (above), or --from the --report of its run\n";
   }
   return kExitCheckFailed;
-}
-
-// "bdf" or "lvgl-bin" when `file` is an exported font of that kind by its name or its first
-// bytes, else "" (a library, or a file that cannot be read: reading it says why later).
-std::string ExportedFontKind(const std::string& file) {
-  if (file.size() > 4 && file.compare(file.size() - 4, 4, ".bdf") == 0) return "bdf";
-  std::ifstream in(file, std::ios::binary);
-  char start[9] = {};
-  if (!in.read(start, 9)) return "";
-  if (std::string_view(start, 9) == "STARTFONT") return "bdf";
-  // An LVGL binary font's head: its size (48 or more, little-endian) and the label "head".
-  const std::uint32_t size = std::uint8_t(start[0]) | std::uint8_t(start[1]) << 8 |
-                             std::uint32_t(std::uint8_t(start[2])) << 16 |
-                             std::uint32_t(std::uint8_t(start[3])) << 24;
-  if (size >= 42 && size < 1024 && std::string_view(start + 4, 4) == "head") return "lvgl-bin";
-  return "";
 }
 
 // Takes --from's report and the defaults that follow from the layout; returns the options the

@@ -463,3 +463,32 @@ TEST_F(ExportCliTest, InspectDrawsTextWithTheFontsKerning) {
 }
 
 }  // namespace
+
+namespace {
+
+// inspect --from an export report reads the font it names, as that format: from the run's
+// folder, and from elsewhere through the report's own folder.
+TEST_F(ExportCliTest, InspectReadsTheFontAnExportReportNames) {
+  fs::create_directory(dir + "/sub");
+  for (const char* to : {"bdf", "lvgl-bin"}) {
+    SCOPED_TRACE(to);
+    const RunResult made = Run({"export", "--to", to, "--font-file", kDejaVu, "--range", "41-5A",
+                                "--out", "sub/f", "--report", "sub/r.json"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string kind = std::string(to) == "bdf" ? "BDF font, 26 glyphs" : "LVGL binary font, 26 glyphs";
+    const RunResult here = Run({"inspect", "--from", "sub/r.json"});
+    EXPECT_EQ(here.exitCode, 0) << here.err;
+    EXPECT_NE(here.out.find(kind), std::string::npos) << here.out;
+    const RunResult inside = tess::testing::RunIn(dir + "/sub", TESSARINE_CLI,
+                                                  {"inspect", "--from", "r.json", "--code", "41"});
+    EXPECT_EQ(inside.exitCode, 0) << inside.err;
+    EXPECT_NE(inside.out.find(kind), std::string::npos) << inside.out;
+  }
+  fs::remove(dir + "/sub/f.bin");
+  const RunResult gone = Run({"inspect", "--from", "sub/r.json"});
+  EXPECT_EQ(gone.exitCode, 3);
+  EXPECT_NE(gone.err.find("names the font sub/f.bin, which is neither here nor beside the report"),
+            std::string::npos) << gone.err;
+}
+
+}  // namespace
