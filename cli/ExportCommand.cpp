@@ -83,6 +83,7 @@ ExportOptions OptionsOf(const CommonOptions& o, const ExportFormat& format,
   options.prefilter = !o.noPrefilter;
   options.fallback = o.lvFallback;
   options.include = o.lvInclude;
+  options.subpixels = o.lcd ? kSubpixelsHorizontal : o.lcdV ? kSubpixelsVertical : kSubpixelsNone;
   options.name = o.cName.empty() ? CNameFromPath(o.out) : o.cName;
   options.source = (font.fontFile.empty() ? font.face : font.fontFile) + ", " +
                    std::to_string(o.height) + " px" + (font.bold ? ", bold" : "") +
@@ -138,6 +139,8 @@ ExportRequest BuildRequest(const CLI::App& command, const CommonOptions& o) {
   request.settings = BuildSettings(o);
   // The option's choices keep an unknown format out.
   request.format = FindExportFormat(o.to);
+  if (o.lcd && o.lcdV)
+    throw Unusable("--lcd and --lcd-v: a font's subpixels lie across or down, not both");
   request.options = OptionsOf(o, *request.format, request.settings.font);
   CheckFormatOptions(*request.format, request.options);
   if (o.out.empty()) throw Error(Failure::kNotWritten, "Error file's name (--out is empty)");
@@ -155,7 +158,12 @@ Collection Collect(FontRenderer& renderer, const ExportRequest& request) {
   PrintFontLines(renderer, font, plan);
   std::vector<char32_t> drawn = request.codes;
   for (const MappedRange& range : request.moved) AppendRangeCodes({range.characters}, drawn);
-  Collection collection = CollectFont(renderer, font, std::move(drawn), plan);
+  const int subpixels = request.options.subpixels;
+  Collection collection =
+      CollectFont(renderer, font, std::move(drawn), plan, 0,
+                  subpixels == kSubpixelsHorizontal ? Subpixel::kHorizontal
+                  : subpixels == kSubpixelsVertical ? Subpixel::kVertical
+                                                    : Subpixel::kNone);
   if (request.kerning) AddKerning(renderer, font, plan, collection);
   if (request.inkMetrics) FitLineToInk(collection.font);
   if (const std::string clash = StoreUnderCodes(collection, request.codes, request.moved);

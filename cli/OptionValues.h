@@ -80,6 +80,8 @@ struct CommonOptions {
   bool noKerning = false;    // --no-kerning: leave the font's pair kerning out
   bool fastKerning = false;  // --fast-kerning: LVGL's kerning by classes whenever they fit
   bool noPrefilter = false;  // --no-prefilter: compression without the line XOR
+  bool lcd = false;          // --lcd: subpixel glyphs, three samples a pixel across
+  bool lcdV = false;         // --lcd-v: subpixel glyphs, three samples a pixel down
   std::string lineMetrics = "ink";  // --line-metrics: "ink" (the glyphs') or "face" (the font's)
   std::string lvFallback;    // --lv-fallback: the LVGL font drawn for missing characters
   std::string lvInclude;     // --lv-include: the header included for LVGL

@@ -13,6 +13,7 @@ const std::vector<ExportFormat>& ExportFormats() {
        .defaultBpp = 4,
        .compresses = true,
        .linksFonts = true,
+       .subpixels = true,
        .write = WriteLvglC,
        .notes = LvglCNotes,
        .kerning = LvglKerningSummary},
@@ -21,6 +22,7 @@ const std::vector<ExportFormat>& ExportFormats() {
        .bpps = {1, 2, 4, 8},
        .defaultBpp = 4,
        .compresses = true,
+       .subpixels = true,
        .write = WriteLvglBin,
        .notes = LvglBinNotes,
        .kerning = LvglKerningSummary},
@@ -70,6 +72,15 @@ void CheckFormatOptions(const ExportFormat& format, const ExportOptions& options
   if (options.compress && !format.compresses)
     throw ExportOptionError("--compress: " + std::string(format.name) + " has no compression (" +
                             CompressingFormats() + " have)");
+  if (options.subpixels != kSubpixelsNone) {
+    const std::string given = options.subpixels == kSubpixelsVertical ? "--lcd-v" : "--lcd";
+    if (!format.subpixels)
+      throw ExportOptionError(given + ": " + format.name +
+                              " holds 1 bit per pixel, no subpixels (lvgl and lvgl-bin do)");
+    if (options.bpp == 1)
+      throw ExportOptionError(given + ": subpixel glyphs need grey samples, 2, 4 or 8 bits per "
+                              "pixel, not --bpp 1");
+  }
   if (!options.prefilter && !options.compress)
     throw ExportOptionError("--no-prefilter: only a --compress'ed font has a line prefilter");
   if (!format.linksFonts) {

@@ -6,7 +6,8 @@
 //         typographic metrics, min/max y of the boxes, default advance 0, kerning scale (12.4;
 //         0 without kerning), loca format (0: u16,
 //         1: u32), glyph id format, advance format 1 (1/16 px), bpp, x/y bits, w/h bits,
-//         advance bits, compression (0 plain, 1 run-length with line prefilter, 2 without), subpixels 0,
+//         advance bits, compression (0 plain, 1 run-length with line prefilter, 2 without), subpixels (0 none,
+//         1 three samples a pixel across, 2 down: the box's width or height counts samples),
 //         reserved, underline position (s16) and thickness (u16).
 //   cmap  count, 16-byte headers (data offset from the table start, range start, range length,
 //         glyph id start, entries, type 2 tiny range or 3 sparse tiny, pad), then each sparse
@@ -189,7 +190,7 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   PutU8(out, unsigned(whBits));
   PutU8(out, unsigned(advBits));
   PutU8(out, options.compress ? (options.prefilter ? 1 : 2) : 0);  // compression
-  PutU8(out, 0);                                     // no subpixels
+  PutU8(out, unsigned(options.subpixels));           // 0 none, 1 across, 2 down
   PutU8(out, 0);                                     // reserved
   PutU16(out, unsigned(std::clamp(-(font.descent / 2), -128, 127)) & 0xFFFF);
   PutU16(out, unsigned(std::clamp((font.pixelSize + 8) / 16, 1, 127)));

@@ -244,6 +244,12 @@ LvglKerning LvglKerningOf(const CollectedFont& font, const ExportOptions& option
 
 void CheckLvglOptions(const CollectedFont& font, const ExportOptions& options, const char* format) {
   CheckBpp(options, format, {1, 2, 4, 8});
+  if (options.subpixels < kSubpixelsNone || options.subpixels > kSubpixelsVertical)
+    throw ExportOptionError(std::string(format) + " has no subpixel layout " +
+                            std::to_string(options.subpixels));
+  if (options.subpixels != kSubpixelsNone && options.bpp == 1)
+    throw ExportOptionError(std::string(format) +
+                            " subpixel glyphs need 2, 4 or 8 bits per pixel, not --bpp 1");
   if (options.compress && options.bpp != 2 && options.bpp != 4)
     throw ExportOptionError(std::string(format) +
                             " compresses 2 and 4 bits per pixel only (LVGL's decompressor), not "

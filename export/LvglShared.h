@@ -89,7 +89,8 @@ struct LvglKerning {
 LvglKerning LvglKerningOf(const CollectedFont& font, const ExportOptions& options);
 
 // Throws unless `options` suit LVGL: bpp 1, 2, 4 or 8, compression only with bpp 2 or 4
-// (LVGL's decompressor handles 2, 3 and 4 bits), a C identifier; and unless the font holds
+// (LVGL's decompressor handles 2, 3 and 4 bits), subpixels (a known layout) only with more
+// than 1 bit, a C identifier; and unless the font holds
 // at most 65535 glyphs.
 void CheckLvglOptions(const CollectedFont& font, const ExportOptions& options, const char* format);
 

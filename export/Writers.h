@@ -34,6 +34,13 @@ class ExportOptionError : public Error {
 // Default 1-bit threshold: a pixel is set when its grey value >> 4 (0..15) is at least this.
 inline constexpr int kExportDefaultThreshold = 8;
 
+// Subpixel layouts of LVGL fonts, by the values LVGL's lv_font_subpx_t and its binary font's
+// head give them: none; three samples a pixel across (box widths count samples); three samples
+// a pixel down (box heights count samples).
+inline constexpr int kSubpixelsNone = 0;
+inline constexpr int kSubpixelsHorizontal = 1;
+inline constexpr int kSubpixelsVertical = 2;
+
 // What a writer is asked for besides the font.
 struct ExportOptions {
   int bpp = 4;              // bits per pixel: 1, 2, 4 or 8 (LVGL); 1-bit formats take only 1
@@ -45,6 +52,8 @@ struct ExportOptions {
   bool prefilter = true;      // LVGL, compressed: each line XOR-ed with the line above first
   std::string fallback;       // LVGL C: the lv_font_t drawn for characters this one lacks
   std::string include;        // LVGL C: the header included for LVGL instead of lvgl/lvgl.h
+  int subpixels = kSubpixelsNone;  // LVGL: the glyphs' subpixel layout (kSubpixels*); the
+                                   // collection must be drawn with the same
 };
 
 // The bytes of each file, keyed by the suffix added to the output name (".c", ".bin", ...).
@@ -74,6 +83,7 @@ struct ExportFormat {
   int defaultBpp = 1;                 // the bits per pixel without --bpp
   bool compresses = false;            // takes --compress
   bool linksFonts = false;            // takes --lv-fallback and --lv-include (a C source)
+  bool subpixels = false;             // takes --lcd and --lcd-v (glyphs of subpixel samples)
   ExportWriter write = nullptr;
   ExportNotes notes = nullptr;  // null: the format adds nothing to the summary
   ExportKerningOf kerning = nullptr;  // null: the format holds no kerning
@@ -84,7 +94,8 @@ const std::vector<ExportFormat>& ExportFormats();
 // The format named `name`, or nullptr.
 const ExportFormat* FindExportFormat(std::string_view name);
 // Throws ExportOptionError, in the command line's words, when `format` cannot hold
-// options.bpp or take options.compress (the writer refuses them too, in its own).
+// options.bpp or take options.compress or options.subpixels (the writer refuses them too, in
+// its own).
 void CheckFormatOptions(const ExportFormat& format, const ExportOptions& options);
 
 // LVGL's text-font C source (LVGL 8.3 and 9.x): {".c": source}.

@@ -504,6 +504,7 @@ std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std:
   const int xyBits = int(f.U8(38)), whBits = int(f.U8(39)), advBits = int(f.U8(40));
   const std::uint32_t compression = f.U8(41);
   font.compressed = compression != 0;
+  font.subpixels = headSize > 42 ? int(f.U8(42)) : 0;
   if (font.bitsPerPixel < 1 || font.bitsPerPixel > 8 || compression > 2) {
     error = "the head table holds " + std::to_string(font.bitsPerPixel) +
             " bits per pixel and compression " + std::to_string(compression) +

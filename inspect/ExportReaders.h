@@ -57,6 +57,9 @@ struct FontFile {
   int descent = 0;          // px below the baseline, positive
   int bitsPerPixel = 1;
   bool compressed = false;  // LVGL run-length compression
+  int subpixels = 0;        // LVGL head's subpixel layout: 0 none, 1 three samples a pixel
+                            // across, 2 down; the glyphs' widths or heights then count samples
+                            // and are read as given
   std::vector<FontFileGlyph> glyphs;  // by code
   std::vector<std::string> findings;  // one line per fault; empty when the file is sound
   FontFileKerning kerning;             // LVGL binary only

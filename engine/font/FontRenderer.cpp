@@ -222,7 +222,7 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
 }
 
 GlyphImage FontRenderer::DrawGlyphImage(const FontDescription& font, char32_t cp,
-                                        const FontPlan* plan) {
+                                        const FontPlan* plan, Subpixel subpixel) {
   ResolvedFont& rf = impl_->Get(font);
   GlyphImage image;
   const bool lone = IsSurrogate(cp);
@@ -237,7 +237,12 @@ GlyphImage FontRenderer::DrawGlyphImage(const FontDescription& font, char32_t cp
   image.source.otherSize = source->otherSize;
   if (image.source.use == FaceUse::kMissing) return image;
   impl_->raster.Configure(font.raster);
-  if (FT_GlyphSlot slot = LoadGlyph(*source, glyph)) impl_->raster.Crop(slot, image);
+  if (FT_GlyphSlot slot = LoadGlyph(*source, glyph)) {
+    if (subpixel == Subpixel::kNone)
+      impl_->raster.Crop(slot, image);
+    else
+      impl_->raster.Subpixels(slot, subpixel, image);
+  }
   // An added font's shift moves its glyphs down from the main baseline; the box counts up.
   if (image.width > 0) image.top -= static_cast<int>(pick.shift);
   return image;

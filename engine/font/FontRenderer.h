@@ -51,9 +51,13 @@ class FontRenderer {
   // slant; no underline or strike-out) and returns its advance, ink box and pixels; a
   // character no installed face has comes back with use kMissing, no advance and no ink.
   // With `plan`, the added fonts draw their characters as in DrawText, the box moved by their
-  // shift. Throws as Resolve does.
+  // shift. With `subpixel`, the glyph is drawn with FreeType's LCD rendering and its default
+  // filter, three samples a pixel: its width (kHorizontal) or height (kVertical) then counts
+  // samples, its left and top still pixels, and its box is FreeType's whole bitmap, uncropped
+  // (a bitmap face's pixels are repeated three times). Throws as Resolve does.
   GlyphImage DrawGlyphImage(const FontDescription& font, char32_t cp,
-                            const FontPlan* plan = nullptr);
+                            const FontPlan* plan = nullptr,
+                            Subpixel subpixel = Subpixel::kNone);
 
   // The pair kerning of face `index` of font file `file` among the characters `codes` (any
   // order) at `pixelsPerEm`: its GPOS `kern` feature's pairs, or its legacy kern table's,

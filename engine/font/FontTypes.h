@@ -53,6 +53,11 @@ struct FontMetrics {
   int descent = 0;  // baseline to the bottom of the character cell (OS/2 winDescent)
 };
 
+// How a glyph drawn alone is sampled: one grey value a pixel, or three a pixel across the
+// width (kHorizontal) or the height (kVertical), as LCD panels with side-by-side or stacked
+// colour stripes show them.
+enum class Subpixel { kNone, kHorizontal, kVertical };
+
 // One character drawn alone, cropped to its ink. Coordinates: the origin is the pen position on
 // the baseline, x grows to the right and y grows up.
 struct GlyphImage {

@@ -4,6 +4,7 @@
 #include FT_MODULE_H
 #include FT_OUTLINE_H
 #include FT_RENDER_H
+#include FT_LCD_FILTER_H
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,6 +86,9 @@ Rasteriser::Rasteriser(FT_Library library) : library_(library) {
   // that the anti-aliasing one.
   if (FT_Module smooth = FT_Get_Module(library_, "smooth"))
     FT_Set_Renderer(library_, reinterpret_cast<FT_Renderer>(smooth), 0, nullptr);
+  // LCD rendering (subpixel glyphs) with FreeType's default filter; a FreeType built without
+  // the filter renders LCD glyphs its own way, which is left as it is.
+  FT_Library_SetLcdFilter(library_, FT_LCD_FILTER_DEFAULT);
 }
 
 void Rasteriser::Configure(const RasterOptions& options) {
@@ -356,6 +360,52 @@ void Rasteriser::Crop(FT_GlyphSlot slot, GlyphImage& image) {
     CropInto(window_.data(), columns, rows, slot->bitmap_left, -std::int64_t{slot->bitmap_top},
              image);
   }
+}
+
+void Rasteriser::Subpixels(FT_GlyphSlot slot, Subpixel subpixel, GlyphImage& image) {
+  image.advance16 = static_cast<int>(RoundDiv(slot->advance.x, 4));
+  const bool across = subpixel == Subpixel::kHorizontal;
+  std::int64_t columns = 0, rows = 0;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    if (FT_Render_Glyph(slot, across ? FT_RENDER_MODE_LCD : FT_RENDER_MODE_LCD_V) != 0) return;
+    const FT_Bitmap& glyph = slot->bitmap;
+    if (glyph.pixel_mode != FT_PIXEL_MODE_LCD && glyph.pixel_mode != FT_PIXEL_MODE_LCD_V) return;
+    columns = glyph.width;
+    rows = glyph.rows;
+    if (columns <= 0 || rows <= 0) return;
+    window_.assign(static_cast<std::size_t>(columns * rows), 0);
+    for (std::int64_t j = 0; j < rows; ++j) {
+      const std::int64_t stored = glyph.pitch >= 0 ? j : rows - 1 - j;
+      const unsigned char* src = glyph.buffer + stored * std::abs(glyph.pitch);
+      for (std::int64_t i = 0; i < columns; ++i) window_[j * columns + i] = curve_(src[i]);
+    }
+  } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+    const FT_Bitmap& glyph = slot->bitmap;
+    const std::int64_t w = glyph.width;
+    const std::int64_t h = glyph.rows;
+    if (w <= 0 || h <= 0) return;
+    std::vector<unsigned char> row(static_cast<std::size_t>(w));
+    columns = across ? 3 * w : w;
+    rows = across ? h : 3 * h;
+    window_.assign(static_cast<std::size_t>(columns * rows), 0);
+    for (std::int64_t j = 0; j < h; ++j) {
+      if (!CoverageRow(glyph, j, curve_, oneBit_, row.data())) return;
+      for (std::int64_t i = 0; i < w; ++i)
+        for (int k = 0; k < 3; ++k) {
+          const std::int64_t x = across ? 3 * i + k : i;
+          const std::int64_t y = across ? j : 3 * j + k;
+          window_[y * columns + x] = row[static_cast<std::size_t>(i)];
+        }
+    }
+  } else {
+    return;
+  }
+  if (std::all_of(window_.begin(), window_.end(), [](unsigned char c) { return c == 0; })) return;
+  image.width = static_cast<int>(columns);
+  image.height = static_cast<int>(rows);
+  image.left = slot->bitmap_left;
+  image.top = slot->bitmap_top;
+  image.pixels.assign(window_.begin(), window_.end());
 }
 
 void Rasteriser::DrawLine(const Paint& paint, FactsSink& sink, std::int64_t left,

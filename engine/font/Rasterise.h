@@ -82,6 +82,12 @@ class Rasteriser {
   // Puts the glyph loaded in `slot` into `image` alone, its origin at (0, 0): the advance in
   // 1/16 px, and the coverage of its control box cropped to the pixels with ink.
   void Crop(FT_GlyphSlot slot, GlyphImage& image);
+  // Puts the glyph loaded in `slot` into `image` as FreeType's LCD rendering draws it, three
+  // samples a pixel across (kHorizontal) or down (kVertical): the advance in 1/16 px, the
+  // whole bitmap FreeType renders (width or height in samples, left and top in pixels), or
+  // nothing when it holds no ink. A glyph the face holds as a bitmap has each pixel repeated
+  // three times. Grey values pass through the gamma curve.
+  void Subpixels(FT_GlyphSlot slot, Subpixel subpixel, GlyphImage& image);
   // Fills columns [left, right) of rows top .. top+thickness-1 and adds them to `sink`.
   void DrawLine(const Paint& paint, FactsSink& sink, std::int64_t left, std::int64_t right,
                 std::int64_t top, int thickness);

@@ -48,7 +48,8 @@ using DrawerFaces = std::map<int, ResolvedFace>;
 // rethrows the first error a thread met.
 std::vector<DrawerFaces> DrawAll(FontRenderer& renderer, unsigned threads,
                                  const FontDescription& font, const std::vector<char32_t>& codes,
-                                 const FontPlan* plan, std::vector<Drawn>& drawn) {
+                                 const FontPlan* plan, Subpixel subpixel,
+                                 std::vector<Drawn>& drawn) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   std::vector<DrawerFaces> faces(threads);
@@ -64,7 +65,7 @@ std::vector<DrawerFaces> DrawAll(FontRenderer& renderer, unsigned threads,
           Drawn& d = drawn[i];
           d.drawer = drawer;
           if (IsSurrogate(codes[i])) continue;
-          d.image = r.DrawGlyphImage(font, codes[i], plan);
+          d.image = r.DrawGlyphImage(font, codes[i], plan, subpixel);
           const CharSource& source = d.image.source;
           if ((source.use == FaceUse::kFallback || source.font > 0) &&
               !faces[drawer].count(source.face))
@@ -82,7 +83,8 @@ std::vector<DrawerFaces> DrawAll(FontRenderer& renderer, unsigned threads,
 }  // namespace
 
 Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
-                       std::vector<char32_t> codes, const FontPlan* plan, unsigned threads) {
+                       std::vector<char32_t> codes, const FontPlan* plan, unsigned threads,
+                       Subpixel subpixel) {
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   Collection result;
@@ -107,7 +109,8 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
   else
     threads = std::min<unsigned>(threads, unsigned(std::max<std::size_t>(1, codes.size())));
   std::vector<Drawn> drawn(codes.size());
-  const std::vector<DrawerFaces> drawerFaces = DrawAll(renderer, threads, font, codes, plan, drawn);
+  const std::vector<DrawerFaces> drawerFaces =
+      DrawAll(renderer, threads, font, codes, plan, subpixel, drawn);
 
   // Faces other than the main font's (fallback faces and the faces of added fonts) in order of
   // first use; face numbers are each renderer's own, so faces are told apart by file and index

@@ -46,9 +46,12 @@ struct Collection {
 // `threads` draws on that many threads at once (at most one per character), the caller's
 // included, each beyond the first with a renderer of its own; 0 takes one per processor, at
 // most 8, each with 256 characters or more. The collection is the same whatever the count.
+//
+// With `subpixel`, every glyph is drawn as FontRenderer::DrawGlyphImage draws it so: three
+// samples a pixel, its width (kHorizontal) or height (kVertical) counting samples.
 Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
                        std::vector<char32_t> codes, const FontPlan* plan = nullptr,
-                       unsigned threads = 0);
+                       unsigned threads = 0, Subpixel subpixel = Subpixel::kNone);
 
 // Adds the pair kerning of the faces that drew `collection` (engine: FontRenderer::Kerning):
 // the pairs of glyphs one face drew, each face at the size it drew them (an added font's own

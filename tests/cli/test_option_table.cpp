@@ -94,6 +94,8 @@ const std::map<std::string, std::vector<std::string>>& Samples() {
       {"--no-kerning", {"--no-kerning"}},
       {"--fast-kerning", {"--fast-kerning"}},
       {"--no-prefilter", {"--no-prefilter"}},
+      {"--lcd", {"--lcd"}},
+      {"--lcd-v", {"--lcd-v"}},
       {"--line-metrics", {"--line-metrics", "face"}},
       {"--lv-fallback", {"--lv-fallback", "lv_font_montserrat_14"}},
       {"--lv-include", {"--lv-include", "lvgl.h"}},

@@ -182,6 +182,27 @@ TEST(ExportCompile, LvglFallbackAndInclude) {
   EXPECT_EQ(simple.status, 0) << simple.output;
 }
 
+// Subpixel fonts in LVGL 8 and 9: the lv_font_t's subpx is LVGL's own constant (the stub
+// declares them as LVGL does), the boxes of samples read back as written.
+TEST(ExportCompile, LvglSubpixelLayouts) {
+  CollectedFont font = testing::SmallFont();
+  font.glyphs[1] = testing::MakeGlyph(0x21, 40, 1, 5, 3, 5,
+                                      {64, 255, 128, 64, 255, 128, 64, 255, 128, 0, 0, 0, 64,
+                                       255, 128});
+  for (int major : {8, 9})
+    for (int subpixels : {kSubpixelsHorizontal, kSubpixelsVertical}) {
+      ExportOptions options = Options(4);
+      options.subpixels = subpixels;
+      const std::string subpx =
+          subpixels == kSubpixelsHorizontal ? "LV_FONT_SUBPX_HOR" : "LV_FONT_SUBPX_VER";
+      const CRun run = CompileAndRun(
+          "lvgl_subpx" + std::to_string(major) + "_" + std::to_string(subpixels),
+          WriteLvglC(font, options), "font.c", ExpectHeader(font, 4, kExportDefaultThreshold, 0x22),
+          "check_lvgl.c", "-DLVGL_VERSION_MAJOR=" + std::to_string(major) + " -DEXPECT_SUBPX=" + subpx);
+      EXPECT_EQ(run.status, 0) << "LVGL " << major << ", " << subpx << ":\n" << run.output;
+    }
+}
+
 TEST(ExportCompile, LvglLargeGlyphNeedsTheLargeDescriptor) {
   CollectedFont font = testing::SmallFont();
   // 300 px wide: beyond the normal descriptor's 8-bit box width.

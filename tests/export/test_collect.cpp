@@ -110,6 +110,47 @@ namespace {
 
 // The line of a font fitted to its glyphs' ink: as high as the highest top, as deep as the
 // lowest bottom, never below the baseline's own line.
+// Subpixel glyphs: three samples a pixel across (the width a multiple of 3, the pixel box at
+// least the plain glyph's: the LCD filter spreads ink a pixel's samples further) or down (the
+// height so), the other side and the advance as the plain glyph's, and the samples of one
+// pixel not all alike somewhere (a colour fringe, not a grey glyph stretched).
+TEST_F(CollectThreads, SubpixelGlyphsHoldThreeSamplesAPixel) {
+  const std::vector<char32_t> codes = {0x20, 0x41, 0x67, 0x6D};
+  FontRenderer renderer;
+  const Collection plain = CollectFont(renderer, font_, codes, nullptr, 1);
+  for (Subpixel subpixel : {Subpixel::kHorizontal, Subpixel::kVertical}) {
+    const bool across = subpixel == Subpixel::kHorizontal;
+    SCOPED_TRACE(across ? "across" : "down");
+    const Collection lcd = CollectFont(renderer, font_, codes, nullptr, 1, subpixel);
+    ASSERT_EQ(lcd.font.glyphs.size(), plain.font.glyphs.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      const CollectedGlyph& p = plain.font.glyphs[i];
+      const CollectedGlyph& g = lcd.font.glyphs[i];
+      SCOPED_TRACE(CodePointName(g.code));
+      EXPECT_EQ(g.advance16, p.advance16);
+      if (p.Empty()) {
+        EXPECT_TRUE(g.Empty());
+        continue;
+      }
+      const int samples = across ? g.width : g.height;
+      const int other = across ? g.height : g.width;
+      EXPECT_EQ(samples % 3, 0);
+      EXPECT_GE(samples / 3, across ? p.width : p.height);
+      EXPECT_LE(samples / 3, (across ? p.width : p.height) + 2);
+      EXPECT_NEAR(other, across ? p.height : p.width, 1);
+      EXPECT_LE(g.left, p.left);
+      EXPECT_GE(g.top, p.top);
+      bool fringe = false;
+      for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+          const int x0 = across ? x - x % 3 : x, y0 = across ? y : y - y % 3;
+          fringe |= g.At(x, y) != g.At(x0, y0);
+        }
+      EXPECT_TRUE(fringe);
+    }
+  }
+}
+
 TEST(CollectedLine, FitsTheInkOfTheGlyphs) {
   struct Case {
     const char* name;

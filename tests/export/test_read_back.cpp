@@ -68,6 +68,22 @@ TEST(ExportReadBack, LvglBinReadsBackAtEveryBppPlainAndCompressed) {
     }
 }
 
+// A subpixel font reads back without findings, its layout named and its boxes of samples as
+// written (the inspector does not divide them into pixels).
+TEST(ExportReadBack, LvglBinSubpixelLayouts) {
+  for (int subpixels : {kSubpixelsNone, kSubpixelsHorizontal, kSubpixelsVertical}) {
+    SCOPED_TRACE("subpixels " + std::to_string(subpixels));
+    const CollectedFont font = testing::WideFont();
+    ExportOptions options = testing::Options(4);
+    options.subpixels = subpixels;
+    std::string error;
+    const auto read = inspect::ReadLvglBin(WriteLvglBin(font, options).at(".bin"), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->subpixels, subpixels);
+    ExpectHolds(*read, font, 4, kExportDefaultThreshold, false);
+  }
+}
+
 TEST(ExportReadBack, LvglBinWithLongOffsets) {
   // More than 64 KiB of glyph records: the loca table switches to 32-bit offsets.
   CollectedFont font = testing::SmallFont();

@@ -252,6 +252,42 @@ TEST(ExportLvgl, UnderlineFromTheFontsMetrics) {
   }
 }
 
+// The subpixel layout both LVGL writers give: the lv_font_t's subpx and the binary head's
+// subpixels byte (offset 42); the boxes are written as collected, a width of samples as it is.
+TEST(ExportLvgl, SubpixelLayoutInBothWriters) {
+  struct Case { int subpixels; const char* subpx; };
+  const Case cases[] = {
+      {kSubpixelsNone, "LV_FONT_SUBPX_NONE"},
+      {kSubpixelsHorizontal, "LV_FONT_SUBPX_HOR"},
+      {kSubpixelsVertical, "LV_FONT_SUBPX_VER"},
+  };
+  // '!' as three samples a pixel across: 3 x 5 samples, one pixel wide.
+  CollectedFont font = SmallFont();
+  font.glyphs[1] = testing::MakeGlyph(0x21, 40, 1, 5, 3, 5,
+                                     {64, 255, 128, 64, 255, 128, 64, 255, 128, 0, 0, 0, 64, 255, 128});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subpx);
+    ExportOptions options = Options(4);
+    options.subpixels = c.subpixels;
+    const std::string source = Text(WriteLvglC(font, options).at(".c"));
+    EXPECT_NE(source.find(std::string("    .subpx = ") + c.subpx + ",\n"), std::string::npos)
+        << source;
+    EXPECT_NE(source.find("{.bitmap_index = 0, .adv_w = 40, .box_w = 3, .box_h = 5, .ofs_x = 1, "
+                          ".ofs_y = 0} /* U+0021 \"!\" */"),
+              std::string::npos);
+    const std::vector<std::uint8_t> bin = WriteLvglBin(font, options).at(".bin");
+    ASSERT_GE(bin.size(), 48u);
+    EXPECT_EQ(bin[42], c.subpixels);
+  }
+  // Subpixels need grey samples; a layout LVGL does not have is no layout.
+  for (int bpp : {1, 4}) {
+    ExportOptions options = Options(bpp);
+    options.subpixels = bpp == 1 ? kSubpixelsHorizontal : 3;
+    EXPECT_THROW(WriteLvglC(font, options), ExportOptionError);
+    EXPECT_THROW(WriteLvglBin(font, options), ExportOptionError);
+  }
+}
+
 TEST(ExportLvglBin, SmallFontBytes) {
   const std::vector<std::uint8_t> bin = WriteLvglBin(SmallFont(), Options(4)).at(".bin");
   // Field widths: advance 7 bits (64), x/y 2 bits signed (-2..1), w/h 3 bits (5): 17 bits.

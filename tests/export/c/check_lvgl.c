@@ -155,6 +155,10 @@ int main(void) {
         fails++;
     }
     if(d->bpp != EXPECT_BPP) { printf("bpp %u\n", (unsigned)d->bpp); fails++; }
+#ifndef EXPECT_SUBPX
+#define EXPECT_SUBPX LV_FONT_SUBPX_NONE
+#endif
+    if(FONT_NAME.subpx != EXPECT_SUBPX) { printf("subpx %u\n", (unsigned)FONT_NAME.subpx); fails++; }
     for(g = 0; g < EXPECT_COUNT; g++) {
         const struct expect_glyph * e = &expect_glyphs[g];
         uint32_t id = glyph_id(d, e->code);
