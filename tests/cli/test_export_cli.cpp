@@ -215,6 +215,14 @@ TEST_F(ExportCliTest, EachFormatWritesItsFile) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir + "/" + c.file));
     EXPECT_NE(r.out.find("Glyphs: 97"), std::string::npos) << r.out;
+    // Each reads back, known by its name or text, sound, and draws its sheet.
+    fs::remove(dir + "/s.png");
+    const RunResult back = Run({"inspect", c.file, "--sheet", "s.png"});
+    EXPECT_EQ(back.exitCode, 0) << back.out << back.err;
+    EXPECT_NE(back.out.find(std::string(c.file) + ": "), std::string::npos) << back.out;
+    EXPECT_NE(back.out.find(" font, 97 glyphs, 14 px"), std::string::npos) << back.out;
+    EXPECT_NE(back.out.find("Checks: sound"), std::string::npos) << back.out;
+    EXPECT_TRUE(fs::exists(dir + "/s.png"));
   }
   const RunResult bin = Run({"inspect", "m.bin", "--layout", "lvgl-bin", "--code", "8BBE"});
   EXPECT_EQ(bin.exitCode, 0) << bin.out << bin.err;
