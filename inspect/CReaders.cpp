@@ -98,31 +98,27 @@ struct Span {
 
 class CText {
  public:
-  explicit CText(std::string_view text) : t_(Tokenise(text)) {}
+  // Indexes every object defined with a brace initialiser by its name, once: a font of
+  // thousands of character maps looks one up for each.
+  explicit CText(std::string_view text) : t_(Tokenise(text)) {
+    for (std::size_t i = 0; i < t_.size(); ++i)
+      if (IdentChar(t_[i].text[0]) && !(t_[i].text[0] >= '0' && t_[i].text[0] <= '9'))
+        if (const auto open = OpenAfter(i)) defined_[t_[i].text] = *open;
+  }
 
   // The brace that opens the initialiser of the object `name` (the last one the text defines:
   // a definition under #if and #else is the same object twice), or nothing.
   std::optional<std::size_t> Initialiser(std::string_view name) const {
-    std::optional<std::size_t> found;
-    for (std::size_t i = 0; i < t_.size(); ++i) {
-      if (!t_[i].Is(name)) continue;
-      // The declarator's array bounds and attributes (U8G2_FONT_SECTION("..."), PROGMEM).
-      for (std::size_t j = i + 1; j < t_.size() && j < i + 64; ++j) {
-        if (t_[j].Is(";") || t_[j].Is("{") || t_[j].Is(",") || t_[j].Is("}")) break;
-        if (t_[j].Is("=")) {
-          if (j + 1 < t_.size() && t_[j + 1].Is("{")) found = j + 1;
-          break;
-        }
-      }
-    }
-    return found;
+    const auto it = defined_.find(name);
+    if (it == defined_.end()) return std::nullopt;
+    return it->second;
   }
 
   // The name of the object of `type` that is defined with an initialiser (the last one).
   std::string_view DefinedOfType(std::string_view type) const {
     std::string_view name;
-    for (std::size_t i = 0; i + 3 < t_.size(); ++i)
-      if (t_[i].Is(type) && IdentChar(t_[i + 1].text[0]) && Initialiser(t_[i + 1].text))
+    for (std::size_t i = 0; i + 1 < t_.size(); ++i)
+      if (t_[i].Is(type) && IdentChar(t_[i + 1].text[0]) && OpenAfter(i + 1))
         name = t_[i + 1].text;
     return name;
   }
@@ -217,7 +213,21 @@ class CText {
   }
 
  private:
+  // The brace of "= {" after the declarator at `i` (its array bounds and attributes such as
+  // U8G2_FONT_SECTION("...") or PROGMEM between), or nothing.
+  std::optional<std::size_t> OpenAfter(std::size_t i) const {
+    for (std::size_t j = i + 1; j < t_.size() && j < i + 64; ++j) {
+      if (t_[j].Is(";") || t_[j].Is("{") || t_[j].Is(",") || t_[j].Is("}")) break;
+      if (t_[j].Is("=")) {
+        if (j + 1 < t_.size() && t_[j + 1].Is("{")) return j + 1;
+        break;
+      }
+    }
+    return std::nullopt;
+  }
+
   std::vector<Tok> t_;
+  std::map<std::string_view, std::size_t, std::less<>> defined_;
 };
 
 // A designated field's number within [lo, hi]; `fallback` when the field is not given (C's zero).
@@ -718,7 +728,9 @@ std::optional<FontFile> ReadU8g2C(std::string_view text, std::string& error,
       records.push_back({b[at], at + 2, at + b[at + 1]});
       at += b[at + 1];
     }
+    // The Unicode section follows the two zero bytes that end the glyphs below U+0100.
     const std::size_t unicodeAt = 23 + (std::size_t(b[21]) << 8 | b[22]);
+    at += 2;
     if (!unended && unicodeAt != at)
       font.findings.push_back("the header's Unicode offset " + std::to_string(unicodeAt - 23) +
                               " is not where the glyphs below U+0100 end (" +

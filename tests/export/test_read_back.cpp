@@ -456,6 +456,12 @@ TEST(ExportReadBack, DamagedCSourcesAreRefusedOrFound) {
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
   };
+  // The text closed after the first `n` numbers of its array.
+  auto cut = [](const std::string& text, int n) {
+    std::size_t at = text.find("= {");
+    for (int k = 0; k < n; ++k) at = text.find(',', at + 1);
+    return text.substr(0, at) + "};\n";
+  };
   // The bitmap array cut to its first byte: the glyphs' bitmaps run past it.
   const std::size_t bitmapAt = lvgl.find("_glyph_bitmap[] = {");
   const std::size_t bitmapEnd = lvgl.find("};", bitmapAt);
@@ -486,8 +492,8 @@ TEST(ExportReadBack, DamagedCSourcesAreRefusedOrFound) {
        "no array declared with U8G2_FONT_SECTION", ""},
       {"u8g2: header cut", u8g2.substr(0, u8g2.find("= {") + 3) + " 4, 0, 2 };", inspect::ReadU8g2C,
        "testfont is shorter than u8g2's 23-byte header", ""},
-      {"u8g2: cut after the header", u8g2.substr(0, u8g2.find("= {") + 3 + 6 * 16 + 10) + "};",
-       inspect::ReadU8g2C, "", ""},
+      {"u8g2: cut after the header", cut(u8g2, 30), inspect::ReadU8g2C, "",
+       "U+0023: a record of 8 bytes beyond the array or shorter than its head"},
       {"gfx: fields missing", replaced(gfx, "0x0020, 0x006A, 9}", "0x0020}"), inspect::ReadGfxC,
        "testfont holds 3 fields, not 5", ""},
       {"gfx: last code beyond the glyphs", replaced(gfx, "0x006A, 9}", "0x00FF, 9}"),
