@@ -753,12 +753,16 @@ std::optional<FontFile> ReadU8g2C(std::string_view text, std::string& error,
       if (!blocks.empty()) {
         at = blocks.front().first;
         for (;;) {
-          if (at + 3 > b.size()) {
+          if (at + 2 > b.size()) {
             font.findings.push_back("the Unicode glyphs are not ended by a zero code");
             break;
           }
           const std::uint32_t code = std::uint32_t(b[at]) << 8 | b[at + 1];
           if (code == 0) break;
+          if (at + 3 > b.size()) {
+            font.findings.push_back(U(code) + ": the array ends inside its record's head");
+            break;
+          }
           const std::size_t size = b[at + 2];
           if (size < 3 || at + size > b.size()) {
             font.findings.push_back(U(code) + ": a record of " + std::to_string(size) +

@@ -493,7 +493,7 @@ TEST(ExportReadBack, DamagedCSourcesAreRefusedOrFound) {
       {"u8g2: header cut", u8g2.substr(0, u8g2.find("= {") + 3) + " 4, 0, 2 };", inspect::ReadU8g2C,
        "testfont is shorter than u8g2's 23-byte header", ""},
       {"u8g2: cut after the header", cut(u8g2, 30), inspect::ReadU8g2C, "",
-       "U+0023: a record of 8 bytes beyond the array or shorter than its head"},
+       "U+0021: a record of 5 bytes beyond the array or shorter than its head"},
       {"gfx: fields missing", replaced(gfx, "0x0020, 0x006A, 9}", "0x0020}"), inspect::ReadGfxC,
        "testfont holds 3 fields, not 5", ""},
       {"gfx: last code beyond the glyphs", replaced(gfx, "0x006A, 9}", "0x00FF, 9}"),
