@@ -68,10 +68,24 @@ Error Unusable(const std::string& message) {
   return Error(Failure::kBadInput, message);
 }
 
-// "bdf" or "lvgl-bin" when `file` is an exported font of that kind by its name or its first
-// bytes, else "" (a library, or a file that cannot be read: reading it says why later).
+bool EndsWith(const std::string& s, std::string_view end) {
+  return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// "bdf", "lvgl-bin", "lvgl-c", "u8g2" or "gfx" when `file` is an exported font of that kind by
+// its name, its first bytes or (a C source or header) the types its text uses; "c" for a C file
+// that holds none of them; else "" (a library, or a file that cannot be read: reading it says
+// why later).
 std::string ExportedFontKind(const std::string& file) {
-  if (file.size() > 4 && file.compare(file.size() - 4, 4, ".bdf") == 0) return "bdf";
+  if (EndsWith(file, ".bdf")) return "bdf";
+  if (EndsWith(file, ".c") || EndsWith(file, ".h")) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(file, bytes, error)) return "";
+    const std::string kind = CFontKind(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return kind.empty() ? "c" : kind;
+  }
   std::ifstream in(file, std::ios::binary);
   char start[9] = {};
   if (!in.read(start, 9)) return "";
@@ -119,6 +133,7 @@ std::vector<std::string> TakeReport(const CLI::App& app, CommonOptions& o) {
     if (o.file.empty()) o.file = FileBesideReport(files[0].get<std::string>(), o.from);
     if (app.count("--layout") == 0) {
       o.layout = ExportedFontKind(o.file);
+      if (o.layout == "c") o.layout.clear();
       std::error_code ignored;
       if (!std::filesystem::exists(o.file, ignored))
         throw Unusable("'" + o.from + "' names the font " + o.file +
@@ -367,11 +382,14 @@ FontFile ReadFontFile(const CommonOptions& o) {
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!ReadWholeFile(o.file, bytes, error)) throw Unusable(error);
-  std::optional<FontFile> read =
-      o.layout == "bdf"
-          ? ReadBdf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                    error)
-          : ReadLvglBin(bytes, error);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (o.layout == "c")
+    throw Unusable(o.file + ": a C source file that holds no font this program writes");
+  std::optional<FontFile> read = o.layout == "bdf"      ? ReadBdf(text, error)
+                                 : o.layout == "lvgl-c" ? ReadLvglC(text, error)
+                                 : o.layout == "u8g2"   ? ReadU8g2C(text, error)
+                                 : o.layout == "gfx"    ? ReadGfxC(text, error)
+                                                        : ReadLvglBin(bytes, error);
   if (!read) throw Unusable(o.file + ": " + error);
   return std::move(*read);
 }
@@ -488,7 +506,7 @@ void ShowFontText(const CommonOptions& o, const FontFile& font, Failures& failur
               << " pixels, the text at zoom " << o.zoom << ")\n";
 }
 
-// Describes, checks and draws an exported font (BDF or LVGL binary).
+// Describes, checks and draws an exported font (BDF, LVGL binary or C, u8g2, GFX).
 int InspectFontFile(const CommonOptions& o) {
   const FontFile font = ReadFontFile(o);
   PrintFontDescription(o, font);
@@ -660,7 +678,9 @@ CLI::App* AddInspectCommand(CLI::App& app, CommonOptions& o) {
 
 int RunInspect(const CLI::App& app, CommonOptions& o) {
   const std::vector<std::string> taken = SettleOptions(app, o);
-  if (o.layout == "bdf" || o.layout == "lvgl-bin") return InspectFontFile(o);
+  if (o.layout == "bdf" || o.layout == "lvgl-bin" || o.layout == "lvgl-c" || o.layout == "u8g2" ||
+      o.layout == "gfx" || o.layout == "c")
+    return InspectFontFile(o);
   LibraryShape shape = BuildShape(o);
   const LibraryFiles read = ReadLibraryFiles(o, shape);
   const std::vector<std::uint8_t>& file = read.file;

@@ -257,7 +257,7 @@ std::vector<std::string> CodePageNames() {
 std::vector<std::string> LayoutChoices() {
   std::vector<std::string> choices;
   for (const LayoutName& name : LayoutNames()) choices.emplace_back(name.name);
-  choices.insert(choices.end(), {"bdf", "lvgl-bin"});
+  choices.insert(choices.end(), {"bdf", "lvgl-bin", "lvgl-c", "u8g2", "gfx"});
   return choices;
 }
 
@@ -924,7 +924,8 @@ std::vector<OptionSpec> ShowSection() {
        .group = OptionGroup::kSource,
        .commands = kInspectCommand,
        .help = "Library layout: " + LayoutList() +
-               "; or an exported font: bdf (the default for a .bdf file) or lvgl-bin",
+               "; or an exported font: bdf (the default for a .bdf file), lvgl-bin, lvgl-c, u8g2 or "
+               "gfx (a .c or .h file is known by the types it uses)",
        .field = &O::layout,
        .choices = LayoutChoices(),
        .showDefault = true,

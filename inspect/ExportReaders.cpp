@@ -369,6 +369,30 @@ std::vector<std::uint8_t> Decompress(BitReader& r, std::size_t count, int bpp) {
   return out;
 }
 
+}  // namespace
+
+std::vector<std::uint8_t> DecodeLvglPixels(const std::vector<std::uint8_t>& bytes,
+                                           std::uint64_t bitFrom, std::uint64_t bitEnd, int width,
+                                           int height, int bpp, int compression, bool& overrun) {
+  BitReader r{bytes, bitFrom, bitEnd};
+  const std::size_t pixels = std::size_t(width) * std::size_t(height);
+  std::vector<std::uint8_t> values;
+  if (compression == 0) {
+    values.resize(pixels);
+    for (std::uint8_t& v : values) v = std::uint8_t(r.Get(bpp));
+  } else {
+    values = Decompress(r, pixels, bpp);
+    if (compression == 1)
+      for (int y = 1; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          values[std::size_t(y) * width + x] ^= values[std::size_t(y - 1) * width + x];
+  }
+  overrun = r.overrun;
+  return values;
+}
+
+namespace {
+
 std::optional<std::uint64_t> Table(const Bytes& f, std::uint64_t at, const char* label,
                                    std::uint32_t& size, std::string& error) {
   if (!f.Has(at, 8)) {

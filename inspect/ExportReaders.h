@@ -90,6 +90,31 @@ std::optional<FontFile> ReadBdf(std::string_view text, std::string& error,
 std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std::string& error,
                                     std::uint64_t pixelBudget = kMaxFontPixels);
 
+// The C sources the export writes, read from their text (the named arrays' initialisers and
+// the descriptors' designated fields), not compiled. Each returns nothing, with one line in
+// `error`, when the text holds no font of its kind, an array or field it needs is missing or
+// not a list of numbers, a value is beyond its C type, or the glyphs add up to more than
+// `pixelBudget` pixels. Lesser faults (a descriptor's bitmap beyond the bitmap array, a
+// character map or kerning table naming ids beyond the descriptors, counts that differ from
+// the arrays) are findings.
+// LVGL's C font (lv_font_fmt_txt_dsc_t and its arrays), with its kerning.
+std::optional<FontFile> ReadLvglC(std::string_view text, std::string& error,
+                                  std::uint64_t pixelBudget = kMaxFontPixels);
+// A u8g2 font: the uint8_t array declared with U8G2_FONT_SECTION, in u8g2's run-length format.
+std::optional<FontFile> ReadU8g2C(std::string_view text, std::string& error,
+                                  std::uint64_t pixelBudget = kMaxFontPixels);
+// An Adafruit GFX font header: the GFXfont, its GFXglyph array and its bitmap array.
+std::optional<FontFile> ReadGfxC(std::string_view text, std::string& error,
+                                 std::uint64_t pixelBudget = kMaxFontPixels);
+// "lvgl-c", "u8g2" or "gfx" by the types and names the text uses; "" when none.
+std::string CFontKind(std::string_view text);
+
+// LVGL's glyph pixels from bit `bitFrom` (stopping at `bitEnd`) of `bytes`: plain (compression
+// 0) or run-length coded with (1) or without (2) the line prefilter; one value a pixel.
+std::vector<std::uint8_t> DecodeLvglPixels(const std::vector<std::uint8_t>& bytes,
+                                           std::uint64_t bitFrom, std::uint64_t bitEnd, int width,
+                                           int height, int bpp, int compression, bool& overrun);
+
 // The glyph's box as a decoded record (for DrawRecordText and the sheet).
 DecodedRecord GlyphRecord(const FontFileGlyph& glyph);
 

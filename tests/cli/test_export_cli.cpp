@@ -215,6 +215,14 @@ TEST_F(ExportCliTest, EachFormatWritesItsFile) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir + "/" + c.file));
     EXPECT_NE(r.out.find("Glyphs: 97"), std::string::npos) << r.out;
+    // Each reads back, known by its name or text, sound, and draws its sheet.
+    fs::remove(dir + "/s.png");
+    const RunResult back = Run({"inspect", c.file, "--sheet", "s.png"});
+    EXPECT_EQ(back.exitCode, 0) << back.out << back.err;
+    EXPECT_NE(back.out.find(std::string(c.file) + ": "), std::string::npos) << back.out;
+    EXPECT_NE(back.out.find(" font, 97 glyphs, 14 px"), std::string::npos) << back.out;
+    EXPECT_NE(back.out.find("Checks: sound"), std::string::npos) << back.out;
+    EXPECT_TRUE(fs::exists(dir + "/s.png"));
   }
   const RunResult bin = Run({"inspect", "m.bin", "--layout", "lvgl-bin", "--code", "8BBE"});
   EXPECT_EQ(bin.exitCode, 0) << bin.out << bin.err;
@@ -470,12 +478,15 @@ namespace {
 // folder, and from elsewhere through the report's own folder.
 TEST_F(ExportCliTest, InspectReadsTheFontAnExportReportNames) {
   fs::create_directory(dir + "/sub");
-  for (const char* to : {"bdf", "lvgl-bin"}) {
+  const std::pair<const char*, const char*> formats[] = {
+      {"bdf", "BDF font, 26 glyphs"},           {"lvgl-bin", "LVGL binary font, 26 glyphs"},
+      {"lvgl", "LVGL C font, 26 glyphs"},       {"u8g2", "u8g2 font, 26 glyphs"},
+      {"gfx", "Adafruit GFX font, 26 glyphs"}};
+  for (const auto& [to, kind] : formats) {
     SCOPED_TRACE(to);
     const RunResult made = Run({"export", "--to", to, "--font-file", kDejaVu, "--range", "41-5A",
                                 "--out", "sub/f", "--report", "sub/r.json"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    const std::string kind = std::string(to) == "bdf" ? "BDF font, 26 glyphs" : "LVGL binary font, 26 glyphs";
     const RunResult here = Run({"inspect", "--from", "sub/r.json"});
     EXPECT_EQ(here.exitCode, 0) << here.err;
     EXPECT_NE(here.out.find(kind), std::string::npos) << here.out;
@@ -484,10 +495,11 @@ TEST_F(ExportCliTest, InspectReadsTheFontAnExportReportNames) {
     EXPECT_EQ(inside.exitCode, 0) << inside.err;
     EXPECT_NE(inside.out.find(kind), std::string::npos) << inside.out;
   }
-  fs::remove(dir + "/sub/f.bin");
+  // The last report names the GFX header.
+  fs::remove(dir + "/sub/f.h");
   const RunResult gone = Run({"inspect", "--from", "sub/r.json"});
   EXPECT_EQ(gone.exitCode, 3);
-  EXPECT_NE(gone.err.find("names the font sub/f.bin, which is neither here nor beside the report"),
+  EXPECT_NE(gone.err.find("names the font sub/f.h, which is neither here nor beside the report"),
             std::string::npos) << gone.err;
 }
 

@@ -591,6 +591,13 @@ TEST_F(InspectCliTest, UnusableInputIsRefused) {
     Spill(dir + "/Shared65535.bin",
           LvglHead(4, 13, 4) + LvglCodes(0x20, std::vector<std::uint8_t>(65535, 0)) + rest);
   }
+  // C files: something else, and a u8g2 array cut off before its end.
+  Spill(dir + "/Other.c", "#include <stdio.h>\nint main(void) { return 0; }\n");
+  Spill(dir + "/Cut.c", "const uint8_t f[40] U8G2_FONT_SECTION(\"f\") = {\n  1, 0, 2, 2, 3,");
+  Spill(dir + "/Short.h", "const uint8_t fBitmaps[] PROGMEM = {0x80};\n"
+                          "const GFXglyph fGlyphs[] PROGMEM = {{0, 8, 8, 9, 0, -8}};\n"
+                          "const GFXfont f PROGMEM = {(uint8_t *)fBitmaps, (GFXglyph *)fGlyphs, "
+                          "0x41, 0x41, 9};\n");
   struct Row {
     std::vector<std::string> args;
     int status;
@@ -598,6 +605,12 @@ TEST_F(InspectCliTest, UnusableInputIsRefused) {
   };
   const std::vector<Row> rows = {
       {{"inspect", "Missing.bin"}, 3, "cannot read 'Missing.bin'"},
+      {{"inspect", "Other.c"}, 3, "Other.c: a C source file that holds no font this program writes"},
+      {{"inspect", "Other.c", "--layout", "lvgl-c"}, 3, "Other.c: no lv_font_t is defined"},
+      {{"inspect", "Cut.c", "--sheet", "s.png"}, 3, "Cut.c: f's initialiser is not closed"},
+      // 64 pixels from one byte: the rest read blank, a fault.
+      {{"inspect", "Short.h", "--code", "41"}, 1,
+       "Fault: U+0041: its bitmap runs past the 1 bitmap bytes"},
       {{"inspect", "Lib.bin", "--cell", "8"}, 3, "--cell takes WxH"},
       // The command line refuses an unknown format itself (test_cli.cpp); a report can name one.
       {{"inspect", "Lib.bin", "--from", "gray3.json"}, 3, "unknown pixel format 'gray3'"},

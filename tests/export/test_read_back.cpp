@@ -13,12 +13,15 @@ namespace {
 using inspect::FontFile;
 
 // `read` holds every glyph of `font` at `bpp` (greys spread over 0..255), and nothing else.
+// `lineMetrics`: the format keeps the font's ascent and descent (GFX and u8g2 do not).
 void ExpectHolds(const FontFile& read, const CollectedFont& font, int bpp, int threshold,
-                 bool wholePixelAdvance) {
+                 bool wholePixelAdvance, bool lineMetrics = true) {
   EXPECT_TRUE(read.findings.empty()) << read.findings.front();
   EXPECT_EQ(read.pixelSize, font.pixelSize);
-  EXPECT_EQ(read.ascent, font.ascent);
-  EXPECT_EQ(read.descent, font.descent);
+  if (lineMetrics) {
+    EXPECT_EQ(read.ascent, font.ascent);
+    EXPECT_EQ(read.descent, font.descent);
+  }
   ASSERT_EQ(read.glyphs.size(), font.glyphs.size());
   const unsigned maxValue = (1u << bpp) - 1;
   for (const CollectedGlyph& g : font.glyphs) {
@@ -386,6 +389,150 @@ TEST(ExportReadBack, LvglBinKernFaultsAreFindings) {
     ASSERT_TRUE(read) << error;
     ASSERT_FALSE(read->findings.empty());
     EXPECT_NE(read->findings.front().find(c.finding), std::string::npos) << read->findings.front();
+  }
+}
+
+}  // namespace
+}  // namespace tess
+
+namespace tess {
+namespace {
+
+// The C sources read back from their text: LVGL's at every bpp, plain and compressed with and
+// without the prefilter; u8g2 and GFX at one bit (GFX holds codes up to U+00FF only).
+TEST(ExportReadBack, CSourcesReadBack) {
+  struct Case {
+    const char* name;
+    int bpp;
+    int compression;  // LVGL: 0 plain, 1 compressed with the prefilter, 2 without
+  };
+  const std::vector<Case> cases = {
+      {"lvgl-c", 1, 0}, {"lvgl-c", 2, 0}, {"lvgl-c", 4, 0}, {"lvgl-c", 8, 0}, {"lvgl-c", 2, 1},
+      {"lvgl-c", 4, 1}, {"lvgl-c", 2, 2}, {"lvgl-c", 4, 2}, {"u8g2", 1, 0},   {"gfx", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.bpp) + " bpp, compression " +
+                 std::to_string(c.compression));
+    const std::string kind = c.name;
+    const CollectedFont font = kind == "gfx" ? testing::SmallFont() : testing::WideFont();
+    ExportOptions options = testing::Options(c.bpp);
+    options.compress = c.compression != 0;
+    options.prefilter = c.compression != 2;
+    std::string text, error;
+    std::optional<FontFile> read;
+    if (kind == "lvgl-c") {
+      text = testing::Text(WriteLvglC(font, options).at(".c"));
+      read = inspect::ReadLvglC(text, error);
+    } else if (kind == "u8g2") {
+      text = testing::Text(WriteU8g2(font, options).at(".c"));
+      read = inspect::ReadU8g2C(text, error);
+    } else {
+      text = testing::Text(WriteGfx(font, options).at(".h"));
+      read = inspect::ReadGfxC(text, error);
+    }
+    EXPECT_EQ(inspect::CFontKind(text), kind);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->bitsPerPixel, c.bpp);
+    EXPECT_EQ(read->compressed, c.compression != 0);
+    ExpectHolds(*read, font, c.bpp, kExportDefaultThreshold, kind != "lvgl-c", kind == "lvgl-c");
+  }
+}
+
+// LVGL's C kerning, in both forms, gives what the binary font's does.
+TEST(ExportReadBack, LvglCKerningAsTheBinaryFont) {
+  for (bool classes : {false, true}) {
+    SCOPED_TRACE(classes ? "classes" : "pairs");
+    ExportOptions options = testing::Options(4);
+    options.fastKerning = classes;
+    const CollectedFont font = testing::KernedFont();
+    std::string error;
+    const auto c = inspect::ReadLvglC(testing::Text(WriteLvglC(font, options).at(".c")), error);
+    ASSERT_TRUE(c) << error;
+    const auto bin = inspect::ReadLvglBin(WriteLvglBin(font, options).at(".bin"), error);
+    ASSERT_TRUE(bin) << error;
+    EXPECT_TRUE(c->findings.empty()) << c->findings.front();
+    EXPECT_EQ(c->kerning.form, bin->kerning.form);
+    EXPECT_EQ(c->kerning.Pairs(), 3u);
+    for (const auto& l : font.glyphs)
+      for (const auto& r : font.glyphs)
+        EXPECT_EQ(c->Kerning16(l.code, r.code), bin->Kerning16(l.code, r.code))
+            << CodePointName(l.code) << " " << CodePointName(r.code);
+    EXPECT_NE(c->Kerning16(0x21, 0x23), 0);
+  }
+}
+
+// Damaged C sources: a refusal naming what is wrong, or a finding; never a read past an array.
+TEST(ExportReadBack, DamagedCSourcesAreRefusedOrFound) {
+  const std::string lvgl = testing::Text(WriteLvglC(testing::SmallFont(), testing::Options(4)).at(".c"));
+  const std::string u8g2 = testing::Text(WriteU8g2(testing::SmallFont(), testing::Options(1)).at(".c"));
+  const std::string gfx = testing::Text(WriteGfx(testing::SmallFont(), testing::Options(1)).at(".h"));
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  // The text closed after the first `n` numbers of its array.
+  auto cut = [](const std::string& text, int n) {
+    std::size_t at = text.find("= {");
+    for (int k = 0; k < n; ++k) at = text.find(',', at + 1);
+    return text.substr(0, at) + "};\n";
+  };
+  // The bitmap array cut to its first byte: the glyphs' bitmaps run past it.
+  const std::size_t bitmapAt = lvgl.find("_glyph_bitmap[] = {");
+  const std::size_t bitmapEnd = lvgl.find("};", bitmapAt);
+  const std::string shortBitmap =
+      lvgl.substr(0, bitmapAt) + "_glyph_bitmap[] = {\n    0x01\n" + lvgl.substr(bitmapEnd);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<FontFile> (*read)(std::string_view, std::string&, std::uint64_t);
+    std::string error;    // the refusal, or
+    std::string finding;  // the first finding
+  };
+  const std::vector<Case> cases = {
+      {"lvgl: no font", "int x[] = {1, 2};", inspect::ReadLvglC, "no lv_font_t is defined", ""},
+      {"lvgl: bpp 3", replaced(lvgl, ".bpp = 4", ".bpp = 3"), inspect::ReadLvglC,
+       "testfont_dsc.bpp is 3, not 1, 2, 4 or 8", ""},
+      {"lvgl: box beyond its type", replaced(lvgl, ".box_w = 1,", ".box_w = 70000,"),
+       inspect::ReadLvglC, "testfont_glyph_dsc[2].box_w is 70000, beyond 0 to 65535", ""},
+      {"lvgl: a byte beyond 255", replaced(lvgl, "_glyph_bitmap[] = {\n", "_glyph_bitmap[] = {\n    0x100,"),
+       inspect::ReadLvglC, "testfont_glyph_bitmap[0] is 256, beyond 0 to 255", ""},
+      {"lvgl: not closed", lvgl.substr(0, lvgl.find("_glyph_dsc[] = {") + 40), inspect::ReadLvglC,
+       "no lv_font_t is defined", ""},
+      {"lvgl: bitmap cut short", shortBitmap, inspect::ReadLvglC, "",
+       "U+0021: the bitmap array ends inside its 1 x 5 box"},
+      {"lvgl: a map beyond the descriptors", replaced(lvgl, ".glyph_id_start = 1", ".glyph_id_start = 9"),
+       inspect::ReadLvglC, "", "U+0020: glyph id 9 beyond the 5 descriptors"},
+      {"u8g2: no array", "const uint8_t f[1] U8G2_FONT_SECTION(\"f\");", inspect::ReadU8g2C,
+       "no array declared with U8G2_FONT_SECTION", ""},
+      {"u8g2: header cut", u8g2.substr(0, u8g2.find("= {") + 3) + " 4, 0, 2 };", inspect::ReadU8g2C,
+       "testfont is shorter than u8g2's 23-byte header", ""},
+      {"u8g2: cut after the header", cut(u8g2, 30), inspect::ReadU8g2C, "",
+       "U+0021: a record of 5 bytes beyond the array or shorter than its head"},
+      {"gfx: fields missing", replaced(gfx, "0x0020, 0x006A, 9}", "0x0020}"), inspect::ReadGfxC,
+       "testfont holds 3 fields, not 5", ""},
+      {"gfx: last code beyond the glyphs", replaced(gfx, "0x006A, 9}", "0x00FF, 9}"),
+       inspect::ReadGfxC, "", "testfontGlyphs holds 75 glyphs, codes 32 to 255 need 224"},
+      {"gfx: offset beyond the bitmaps", replaced(gfx, "{    1,   3,   2", "{   90,   3,   2"),
+       inspect::ReadGfxC, "", "U+0023: its bitmap runs past the 4 bitmap bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto read = c.read(c.text, error, inspect::kMaxFontPixels);
+    if (!c.error.empty()) {
+      EXPECT_FALSE(read);
+      EXPECT_EQ(error, c.error);
+      continue;
+    }
+    ASSERT_TRUE(read) << error;
+    if (!c.finding.empty()) {
+      ASSERT_FALSE(read->findings.empty());
+      EXPECT_EQ(read->findings.front(), c.finding);
+    } else {
+      EXPECT_FALSE(read->findings.empty());
+    }
   }
 }
 

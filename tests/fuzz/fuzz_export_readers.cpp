@@ -1,6 +1,6 @@
-// Fuzzes the readers of exported fonts and the font's contact sheet. Every input is read both
-// as BDF text and as an LVGL binary font (the seeds are the writers' own files and files made
-// to break the readers); the input's size picks the sheet's zoom and whether it starts halfway.
+// Fuzzes the readers of exported fonts and the font's contact sheet. Every input is read as BDF
+// text, as an LVGL binary font and as each C source: LVGL C, u8g2, Adafruit GFX (the seeds are
+// the writers' own files and files made to break the readers); the input's size picks the sheet's zoom and whether it starts halfway.
 // A font read is checked against what the readers promise: glyphs by ascending code within
 // Unicode, each box within the readers' bounds and holding exactly its pixels, every pixel a
 // level of the font's bits per pixel, all of them within the pixel budget; its sheet has the
@@ -31,7 +31,8 @@ bool IsLevel(std::uint8_t grey, int bpp) {
   return false;
 }
 
-void CheckFont(const FontFile& font, bool bdf) {
+// `signedAdvance`: u8g2 stores the advance biased, so a file can give a negative one.
+void CheckFont(const FontFile& font, bool bdf, bool signedAdvance) {
   std::uint64_t pixels = 0;
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const FontFileGlyph& g = font.glyphs[i];
@@ -57,7 +58,8 @@ void CheckFont(const FontFile& font, bool bdf) {
                  "box %d x %d", g.width, g.height);
       FUZZ_CHECK(g.left >= -32768 && g.left < 32768 && g.bottom >= -32768 && g.bottom < 32768,
                  "box at (%d, %d)", g.left, g.bottom);
-      FUZZ_CHECK(g.advance16 >= 0 && g.advance16 <= 16 * 65535, "advance %d", g.advance16);
+      FUZZ_CHECK(g.advance16 >= (signedAdvance ? -16 * 128 : 0) && g.advance16 <= 16 * 1048575,
+                 "advance %d", g.advance16);
     }
     for (std::uint8_t v : g.grey)
       FUZZ_CHECK(IsLevel(v, bdf ? 1 : font.bitsPerPixel), "grey %u at %d bits", v,
@@ -113,12 +115,12 @@ void CheckSheet(const FontFile& font, std::size_t first, std::size_t count, int 
 }
 
 void Check(const std::optional<FontFile>& font, const std::string& error, bool bdf,
-           std::size_t size) {
+           std::size_t size, bool signedAdvance = false) {
   if (!font) {
     FUZZ_CHECK(!error.empty(), "refused without a reason");
     return;
   }
-  CheckFont(*font, bdf);
+  CheckFont(*font, bdf, signedAdvance);
   const std::size_t n = font->glyphs.size();
   const std::size_t first = size % 2 ? n / 2 : 0;
   CheckSheet(*font, first, n - first, 1 + int(size % 3));
@@ -142,5 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> bytes(data, data + size);
   const auto bin = ReadLvglBin(bytes, error, kBudget);
   Check(bin, error, false, size);
+  // The C sources, each read as every kind: a reader must refuse another's text cleanly.
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  error.clear();
+  Check(ReadLvglC(text, error, kBudget), error, false, size);
+  error.clear();
+  Check(ReadU8g2C(text, error, kBudget), error, false, size, true);
+  error.clear();
+  Check(ReadGfxC(text, error, kBudget), error, false, size);
+  (void)CFontKind(text);
   return 0;
 }
