@@ -96,8 +96,11 @@ bool ParseAddedFont(std::string_view text, AddedFont& out, std::string& error) {
     } else if (key == "index" && isNumber && number >= 0) {
       font.faceIndex = number;
     } else if (key == "height" || key == "shift" || key == "index") {
-      const std::string bounds =
-          "(" + std::to_string(-kMaxPixelSize) + " to " + std::to_string(kMaxPixelSize);
+      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "(" + std::string.
+      std::string bounds = "(";
+      bounds += std::to_string(-kMaxPixelSize);
+      bounds += " to ";
+      bounds += std::to_string(kMaxPixelSize);
       error = std::string(key) + " '" + std::string(Trim(value)) + "' is not " +
               (key == "index"    ? std::string("a face number (0 or more)")
                : key == "height" ? "a height in pixels " + bounds + ", not 0)"

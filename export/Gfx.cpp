@@ -52,8 +52,15 @@ std::string MappingBelow100(const CollectedFont& font) {
   for (std::size_t i = 0; i < above.size();) {
     std::size_t j = i + 1;
     while (j < above.size() && above[j] == above[j - 1] + 1 && free[j] == free[j - 1] + 1) ++j;
-    items += (items.empty() ? "" : ",") + Hex(above[i], 1) +
-             (j - i > 1 ? "-" + Hex(above[j - 1], 1) : "") + "=>" + Hex(free[i], 1);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "-" + std::string.
+    if (!items.empty()) items += ',';
+    items += Hex(above[i], 1);
+    if (j - i > 1) {
+      items += '-';
+      items += Hex(above[j - 1], 1);
+    }
+    items += "=>";
+    items += Hex(free[i], 1);
     i = j;
   }
   return items;
