@@ -43,8 +43,10 @@ TEST_F(ExportCliTest, RangePrefixesWriteTheSameFont) {
   const std::vector<std::string> ranges = {"4E00-4E0F", "U+4E00-U+4E0F", "0x4E00-0x4E0F, 4E05"};
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     SCOPED_TRACE(ranges[i]);
+    std::string out = "f";  // appended: GCC 12 warns falsely (-Wrestrict) of "f" + std::string
+    out += std::to_string(i);
     const RunResult r = Run({"export", "--to", "lvgl-bin", "--range", ranges[i], "--height",
-                             "16", "--out", "f" + std::to_string(i)});
+                             "16", "--out", out});
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
   const std::string plain = Slurp(dir + "/f0.bin");
