@@ -226,7 +226,8 @@ std::string FormatScale(double scale) {
 // Stores the files under --out with their suffixes, and says what they hold; returns their
 // names. Throws Error when one cannot be written.
 std::vector<std::string> Store(const CommonOptions& o, const ExportRequest& request,
-                               const ExportFiles& files, const CollectedFont& collected) {
+                               const ExportFiles& files, const CollectedFont& collected,
+                               const ExportKerning& k) {
   std::vector<std::string> written;
   for (const auto& [suffix, bytes] : files) {
     const std::string path = WithSuffix(o.out, suffix);
@@ -242,7 +243,6 @@ std::vector<std::string> Store(const CommonOptions& o, const ExportRequest& requ
             << collected.lineHeight << " (ascent " << collected.ascent << ", descent "
             << collected.descent << ")\n";
   if (request.kerning) {
-    const ExportKerning k = request.format->kerning(collected, request.options);
     if (k.pairs == 0)
       std::cout << "Kerning: none (the faces drawn kern none of these characters)\n";
     else
@@ -255,7 +255,8 @@ std::vector<std::string> Store(const CommonOptions& o, const ExportRequest& requ
 
 // Writes the export report beside the font; throws Error when it cannot be written.
 void StoreReport(const CommonOptions& o, const ExportRequest& request, const FontRenderer& renderer,
-                 const Collection& collection, const std::vector<std::string>& written) {
+                 const Collection& collection, const std::vector<std::string>& written,
+                 const ExportKerning& k) {
   if (o.report.empty())
     throw Error(Failure::kCompanionNotWritten, "Error file's name (--report is empty)");
   ExportReportContext context;
@@ -267,7 +268,6 @@ void StoreReport(const CommonOptions& o, const ExportRequest& request, const Fon
   context.format = request.format->name;
   context.files = written;
   if (request.kerning) {
-    const ExportKerning k = request.format->kerning(collection.font, request.options);
     context.kerningPairs = k.pairs;
     context.kerningForm = k.form;
     context.kerningScale = k.scale;
@@ -314,8 +314,11 @@ int RunExport(const CLI::App& command, CommonOptions& o) {
   const Collection collection = Collect(renderer, request);
   const ExportFiles files = Write(request, collection.font);
   Summarize(request, collection);
-  const std::vector<std::string> written = Store(o, request, files, collection.font);
-  if (o.reportGiven) StoreReport(o, request, renderer, collection, written);
+  // What the writer stored of the kerning, for the summary and the report.
+  const ExportKerning kerning =
+      request.kerning ? request.format->kerning(collection.font, request.options) : ExportKerning{};
+  const std::vector<std::string> written = Store(o, request, files, collection.font, kerning);
+  if (o.reportGiven) StoreReport(o, request, renderer, collection, written, kerning);
   return 0;
 }
 

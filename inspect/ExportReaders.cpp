@@ -715,22 +715,12 @@ std::optional<FontFile> ReadLvglBin(const std::vector<std::uint8_t>& bytes, std:
     }
     FontFileGlyph g = box->second.glyph;
     g.code = code;
-    BitReader r = recordOf(id);
-    r.pos = box->second.bitsAt;
-    r.overrun = box->second.overrun;
     const std::size_t pixels = std::size_t(g.width) * std::size_t(g.height);
-    std::vector<std::uint8_t> values;
-    if (compression == 0) {
-      values.resize(pixels);
-      for (std::uint8_t& v : values) v = std::uint8_t(r.Get(bpp));
-    } else {
-      values = Decompress(r, pixels, bpp);
-      if (compression == 1)
-        for (int y = 1; y < g.height; ++y)
-          for (int x = 0; x < g.width; ++x)
-            values[std::size_t(y) * g.width + x] ^= values[std::size_t(y - 1) * g.width + x];
-    }
-    if (r.overrun)
+    bool overrun = false;
+    const std::vector<std::uint8_t> values =
+        DecodeLvglPixels(bytes, box->second.bitsAt, recordOf(id).end, g.width, g.height, bpp,
+                         int(compression), overrun);
+    if (overrun || box->second.overrun)
       font.findings.push_back(U(code) + ": its record is shorter than its " +
                               std::to_string(g.width) + " x " + std::to_string(g.height) + " box");
     g.grey.resize(pixels);
