@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/ExportPipeline.h"
 #include "cli/OptionTable.h"
 #include "cli/SettingsFile.h"
 #include "engine/CText.h"
@@ -21,6 +23,7 @@
 #include "engine/GlyphSettings.h"
 #include "export/collect/Collect.h"
 #include "export/collect/ExportReport.h"
+#include "inspect/ExportReaders.h"
 #include "export/Writers.h"
 #include "engine/layout/Layout.h"
 #include "output/FileIO.h"
@@ -40,6 +43,13 @@ struct ExportRequest {
   bool kerning = false;            // the font's pair kerning is read (a format that holds it)
   bool inkMetrics = true;          // the line metrics come from the glyphs' ink, not the face
 };
+
+// The steps of an export its sink is told of: the fonts resolved, the glyphs drawn, the files
+// made, the files stored.
+constexpr int kExportSteps = 4;
+void Progress(const ExportSink& sink, int done) {
+  if (sink.progress) sink.progress(done, kExportSteps);
+}
 
 // An error of input that cannot be used.
 Error Unusable(const std::string& message) {
@@ -94,7 +104,9 @@ ExportOptions OptionsOf(const CommonOptions& o, const ExportFormat& format,
 // The characters asked for: those stored under their own codes (--range, --chars and
 // --code-page, united) and the ranges stored under other codes (--range's "=>"); throws Error
 // for a range that cannot be read, a --chars file that cannot be used, or no characters at all.
-void CodesOf(const CommonOptions& o, const GlyphSettings& settings, ExportRequest& request) {
+// Warnings go to `err`.
+void CodesOf(const CommonOptions& o, const GlyphSettings& settings, ExportRequest& request,
+             std::ostream& err) {
   std::vector<char32_t>& codes = request.codes;
   if (!o.range.empty()) {
     std::vector<MappedRange> ranges;
@@ -108,7 +120,7 @@ void CodesOf(const CommonOptions& o, const GlyphSettings& settings, ExportReques
           bad->part + "'");
     }
     for (const std::string& warning : DecimalRangeWarnings(o.range))
-      PrintWarnings({"warning: --range " + warning});
+      PrintWarnings({"warning: --range " + warning}, err);
     for (const MappedRange& range : ranges) {
       if (range.storedFirst == range.characters.first)
         AppendRangeCodes({range.characters}, codes);
@@ -132,7 +144,8 @@ void CodesOf(const CommonOptions& o, const GlyphSettings& settings, ExportReques
 }
 
 // The request the options make; throws Error for options export refuses or cannot use.
-ExportRequest BuildRequest(const CLI::App& command, const CommonOptions& o) {
+// Warnings go to `err`.
+ExportRequest BuildRequest(const CLI::App& command, const CommonOptions& o, std::ostream& err) {
   if (const OptionSpec* refused = RefusedOption(command, kExportCommand))
     throw Unusable("export does not take " + refused->name + ": " + refused->refused.why);
   ExportRequest request;
@@ -144,7 +157,7 @@ ExportRequest BuildRequest(const CLI::App& command, const CommonOptions& o) {
   request.options = OptionsOf(o, *request.format, request.settings.font);
   CheckFormatOptions(*request.format, request.options);
   if (o.out.empty()) throw Error(Failure::kNotWritten, "Error file's name (--out is empty)");
-  CodesOf(o, request.settings, request);
+  CodesOf(o, request.settings, request, err);
   request.kerning = request.format->kerning != nullptr && !o.noKerning;
   request.inkMetrics = o.lineMetrics != "face";
   return request;
@@ -152,10 +165,12 @@ ExportRequest BuildRequest(const CLI::App& command, const CommonOptions& o) {
 
 // Says which fonts draw, then draws every character asked for once and stores each glyph
 // under the codes asked for; throws FontError, or Error for two characters asked under one code.
-Collection Collect(FontRenderer& renderer, const ExportRequest& request) {
+// The font lines go to `sink`, which is told when the fonts are resolved and the glyphs drawn.
+Collection Collect(FontRenderer& renderer, const ExportRequest& request, const ExportSink& sink) {
   const FontDescription& font = request.settings.font;
   const FontPlan* plan = request.settings.addedFonts.get();
-  PrintFontLines(renderer, font, plan);
+  PrintFontLines(renderer, font, plan, sink.out, sink.err);
+  Progress(sink, 1);
   std::vector<char32_t> drawn = request.codes;
   for (const MappedRange& range : request.moved) AppendRangeCodes({range.characters}, drawn);
   const int subpixels = request.options.subpixels;
@@ -164,6 +179,7 @@ Collection Collect(FontRenderer& renderer, const ExportRequest& request) {
                   subpixels == kSubpixelsHorizontal ? Subpixel::kHorizontal
                   : subpixels == kSubpixelsVertical ? Subpixel::kVertical
                                                     : Subpixel::kNone);
+  Progress(sink, 2);
   if (request.kerning) AddKerning(renderer, font, plan, collection);
   if (request.inkMetrics) FitLineToInk(collection.font);
   if (const std::string clash = StoreUnderCodes(collection, request.codes, request.moved);
@@ -183,9 +199,9 @@ ExportFiles Write(const ExportRequest& request, const CollectedFont& font) {
   }
 }
 
-// The stderr summary: what was left out and why, which faces stood in, and what the format
-// adds; throws Error when none of the characters could be drawn.
-void Summarize(const ExportRequest& request, const Collection& collection) {
+// The stderr summary, to `err`: what was left out and why, which faces stood in, and what the
+// format adds; throws Error when none of the characters could be drawn.
+void Summarize(const ExportRequest& request, const Collection& collection, std::ostream& err) {
   const CollectedFont& collected = collection.font;
   std::vector<std::string> reasons;  // in order of first use
   for (const LeftOutCharacter& c : collected.leftOut)
@@ -195,7 +211,7 @@ void Summarize(const ExportRequest& request, const Collection& collection) {
     std::vector<LeftOutCharacter> codes;
     std::copy_if(collected.leftOut.begin(), collected.leftOut.end(), std::back_inserter(codes),
                  [&](const LeftOutCharacter& c) { return c.reason == reason; });
-    std::cerr << (collected.glyphs.empty() ? "tessarine-cli: " : "")
+    err << (collected.glyphs.empty() ? "tessarine-cli: " : "")
               << Counted(codes.size(), "character is", "characters are") << " left out, "
               << (reason == kNoFaceHasIt
                       ? (codes.size() == 1 ? "no installed face has it"
@@ -208,12 +224,12 @@ void Summarize(const ExportRequest& request, const Collection& collection) {
     throw Unusable("export: none of the characters asked for can be drawn; nothing was written");
   for (const CollectedFace& face : collection.faces) {
     if (!face.fallback) continue;
-    std::cerr << Counted(face.glyphs, "glyph is", "glyphs are") << " drawn from the fallback face " << face.info.family << " " << face.info.style
+    err << Counted(face.glyphs, "glyph is", "glyphs are") << " drawn from the fallback face " << face.info.family << " " << face.info.style
               << " (" << face.info.file << "), the first " << CodePointName(face.firstCode)
               << '\n';
   }
   if (request.format->notes != nullptr)
-    PrintWarnings(request.format->notes(collected, request.options));
+    PrintWarnings(request.format->notes(collected, request.options), err);
 }
 
 // A kerning scale as the summary shows it: "1.5625".
@@ -223,11 +239,11 @@ std::string FormatScale(double scale) {
   return text.str();
 }
 
-// Stores the files under --out with their suffixes, and says what they hold; returns their
-// names. Throws Error when one cannot be written.
+// Stores the files under --out with their suffixes, and says what they hold on `out`; returns
+// their names. Throws Error when one cannot be written.
 std::vector<std::string> Store(const CommonOptions& o, const ExportRequest& request,
                                const ExportFiles& files, const CollectedFont& collected,
-                               const ExportKerning& k) {
+                               const ExportKerning& k, std::ostream& out) {
   std::vector<std::string> written;
   for (const auto& [suffix, bytes] : files) {
     const std::string path = WithSuffix(o.out, suffix);
@@ -235,28 +251,29 @@ std::vector<std::string> Store(const CommonOptions& o, const ExportRequest& requ
     if (!ReplaceFileContent(path, bytes.data(), bytes.size(), error))
       throw Error(Failure::kNotWritten, error);
     written.push_back(path);
-    std::cout << "Font: " << path << " (" << Counted(bytes.size(), "byte", "bytes") << ")\n";
+    out << "Font: " << path << " (" << Counted(bytes.size(), "byte", "bytes") << ")\n";
   }
   const int bpp = request.options.bpp;
-  std::cout << "Glyphs: " << Grouped(collected.glyphs.size()) << " at " << bpp
+  out << "Glyphs: " << Grouped(collected.glyphs.size()) << " at " << bpp
             << (bpp == 1 ? " bit" : " bits") << " per pixel, line height "
             << collected.lineHeight << " (ascent " << collected.ascent << ", descent "
             << collected.descent << ")\n";
   if (request.kerning) {
     if (k.pairs == 0)
-      std::cout << "Kerning: none (the faces drawn kern none of these characters)\n";
+      out << "Kerning: none (the faces drawn kern none of these characters)\n";
     else
-      std::cout << "Kerning: " << k.pairs << (k.pairs == 1 ? " pair" : " pairs") << ", as "
+      out << "Kerning: " << k.pairs << (k.pairs == 1 ? " pair" : " pairs") << ", as "
                 << k.form << " (" << k.bytes << " bytes)"
                 << (k.scale != 1 ? ", values scaled by " + FormatScale(k.scale) : "") << '\n';
   }
   return written;
 }
 
-// Writes the export report beside the font; throws Error when it cannot be written.
+// Writes the export report beside the font and says so on `out`; throws Error when it cannot
+// be written.
 void StoreReport(const CommonOptions& o, const ExportRequest& request, const FontRenderer& renderer,
                  const Collection& collection, const std::vector<std::string>& written,
-                 const ExportKerning& k) {
+                 const ExportKerning& k, std::ostream& out) {
   if (o.report.empty())
     throw Error(Failure::kCompanionNotWritten, "Error file's name (--report is empty)");
   ExportReportContext context;
@@ -277,7 +294,7 @@ void StoreReport(const CommonOptions& o, const ExportRequest& request, const Fon
   if (!ReplaceFileContent(o.report, reinterpret_cast<const std::uint8_t*>(json.data()),
                           json.size(), error))
     throw Error(Failure::kCompanionNotWritten, error);
-  std::cout << "Report: " << o.report << '\n';
+  out << "Report: " << o.report << '\n';
 }
 
 }  // namespace
@@ -308,18 +325,99 @@ CLI::App* AddExportCommand(CLI::App& app, CommonOptions& o) {
 }
 
 int RunExport(const CLI::App& command, CommonOptions& o) {
-  ExportRequest request = BuildRequest(command, o);
+  return RunExport(command, o, ExportSink{});
+}
+
+int RunExport(const CLI::App& command, CommonOptions& o, const ExportSink& sink) {
+  ExportRequest request = BuildRequest(command, o, sink.err);
   if (!o.saveConfig.empty()) SaveSettingsFile(command, o);
   FontRenderer renderer;
-  const Collection collection = Collect(renderer, request);
+  const Collection collection = Collect(renderer, request, sink);
   const ExportFiles files = Write(request, collection.font);
-  Summarize(request, collection);
+  Progress(sink, 3);
+  Summarize(request, collection, sink.err);
   // What the writer stored of the kerning, for the summary and the report.
   const ExportKerning kerning =
       request.kerning ? request.format->kerning(collection.font, request.options) : ExportKerning{};
-  const std::vector<std::string> written = Store(o, request, files, collection.font, kerning);
-  if (o.reportGiven) StoreReport(o, request, renderer, collection, written, kerning);
+  const std::vector<std::string> written =
+      Store(o, request, files, collection.font, kerning, sink.out);
+  if (o.reportGiven) StoreReport(o, request, renderer, collection, written, kerning, sink.out);
+  Progress(sink, 4);
   return 0;
+}
+
+std::unique_ptr<ParsedCommandLine> ParseCommandLine(const std::vector<std::string>& arguments) {
+  auto parsed = std::make_unique<ParsedCommandLine>();
+  parsed->app.require_subcommand(1);
+  AddCommands(parsed->app, parsed->o);
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    parsed->app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    throw Unusable(error.what());
+  }
+  parsed->command = parsed->app.get_subcommands().front();
+  return parsed;
+}
+
+std::vector<char32_t> ExportCharacters(const CLI::App& command, const CommonOptions& o,
+                                       std::size_t& moved, std::ostream& err) {
+  const ExportRequest request = BuildRequest(command, o, err);
+  moved = 0;
+  for (const MappedRange& range : request.moved)
+    moved += std::size_t(range.characters.last - range.characters.first) + 1;
+  return request.codes;
+}
+
+namespace {
+
+// Narrows `request` to the characters of `sample`: those it holds under their own codes, and
+// those a range stores under codes of the sample, each as a range of one.
+void KeepSample(ExportRequest& request, const std::u32string& sample) {
+  std::vector<char32_t> codes;
+  for (char32_t c : sample)
+    if (std::binary_search(request.codes.begin(), request.codes.end(), c)) codes.push_back(c);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  std::vector<MappedRange> moved;
+  for (const MappedRange& range : request.moved) {
+    const char32_t last = range.storedFirst + (range.characters.last - range.characters.first);
+    for (char32_t c : sample) {
+      if (c < range.storedFirst || c > last) continue;
+      const char32_t drawn = range.characters.first + (c - range.storedFirst);
+      const MappedRange one{{drawn, drawn}, c};
+      if (std::find(moved.begin(), moved.end(), one) == moved.end()) moved.push_back(one);
+    }
+  }
+  request.codes = std::move(codes);
+  request.moved = std::move(moved);
+  if (request.codes.empty() && request.moved.empty())
+    throw Unusable("none of the sample's characters is among the characters exported");
+}
+
+}  // namespace
+
+inspect::FontFile ExportToMemory(const CLI::App& command, const CommonOptions& o,
+                                 const std::u32string* sample, FontRenderer& renderer) {
+  std::ostringstream discarded;
+  ExportRequest request = BuildRequest(command, o, discarded);
+  if (sample != nullptr) KeepSample(request, *sample);
+  const Collection collection = Collect(renderer, request, ExportSink{discarded, discarded, nullptr});
+  if (collection.font.glyphs.empty())
+    throw Unusable(std::string("none of the ") + (sample ? "sample's " : "") +
+                   "characters can be drawn");
+  const ExportFiles files = Write(request, collection.font);
+  const std::vector<std::uint8_t>& bytes = files.begin()->second;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string format = request.format->name;
+  std::string error;
+  std::optional<inspect::FontFile> read = format == "lvgl"       ? inspect::ReadLvglC(text, error)
+                                          : format == "lvgl-bin" ? inspect::ReadLvglBin(bytes, error)
+                                          : format == "bdf"      ? inspect::ReadBdf(text, error)
+                                          : format == "u8g2"     ? inspect::ReadU8g2C(text, error)
+                                                                 : inspect::ReadGfxC(text, error);
+  if (!read) throw Error(Failure::kBadInput, format + " read back: " + error);
+  return std::move(*read);
 }
 
 }  // namespace tess::cli

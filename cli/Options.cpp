@@ -99,8 +99,8 @@ void PrintError(const Error& error) {
   if (*error.what() != '\0') std::cerr << "tessarine-cli: " << error.what() << '\n';
 }
 
-void PrintWarnings(const std::vector<std::string>& warnings) {
-  for (const std::string& warning : warnings) std::cerr << "tessarine-cli: " << warning << '\n';
+void PrintWarnings(const std::vector<std::string>& warnings, std::ostream& err) {
+  for (const std::string& warning : warnings) err << "tessarine-cli: " << warning << '\n';
 }
 
 void Failures::Add(const Error& error) {
@@ -243,15 +243,16 @@ std::string MissingFamilyWarning(const FontDescription& asked, const ResolvedFac
 
 }  // namespace
 
-void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan) {
+void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan,
+                    std::ostream& out, std::ostream& err) {
   const auto line = [&](const char* label, const FontDescription& asked) {
     const ResolvedFace face = renderer.Resolve(asked);
     const std::string warning = MissingFamilyWarning(asked, face);
     if (!warning.empty()) {
-      std::cout.flush();
-      PrintWarnings({warning});
+      out.flush();
+      PrintWarnings({warning}, err);
     }
-    std::cout << label << (asked.fontFile.empty() ? asked.face : asked.fontFile) << " -> "
+    out << label << (asked.fontFile.empty() ? asked.face : asked.fontFile) << " -> "
               << face.family << " " << face.style << " (" << face.file << ", face " << face.index
               << (face.syntheticBold ? ", synthetic bold" : "")
               << (face.syntheticItalic ? ", synthetic italic" : "") << ")\n";
