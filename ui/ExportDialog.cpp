@@ -121,6 +121,8 @@ const std::vector<ExportControl>& ExportControls() {
       {"exportHinting", "--hinting", ReadChoice<&O::hinting>, ShowChoice<&O::hinting>},
       {"exportFont", "--font", ReadLine<&O::font>, ShowLine<&O::font>},
       {"exportFontFile", "--font-file", ReadLine<&O::fontFile>, ShowLine<&O::fontFile>},
+      {"exportBold", "--no-bold", ReadCheck<&O::bold, false>, ShowCheck<&O::bold, false>},
+      {"exportItalic", "--italic", ReadCheck<&O::italic, false>, ShowCheck<&O::italic, false>},
       {"exportHeight", "--height", ReadHeight, ShowHeight},
       {"exportOut", "--out", ReadLine<&O::out>, ShowLine<&O::out>},
   };
@@ -145,11 +147,9 @@ inspect::Picture DevicePreviewPicture(const inspect::FontFile& font, const std::
 
 TExportDialog::TExportDialog(const cli::CommonOptions& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
-  // A first export: LVGL's C font of printable ASCII, named after nothing yet.
-  if (settings_.to.empty()) {
-    settings_.to = "lvgl";
-    if (settings_.out.empty() || !settings_.outGiven) settings_.out = "font";
-  }
+  // A first export: LVGL's C font of printable ASCII, named "font" unless named already.
+  if (settings_.to.empty()) settings_.to = "lvgl";
+  if (settings_.out.empty()) settings_.out = "font";
   if (settings_.range.empty() && settings_.chars.empty() && settings_.symbols.empty() &&
       settings_.codePage.empty())
     settings_.range = "20-7E";
@@ -245,6 +245,11 @@ void TExportDialog::Build() {
   form->addRow(tr("Hinting:"), hinting);
   form->addRow(tr("Font:"), line("exportFont", tr("an installed family")));
   form->addRow(tr("Font file:"), line("exportFontFile", tr("a font file (wins over the family)")));
+  auto* style = new QHBoxLayout;
+  style->addWidget(check("exportBold", tr("Bold")));
+  style->addWidget(check("exportItalic", tr("Italic")));
+  style->addStretch(1);
+  form->addRow(tr("Style:"), style);
   auto* height = new QSpinBox(this);
   height->setObjectName("exportHeight");
   height->setRange(1, 1000);
@@ -302,6 +307,7 @@ void TExportDialog::Build() {
   progress_->setObjectName("exportProgress");
   progress_->setRange(0, 1);
   progress_->setValue(0);
+  progress_->setFormat(tr("%v of %m steps"));
   summary_ = new QPlainTextEdit(this);
   summary_->setObjectName("exportSummary");
   summary_->setReadOnly(true);

@@ -133,6 +133,9 @@ class TestExportDialog : public QObject {
                           << "DejaVu Serif";
     QTest::newRow("font file") << "" << "exportFontFile" << QString::fromStdString(kDroid)
                                << "--font-file" << QString::fromStdString(kDroid);
+    QTest::newRow("not bold") << "" << "exportBold" << "off" << "--no-bold" << "(flag)";
+    QTest::newRow("bold") << "" << "exportBold" << "on" << "--bold" << "(flag)";
+    QTest::newRow("italic") << "" << "exportItalic" << "on" << "--italic" << "(flag)";
     QTest::newRow("height") << "" << "exportHeight" << "20" << "--height" << "20";
     QTest::newRow("output") << "" << "exportOut" << "out/clock" << "--out" << "out/clock";
   }
@@ -227,11 +230,13 @@ class TestExportDialog : public QObject {
         << QStringList{"export", "--to", "lvgl-bin", "--font-file", dejavu, "--height", "16",
                        "--range", "20-7E", "--bpp", "2", "--compress"}
         << ".bin";
-    QTest::newRow("lvgl-bin, one bit, no kerning, light hinting")
+    QTest::newRow("lvgl-bin, one bit, no kerning, light hinting, italic not bold")
         << dejavu << QStringList{}
-        << "exportFormat=lvgl-bin;exportBpp=1;exportKerning=off;exportHinting=light"
+        << "exportFormat=lvgl-bin;exportBpp=1;exportKerning=off;exportHinting=light;"
+           "exportBold=off;exportItalic=on"
         << QStringList{"export", "--to", "lvgl-bin", "--font-file", dejavu, "--height", "16",
-                       "--range", "20-7E", "--bpp", "1", "--no-kerning", "--hinting", "light"}
+                       "--range", "20-7E", "--bpp", "1", "--no-kerning", "--hinting", "light",
+                       "--no-bold", "--italic"}
         << ".bin";
     QTest::newRow("bdf, hanzi from an added font")
         << dejavu << QStringList{hanzi} << "exportFormat=bdf;exportRanges=41-5A;exportSymbols=汉字"
