@@ -302,6 +302,11 @@ void TExportDialog::Build() {
   previewMessage_->setObjectName("previewMessage");
   previewMessage_->setWordWrap(true);
   deviceLayout->addWidget(previewMessage_);
+  refusal_ = new QLabel(this);
+  refusal_->setObjectName("previewRefusal");
+  refusal_->setWordWrap(true);
+  refusal_->setStyleSheet(QStringLiteral("color: #b00000"));
+  deviceLayout->addWidget(refusal_);
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName("exportProgress");
@@ -402,6 +407,7 @@ void TExportDialog::Refresh() {
   if (refresh_ != nullptr) refresh_->stop();
   ++generation_;
   wholeReady_ = false;
+  refusal_->clear();
   export_->setEnabled(!Exporting());
   try {
     const std::unique_ptr<cli::ParsedCommandLine> parsed = ParsePreview();
@@ -513,7 +519,7 @@ void TExportDialog::WholePreviewDone(int generation, bool made, const inspect::F
   } else {
     // The whole set is refused (a limit a character beyond the sample passes): the export
     // would be, and says the same.
-    previewMessage_->setText(tr("The export would fail: %1").arg(error));
+    refusal_->setText(tr("The export would fail: %1").arg(error));
   }
   if (made) DrawPreview();
   emit PreviewUpdated();
@@ -614,7 +620,10 @@ QString TExportDialog::Summary() const { return summary_->toPlainText(); }
 
 QString TExportDialog::CharactersText() const { return characters_->text(); }
 
-QString TExportDialog::PreviewMessage() const { return previewMessage_->text(); }
+QString TExportDialog::PreviewMessage() const {
+  return refusal_->text().isEmpty() ? previewMessage_->text()
+                                    : previewMessage_->text() + '\n' + refusal_->text();
+}
 
 bool TExportDialog::SavePreview(const std::string& path, std::string& error) const {
   if (picture_.pixels.empty()) {

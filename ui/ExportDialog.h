@@ -88,7 +88,7 @@ class TExportDialog : public QDialog {
   // The count and the ranges of the characters shown, or why they cannot be used.
   QString CharactersText() const;
   // The preview's picture as drawn (empty when the preview could not be made), the message
-  // shown instead of it or beside it.
+  // shown instead of it or beside it, and why the export would fail when it would.
   const inspect::Picture& PreviewPicture() const { return picture_; }
   QString PreviewMessage() const;
   // Writes the preview's picture as a PNG; false with `error` when it was not written.
@@ -148,6 +148,7 @@ class TExportDialog : public QDialog {
   QCheckBox* grid_ = nullptr;
   QLabel* preview_ = nullptr;
   QLabel* previewMessage_ = nullptr;
+  QLabel* refusal_ = nullptr;  // why the whole set would not be written
   QPushButton* savePicture_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPlainTextEdit* summary_ = nullptr;

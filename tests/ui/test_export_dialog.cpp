@@ -385,9 +385,16 @@ class TestExportDialog : public QObject {
     if (!std::filesystem::exists(kDroid)) QSKIP("DroidSansFallbackFull is not installed");
     QTemporaryDir dir;
     TExportDialog dialog(Settings(kDroid, 16));
-    QVERIFY(SetControls(dialog, "exportFormat=gfx;exportRanges=41-5A;exportSymbols=文;previewText=A文;exportOut=" +
-                                    dir.filePath("g")));
+    // A sample the format holds is drawn, and the whole set's refusal is said once it is made.
+    QVERIFY(SetControls(dialog, "exportFormat=gfx;exportRanges=41-5A;exportSymbols=文;"
+                                "previewText=AB;exportOut=" + dir.filePath("g")));
     dialog.Refresh();
+    QVERIFY(!dialog.PreviewPicture().pixels.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.PreviewMessage().contains("The export would fail"), 120000);
+    QVERIFY2(dialog.PreviewMessage().contains("Adafruit GFX holds codes up to U+00FF"),
+             qPrintable(dialog.PreviewMessage()));
+    // A sample beyond the format's limit is refused at once.
+    QVERIFY(SetControl(dialog, "previewText", "A文"));
     QVERIFY2(dialog.PreviewMessage().contains("Adafruit GFX holds codes up to U+00FF"),
              qPrintable(dialog.PreviewMessage()));
     QVERIFY(dialog.PreviewPicture().pixels.empty());
