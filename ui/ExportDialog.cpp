@@ -418,6 +418,11 @@ void TExportDialog::Refresh() {
     std::string text = Counted(codes.size() + moved, "character", "characters");
     if (moved > 0) text += " (" + Grouped(moved) + " stored under other codes)";
     if (!codes.empty()) text += ": " + Runs(codes, 6);
+    // What the command line warns of the ranges (a decimal-looking one, ...).
+    if (std::string said = warnings.str(); !said.empty()) {
+      if (said.back() == '\n') said.pop_back();
+      text += "\n" + said;
+    }
     characters_->setText(QString::fromStdString(text));
     defaultSample_.clear();
     for (std::size_t i = 0; i < codes.size() && defaultSample_.size() < kSampleLength; ++i)

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QImage>
 #include <memory>
 #include <string>
 #include <vector>

@@ -418,6 +418,17 @@ class TestExportDialog : public QObject {
     QVERIFY(QDir(dir.path()).isEmpty());
   }
 
+  // A range that reads as decimal is counted as hex, as the command line counts it, united with
+  // the typed text, and its warning shown with the count.
+  void rangesAreCountedAsTheCommandLineCountsThem() {
+    TExportDialog dialog(Settings(kDejaVu, 16));
+    QVERIFY(SetControls(dialog, "exportRanges=32-126;exportSymbols=1"));
+    dialog.Refresh();
+    const QString text = dialog.CharactersText();
+    QVERIFY2(text.startsWith("246 characters: 0031-0126\n"), qPrintable(text));
+    QVERIFY2(text.contains("decimal 32 to 126 is 20-7E"), qPrintable(text));
+  }
+
   // The dialog fits a 1024 x 768 screen.
   void fitsTheScreen() {
     TExportDialog dialog(Settings(kDejaVu, 16));
