@@ -67,6 +67,11 @@ struct GenerationOptions {
   std::string cName;            // the header's name prefix; empty: from cHeaderPath
   bool cArray = false;          // the header embeds the library's bytes (refused above 16 MiB)
   RunReport* report = nullptr;  // when set, every drawn glyph is added to it (see RunReport)
+  // Threads drawing the glyphs of a GB2312, GBK, BIG5 or Unicode library: 0 one per processor
+  // (at most 8, with a few hundred glyphs each), 1 the caller's alone. Each thread beyond it
+  // draws with a renderer of its own; the library, the report and the messages are the same
+  // whatever the count, and the host is called from the caller's thread only.
+  unsigned jobs = 0;
 };
 
 // A file written beside the library.
