@@ -39,6 +39,7 @@ struct ExportRequest {
   std::vector<MappedRange> moved;  // ranges stored under other codes
   bool kerning = false;            // the font's pair kerning is read (a format that holds it)
   bool inkMetrics = true;          // the line metrics come from the glyphs' ink, not the face
+  unsigned jobs = 0;               // drawing threads (--jobs); 0: one per processor
 };
 
 // An error of input that cannot be used.
@@ -147,6 +148,7 @@ ExportRequest BuildRequest(const CLI::App& command, const CommonOptions& o) {
   CodesOf(o, request.settings, request);
   request.kerning = request.format->kerning != nullptr && !o.noKerning;
   request.inkMetrics = o.lineMetrics != "face";
+  request.jobs = static_cast<unsigned>(o.jobs);
   return request;
 }
 
@@ -160,7 +162,7 @@ Collection Collect(FontRenderer& renderer, const ExportRequest& request) {
   for (const MappedRange& range : request.moved) AppendRangeCodes({range.characters}, drawn);
   const int subpixels = request.options.subpixels;
   Collection collection =
-      CollectFont(renderer, font, std::move(drawn), plan, 0,
+      CollectFont(renderer, font, std::move(drawn), plan, request.jobs,
                   subpixels == kSubpixelsHorizontal ? Subpixel::kHorizontal
                   : subpixels == kSubpixelsVertical ? Subpixel::kVertical
                                                     : Subpixel::kNone);
