@@ -896,9 +896,12 @@ std::vector<OptionSpec> RunSection() {
        .record = Record::kNever},
       {.name = "--jobs",
        .group = OptionGroup::kRun,
-       .commands = kGeneratorCommands | kExportCommand,
+       .commands = kGeneratorCommands | kExportCommand | kInspectCommand,
        .help = "Draw the glyphs on N threads at once (default: one per processor, at most 8; 1: "
                "one); every file written is the same whatever N",
+       .otherHelp = {{kInspectCommand,
+                      "Draw the sheet's tiles on N threads at once (default: one per processor, "
+                      "at most 8; 1: one); the picture is the same whatever N"}},
        .field = &O::jobs,
        .valueName = "N",
        .min = 1,

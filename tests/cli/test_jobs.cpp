@@ -115,6 +115,27 @@ TEST_F(JobsTest, EveryThreadCountPrintsAndWritesTheSame) {
   }
 }
 
+// The inspector's sheet of a library is the same picture on any count of threads.
+TEST_F(JobsTest, SheetsAreTheSameOnEveryCount) {
+  const std::vector<std::string> make = {"gb2312", "--font-file", kNotoBoldFile, "--height", "14",
+                                         "--cell", "16x16", "--start", "B0A1", "--end", "B3FE",
+                                         "--format", "gray2", "--out", "lib"};
+  ASSERT_EQ(tess::testing::RunIn(dir, TESSARINE_CLI, make).exitCode, 0);
+  auto sheet = [&](const char* jobs) {
+    const std::string name = std::string("s") + jobs + ".png";
+    const RunResult r =
+        tess::testing::RunIn(dir, TESSARINE_CLI,
+                             {"inspect", "lib.bin", "--start", "B0A1", "--end", "B3FE", "--format",
+                              "gray2", "--cell", "16x16", "--sheet", name, "--zoom", "2", "--jobs",
+                              jobs});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return Slurp(dir + "/" + name);
+  };
+  const std::string one = sheet("1");
+  ASSERT_FALSE(one.empty());
+  for (const char* jobs : {"2", "3", "7"}) EXPECT_TRUE(sheet(jobs) == one) << jobs;
+}
+
 // A drawing fails the same way on any count: the first glyph in the library's order that
 // cannot be drawn is named, and nothing is written.
 TEST_F(JobsTest, AFontThatCannotBeOpenedFailsAlikeOnEveryCount) {
