@@ -79,10 +79,14 @@ class ParallelDrawer {
  public:
   ParallelDrawer(unsigned threads, const Layout& layout, int w, int h, const RecordFormat& format,
                  ColorValue fontColor, ColorValue backColor)
-      : layout_(layout), width_(w), height_(h), format_(format), team_(threads), cells_(threads) {
-    fontColor_ = fontColor;
-    backColor_ = backColor;
-  }
+      : layout_(layout),
+        width_(w),
+        height_(h),
+        format_(format),
+        fontColor_(fontColor),
+        backColor_(backColor),
+        team_(threads),
+        cells_(threads) {}
 
   // Draws records first .. first + looks.size() - 1, record first + k with looks[k]. An error
   // is kept with its record.
@@ -131,8 +135,8 @@ class ParallelDrawer {
   int width_;
   int height_;
   const RecordFormat& format_;
-  ColorValue fontColor_ = kDefaultFontColor;
-  ColorValue backColor_ = kDefaultBackColor;
+  ColorValue fontColor_;
+  ColorValue backColor_;
   RendererTeam team_;
   std::vector<WorkBitmap> cells_;
   std::uint64_t first_ = 0;
@@ -172,7 +176,9 @@ class GlyphPipeline {
   ColorValue FontColor() const { return style_.fontColor; }
   ColorValue BackColor() const { return style_.backColor; }
   // MeasureGlyphWidth of the last record's transformed cell.
-  int InkWidth() const { return inkWidth_ >= 0 ? inkWidth_ : MeasureGlyphWidth(host_.WorkingBitmap()); }
+  int InkWidth() const {
+    return inkWidth_ >= 0 ? inkWidth_ : MeasureGlyphWidth(host_.WorkingBitmap());
+  }
 
   // Reads the per-glyph settings once, then draws, transforms and packs record i of the
   // layout. Every glyph is drawn into a W x H cell, the size the generation started with, so
@@ -486,7 +492,8 @@ int RunRows(GeneratorHost& host, LayoutKind kind, const GenerationOptions& optio
     for (int row = startRow; row <= endRow && !full; ++row) {
       generation.DrawAhead(static_cast<std::uint64_t>(row - startRow) * rowLength, rowLength);
       for (std::uint64_t j = 0; j < rowLength && !full; ++j) {
-        // HalfWidthAscii is read per glyph, so the window's check box applies at once.
+        // HalfWidthAscii is read per glyph (a row ahead on several threads), so the window's
+        // check box applies at once.
         const std::uint64_t record = static_cast<std::uint64_t>(row - startRow) * rowLength + j;
         generation.Draw(record);
         const std::uint32_t trail = layout.Code(record) & 0xFF;

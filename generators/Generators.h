@@ -17,7 +17,9 @@
 namespace tess {
 
 // What a generator needs of its front end. Each value is read at the moment its getter is
-// called: start values once at a generation's start, GlyphStep() for every glyph.
+// called: start values once at a generation's start, GlyphStep() for every glyph (on several
+// threads, for a row or batch of glyphs before they are drawn). Every call comes from the
+// thread that started the generation.
 class GeneratorHost : public OutputHost {
  public:
   // The working bitmap; generators draw into it and replace it by each transform's result.
@@ -38,7 +40,8 @@ class GeneratorHost : public OutputHost {
 
   // Progress of the running generation, 0..100.
   virtual void SetProgress(int percent) = 0;
-  // Lets the front end handle pending events; called after every pixel row and glyph.
+  // Lets the front end handle pending events; called after every row of glyphs (every glyph of
+  // a Unicode library), and after every pixel row of a glyph drawn on the caller's thread alone.
   virtual void ProcessEvents() = 0;
   // True once the user asked the generation to stop.
   virtual bool StopRequested() = 0;
