@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Parallel.h"
 #include "generators/Generators.h"
 #include "generators/Report.h"
 #include "tests/generators/FakeHost.h"
@@ -126,6 +127,11 @@ TEST(GeneratorJobsTest, ManyThreadsMakeWhatOneMakesAndCallTheHostFromTheCallersT
     ASSERT_EQ(one.result, kGeneratorDone);
     ASSERT_FALSE(one.library.empty());
     for (unsigned jobs : {2u, 3u, 7u}) ExpectSame(one, Generate(c.kind, c.start, c.end, jobs), jobs);
+    // Threads that cannot start: their parts are drawn on the caller's thread, with their own
+    // renderers, and nothing changes.
+    FailNextThreadStarts(5);
+    ExpectSame(one, Generate(c.kind, c.start, c.end, 3), 3);
+    FailNextThreadStarts(0);
   }
 }
 
