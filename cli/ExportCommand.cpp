@@ -42,6 +42,7 @@ struct ExportRequest {
   std::vector<MappedRange> moved;  // ranges stored under other codes
   bool kerning = false;            // the font's pair kerning is read (a format that holds it)
   bool inkMetrics = true;          // the line metrics come from the glyphs' ink, not the face
+  unsigned jobs = 0;               // drawing threads (--jobs); 0: one per processor
 };
 
 // The steps of an export its sink is told of: the fonts resolved, the glyphs drawn, the files
@@ -160,6 +161,7 @@ ExportRequest BuildRequest(const CLI::App& command, const CommonOptions& o, std:
   CodesOf(o, request.settings, request, err);
   request.kerning = request.format->kerning != nullptr && !o.noKerning;
   request.inkMetrics = o.lineMetrics != "face";
+  request.jobs = static_cast<unsigned>(o.jobs);
   return request;
 }
 
@@ -175,7 +177,7 @@ Collection Collect(FontRenderer& renderer, const ExportRequest& request, const E
   for (const MappedRange& range : request.moved) AppendRangeCodes({range.characters}, drawn);
   const int subpixels = request.options.subpixels;
   Collection collection =
-      CollectFont(renderer, font, std::move(drawn), plan, 0,
+      CollectFont(renderer, font, std::move(drawn), plan, request.jobs,
                   subpixels == kSubpixelsHorizontal ? Subpixel::kHorizontal
                   : subpixels == kSubpixelsVertical ? Subpixel::kVertical
                                                     : Subpixel::kNone);

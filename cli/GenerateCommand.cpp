@@ -69,7 +69,8 @@ void ApplyFit(CliHost& host, const std::string& command, CommonOptions& o,
   const GlyphSettings& s = host.Settings();
   const FitAdvice fit =
       FitLayout(LibraryLayout(KindOf(command), host, options), host.Fonts(), host.Style(),
-                host.WorkingBitmap().Width(), host.WorkingBitmap().Height(), s.halfWidthAscii);
+                host.WorkingBitmap().Width(), host.WorkingBitmap().Height(), s.halfWidthAscii,
+                options.jobs);
   if (fit.possible) {
     std::cout << "Fit: --x " << fit.x << " --y " << fit.y << " keeps every glyph whole\n";
   } else {
@@ -100,7 +101,8 @@ void ApplyCellHeight(CliHost& host, const std::string& command, CommonOptions& o
     return;
   }
   const HeightFit chosen = LargestFittingHeight(layout, host.Fonts(), host.Style(), w, h,
-                                                host.Settings().halfWidthAscii, kMaxPixelSize);
+                                                host.Settings().halfWidthAscii, kMaxPixelSize,
+                                                options.jobs);
   if (chosen.height == 0) {
     std::cout << "Height: no height keeps every glyph whole in the " << w << "x" << h
               << " cell; drawing at --height " << o.height << " (give --height to choose)\n";
@@ -136,7 +138,7 @@ HeightAdvice SmallerHeight(CliHost& host, const std::string& command, const Comm
     const int given = o.height < 0 ? -candidate : candidate;
     style.font.height = EngineHeight(given);
     const FitAdvice smaller =
-        FitLayout(layout, host.Fonts(), style, w, h, host.Settings().halfWidthAscii);
+        FitLayout(layout, host.Fonts(), style, w, h, host.Settings().halfWidthAscii, options.jobs);
     if (smaller.possible) return {given, smaller.x, smaller.y};
   }
   return advice;

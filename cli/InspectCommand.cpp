@@ -592,7 +592,8 @@ void WriteLibrarySheet(const CommonOptions& o, const LibraryShape& shape, const 
     return;
   }
   const Picture sheet =
-      DrawSheet(file, shape, library * g.LibraryBytes() + g.headerBytes, first, count, o.zoom);
+      DrawSheet(file, shape, library * g.LibraryBytes() + g.headerBytes, first, count, o.zoom,
+                static_cast<unsigned>(o.jobs));
   if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error)) {
     failures.Add(Error(Failure::kNotWritten, error));
   } else {
@@ -672,7 +673,8 @@ CLI::App* AddInspectCommand(CLI::App& app, CommonOptions& o) {
   inspect->add_option("file", o.file, "The library file");
   AddTableOptions(inspect, o, kInspectCommand,
                   {OptionGroup::kSource, OptionGroup::kFontAndCell, OptionGroup::kCodes,
-                   OptionGroup::kFormat, OptionGroup::kShow, OptionGroup::kText});
+                   OptionGroup::kFormat, OptionGroup::kShow, OptionGroup::kText,
+                   OptionGroup::kRun});
   return inspect;
 }
 

@@ -61,6 +61,7 @@ struct CommonOptions {
   std::string report;        // --report: the run report as JSON
   bool reportGiven = false;  // --report named, an empty name included
   bool fit = false;          // --fit: find the offsets that keep every glyph whole first
+  int jobs = 0;              // --jobs: drawing threads; 0: one per processor, at most 8
   std::string chars;         // --chars: a UTF-8 text file of the characters to hold ("-": stdin)
   std::string symbols;       // --symbols: the characters to hold, inline
   std::string cHeader;       // --c-header: a C header describing the library

@@ -195,6 +195,7 @@ GenerationOptions BuildGenerationOptions(const CommonOptions& o) {
   options.cHeaderPath = o.cHeader;
   options.cName = o.cName;
   options.cArray = o.cArray;
+  options.jobs = static_cast<unsigned>(o.jobs);
   return options;
 }
 

@@ -24,7 +24,7 @@
 #include <utility>
 
 #include "export/LvglShared.h"
-#include "export/Parallel.h"
+#include "engine/Parallel.h"
 #include "export/Writers.h"
 
 namespace tess {

@@ -1,10 +1,13 @@
 #include "generators/Fit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 
+#include "engine/Parallel.h"
 #include "engine/PixelSize.h"
+#include "engine/font/RendererTeam.h"
 #include "generators/Report.h"
 
 namespace tess {
@@ -13,6 +16,11 @@ namespace {
 
 // Largest grid of offsets the fit searches when no offsets keep every glyph whole.
 constexpr std::int64_t kMaxFitGrid = std::int64_t{1} << 22;
+// Glyphs each drawing thread gets at least: with fewer, opening the faces again for another
+// renderer costs more than it saves.
+constexpr std::size_t kPerThread = 256;
+// Glyphs a drawing thread claims at a time.
+constexpr std::size_t kBlock = 16;
 
 int ClampToInt(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
@@ -117,22 +125,50 @@ FitAdvice ComputeFit(const std::vector<InkBox>& boxes, int w, int h, int x, int 
 }
 
 FitAdvice FitLayout(const Layout& layout, FontRenderer& renderer, const CellStyle& style, int w,
-                    int h, bool halfWidthAscii) {
-  WorkBitmap cell(w, h);
-  std::vector<InkBox> boxes;
-  const std::uint64_t count = layout.Count();
-  boxes.reserve(static_cast<std::size_t>(count));
-  for (std::uint64_t i = 0; i < count; ++i) {
-    boxes.push_back(RenderGlyph(cell, renderer, style.font, style.fontColor, style.backColor,
-                                style.offsetX, style.offsetY, layout.Text(i, halfWidthAscii),
-                                style.addedFonts.get())
-                        .ink);
+                    int h, bool halfWidthAscii, unsigned jobs) {
+  const std::size_t count = static_cast<std::size_t>(layout.Count());
+  std::vector<InkBox> boxes(count);
+  auto draw = [&](FontRenderer& r, WorkBitmap& cell, std::size_t i) {
+    boxes[i] = RenderGlyph(cell, r, style.font, style.fontColor, style.backColor, style.offsetX,
+                           style.offsetY, layout.Text(i, halfWidthAscii), style.addedFonts.get())
+                   .ink;
+  };
+  const unsigned threads = ThreadsForJobs(jobs, count, kPerThread);
+  if (threads <= 1) {
+    WorkBitmap cell(w, h);
+    for (std::size_t i = 0; i < count; ++i) draw(renderer, cell, i);
+    return ComputeFit(boxes, w, h, style.offsetX, style.offsetY);
   }
+  // Every thread draws with a renderer of its own; the faces each glyph used are then given to
+  // `renderer` in the glyphs' order (see RendererTeam).
+  RendererTeam team(threads);
+  std::vector<FacesUsed> used(count);
+  std::vector<unsigned> drawer(count, 0);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  RunOnThreads(threads, [&](unsigned t) {
+    try {
+      WorkBitmap cell(w, h);
+      while (!failed.load(std::memory_order_relaxed)) {
+        const std::size_t from = next.fetch_add(kBlock);
+        if (from >= count) break;
+        for (std::size_t i = from; i < std::min(count, from + kBlock); ++i) {
+          draw(team[t], cell, i);
+          used[i] = team.TakeFacesUsed(t);
+          drawer[i] = t;
+        }
+      }
+    } catch (...) {
+      failed = true;  // the others stop at their next block
+      throw;
+    }
+  });
+  for (std::size_t i = 0; i < count; ++i) team.Renumber(drawer[i], used[i], renderer, nullptr);
   return ComputeFit(boxes, w, h, style.offsetX, style.offsetY);
 }
 
 HeightFit LargestFittingHeight(const Layout& layout, FontRenderer& renderer, CellStyle style,
-                               int w, int h, bool halfWidthAscii, int maxHeight) {
+                               int w, int h, bool halfWidthAscii, int maxHeight, unsigned jobs) {
   HeightFit best;
   if (w <= 0 || h <= 0 || maxHeight < 1) return best;
   int fits = 0;             // the largest height known to fit (0: none yet)
@@ -140,7 +176,7 @@ HeightFit LargestFittingHeight(const Layout& layout, FontRenderer& renderer, Cel
   int height = std::clamp(h, 1, maxHeight);
   while (best.tried < kMaxHeightTries) {
     style.font.height = EngineHeight(height);
-    const FitAdvice fit = FitLayout(layout, renderer, style, w, h, halfWidthAscii);
+    const FitAdvice fit = FitLayout(layout, renderer, style, w, h, halfWidthAscii, jobs);
     ++best.tried;
     // The ink box grows about in proportion to the height: the cell over it, times the
     // height, is where the next guess goes; single steps where that goes nowhere new.

@@ -38,8 +38,11 @@ FitAdvice ComputeFit(const std::vector<InkBox>& boxes, int w, int h, int x, int 
 // Draws every glyph of `layout` into a w x h cell with `style` (its offsets included) as a
 // generation draws them, without transforming or packing, and returns the fit for them.
 // Needs no host and writes nothing. Throws FontError and CellAllocationError as drawing does.
+// `jobs` threads draw (0: one per processor, at most 8, with a few hundred glyphs each), each
+// beyond one with a renderer of its own; `renderer` is left with the faces it would have
+// opened drawing them all, so the fit and what is drawn after it are the same for any count.
 FitAdvice FitLayout(const Layout& layout, FontRenderer& renderer, const CellStyle& style, int w,
-                    int h, bool halfWidthAscii);
+                    int h, bool halfWidthAscii, unsigned jobs = 1);
 // The largest em height at which some offsets keep every glyph of a layout whole in its cell.
 struct HeightFit {
   int height = 0;  // in pixels (--height); 0 when no height from 1 up fits
@@ -51,10 +54,11 @@ struct HeightFit {
 // search starts at the cell's height and moves by the ratio of the cell to the box that holds
 // every glyph's ink, which is nearly proportional to the height, then by single pixels until
 // a height that fits stands next to one that does not (at most kMaxHeightTries drawings).
-// Throws as FitLayout does.
+// Draws on `jobs` threads as FitLayout does. Throws as FitLayout does.
 inline constexpr int kMaxHeightTries = 16;
 HeightFit LargestFittingHeight(const Layout& layout, FontRenderer& renderer, CellStyle style,
-                               int w, int h, bool halfWidthAscii, int maxHeight);
+                               int w, int h, bool halfWidthAscii, int maxHeight,
+                               unsigned jobs = 1);
 // ComputeFit over the glyphs of a report.
 FitAdvice FitOfReport(const RunReport& report);
 

@@ -1,6 +1,8 @@
 #include "generators/Generators.h"
 
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,7 +10,9 @@
 #include <vector>
 
 #include "engine/Counts.h"
+#include "engine/Parallel.h"
 #include "engine/font/Glyph.h"
+#include "engine/font/RendererTeam.h"
 #include "engine/pack/Pack.h"
 #include "engine/Sha256.h"
 #include "generators/CHeader.h"
@@ -49,6 +53,96 @@ bool QuarterTurn(int rotation) {
   return rotation == 1 || rotation == 2;
 }
 
+// Glyphs each drawing thread gets at least: with fewer, opening the faces again for another
+// renderer costs more than it saves.
+constexpr std::size_t kPerThread = 256;
+// Unicode records drawn between two looks at the host, per drawing thread.
+constexpr std::uint64_t kBatchPerThread = 32;
+
+// One record as a drawing thread drew it: what GlyphPipeline::Draw would have left.
+struct DrawnRecord {
+  std::u16string text;
+  TextFacts facts;  // face numbers are the drawing thread's renderer's
+  std::vector<std::uint8_t> record;
+  int imageWidth = 0;
+  int imageHeight = 0;
+  int inkWidth = 0;  // MeasureGlyphWidth of the transformed cell
+  unsigned drawer = 0;
+  FacesUsed facesUsed;
+  std::exception_ptr error;
+};
+
+// Draws batches of a generation's records on several threads, each with a renderer and a cell
+// of its own; the host is never called from here. A thread takes the batch's records one at a
+// time in order, so each renderer draws its records in the order of the library.
+class ParallelDrawer {
+ public:
+  ParallelDrawer(unsigned threads, const Layout& layout, int w, int h, const RecordFormat& format,
+                 ColorValue fontColor, ColorValue backColor)
+      : layout_(layout),
+        width_(w),
+        height_(h),
+        format_(format),
+        fontColor_(fontColor),
+        backColor_(backColor),
+        team_(threads),
+        cells_(threads) {}
+
+  // Draws records first .. first + looks.size() - 1, record first + k with looks[k]. An error
+  // is kept with its record.
+  void DrawBatch(std::uint64_t first, const std::vector<GlyphLook>& looks) {
+    first_ = first;
+    batch_.assign(looks.size(), DrawnRecord{});
+    std::atomic<std::size_t> next{0};
+    RunOnThreads(team_.Size(), [&](unsigned t) {
+      WorkBitmap& cell = cells_[t];
+      CellStyle style;
+      style.fontColor = fontColor_;
+      style.backColor = backColor_;
+      for (std::size_t k = next.fetch_add(1); k < batch_.size(); k = next.fetch_add(1)) {
+        DrawnRecord& d = batch_[k];
+        d.drawer = t;
+        try {
+          static_cast<GlyphLook&>(style) = looks[k];
+          d.text = layout_.Text(first + k, style.halfWidthAscii);
+          if (cell.Width() != width_ || cell.Height() != height_) cell.SetSize(width_, height_);
+          d.facts = DrawCell(cell, team_[t], style, d.text);
+          d.imageWidth = cell.Width();
+          d.imageHeight = cell.Height();
+          d.record.resize(format_.RecordBytes(cell.Width(), cell.Height()));
+          format_.Pack(cell, d.record.data());
+          d.inkWidth = MeasureGlyphWidth(cell);
+        } catch (...) {
+          d.error = std::current_exception();
+        }
+        d.facesUsed = team_.TakeFacesUsed(t);
+      }
+    });
+  }
+
+  // Record i of the last batch, its faces numbered as `main` numbers them (see RendererTeam).
+  DrawnRecord& Take(std::uint64_t i, FontRenderer& main) {
+    DrawnRecord& d = batch_[static_cast<std::size_t>(i - first_)];
+    team_.Renumber(d.drawer, d.facesUsed, main, &d.facts);
+    return d;
+  }
+
+  // The cell the last batch's last record was drawn into (its drawer drew nothing after it).
+  const WorkBitmap& LastCell() const { return cells_[batch_.empty() ? 0 : batch_.back().drawer]; }
+
+ private:
+  const Layout& layout_;
+  int width_;
+  int height_;
+  const RecordFormat& format_;
+  ColorValue fontColor_;
+  ColorValue backColor_;
+  RendererTeam team_;
+  std::vector<WorkBitmap> cells_;
+  std::uint64_t first_ = 0;
+  std::vector<DrawnRecord> batch_;
+};
+
 // One generation's per-glyph work: the cell it draws into, the colours read at its start,
 // the glyph buffer one record is packed into, and the report it adds each glyph to.
 class GlyphPipeline {
@@ -79,6 +173,12 @@ class GlyphPipeline {
   const std::vector<std::uint8_t>& Glyph() const { return glyph_; }
   int ImageWidth() const { return imageWidth_; }
   int ImageHeight() const { return imageHeight_; }
+  ColorValue FontColor() const { return style_.fontColor; }
+  ColorValue BackColor() const { return style_.backColor; }
+  // MeasureGlyphWidth of the last record's transformed cell.
+  int InkWidth() const {
+    return inkWidth_ >= 0 ? inkWidth_ : MeasureGlyphWidth(host_.WorkingBitmap());
+  }
 
   // Reads the per-glyph settings once, then draws, transforms and packs record i of the
   // layout. Every glyph is drawn into a W x H cell, the size the generation started with, so
@@ -97,10 +197,30 @@ class GlyphPipeline {
     }
     imageWidth_ = bitmap.Width();
     imageHeight_ = bitmap.Height();
+    inkWidth_ = -1;
     format_.Pack(bitmap, glyph_.data(), pump_);
     if (report_ != nullptr) {
       report_->Add(layout_.Code(i), std::move(text), std::move(facts), glyph_.data(), glyph_.size(),
                    host_.Fonts());
+    }
+  }
+
+  // Takes record i as a drawing thread drew it (its faces numbered as the host's renderer
+  // numbers them), as Draw would have drawn it: its error, or its record and report entry.
+  void Accept(std::uint64_t i, DrawnRecord& d) {
+    if (d.error) std::rethrow_exception(d.error);
+    if (d.record.size() != glyph_.size()) {
+      throw RecordShapeError(
+          "The glyph's record would change its size in the middle of the library (was the "
+          "rotation changed?).");
+    }
+    imageWidth_ = d.imageWidth;
+    imageHeight_ = d.imageHeight;
+    inkWidth_ = d.inkWidth;
+    glyph_.swap(d.record);
+    if (report_ != nullptr) {
+      report_->Add(layout_.Code(i), std::move(d.text), std::move(d.facts), glyph_.data(),
+                   glyph_.size(), host_.Fonts());
     }
   }
 
@@ -116,6 +236,7 @@ class GlyphPipeline {
   std::vector<std::uint8_t> glyph_;
   int imageWidth_ = 0;
   int imageHeight_ = 0;
+  int inkWidth_ = -1;  // -1: measure the host's working bitmap
 };
 
 // One generation's library: allocated at its start, filled front to back with one record per
@@ -186,11 +307,39 @@ class Generation {
       host_.ShowMessage("Cannot allocate the glyph buffer. Nothing was written.");
       return kGeneratorNoMemory;
     }
+    // The ASCII library's 95 glyphs are drawn on the caller's thread alone.
+    threads_ = layout_.kind == LayoutKind::kAscii
+                   ? 1
+                   : ThreadsForJobs(options_.jobs, static_cast<std::size_t>(count), kPerThread);
     return kGeneratorDone;
   }
 
-  // Draws, transforms and packs record i of the layout; see GlyphPipeline::Draw.
-  void Draw(std::uint64_t i) { pipeline_->Draw(i); }
+  // Threads drawing the records.
+  unsigned Threads() const { return threads_; }
+
+  // With more than one thread, draws records first .. first + n - 1 at once (n cut at the
+  // layout's end), reading each one's look from the host first; Draw then takes them in order.
+  void DrawAhead(std::uint64_t first, std::uint64_t n) {
+    if (threads_ <= 1) return;
+    n = std::min(n, layout_.Count() - first);
+    if (!drawer_)
+      drawer_.emplace(threads_, layout_, w_, h_, options_.format, pipeline_->FontColor(),
+                      pipeline_->BackColor());
+    std::vector<GlyphLook> looks;
+    looks.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t k = 0; k < n; ++k) looks.push_back(host_.GlyphStep());
+    drawer_->DrawBatch(first, looks);
+    host_.WorkingBitmap() = drawer_->LastCell();
+  }
+
+  // Draws, transforms and packs record i of the layout (see GlyphPipeline::Draw), or takes it
+  // as DrawAhead drew it.
+  void Draw(std::uint64_t i) {
+    if (!drawer_) return pipeline_->Draw(i);
+    pipeline_->Accept(i, drawer_->Take(i, host_.Fonts()));
+  }
+  // MeasureGlyphWidth of the last record drawn, after its transform.
+  int InkWidth() const { return pipeline_->InkWidth(); }
 
   // Appends the glyph's record to the library. True once the library is full: a generation
   // leaves its loops on the last byte of its last record.
@@ -303,6 +452,8 @@ class Generation {
   std::uint64_t total_ = 0;
   std::uint64_t done_ = 0;
   std::optional<GlyphPipeline> pipeline_;
+  unsigned threads_ = 1;
+  std::optional<ParallelDrawer> drawer_;
 };
 
 void Finish(GeneratorHost& host) {
@@ -339,14 +490,16 @@ int RunRows(GeneratorHost& host, LayoutKind kind, const GenerationOptions& optio
   try {
     bool full = false;
     for (int row = startRow; row <= endRow && !full; ++row) {
+      generation.DrawAhead(static_cast<std::uint64_t>(row - startRow) * rowLength, rowLength);
       for (std::uint64_t j = 0; j < rowLength && !full; ++j) {
-        // HalfWidthAscii is read per glyph, so the window's check box applies at once.
+        // HalfWidthAscii is read per glyph (a row ahead on several threads), so the window's
+        // check box applies at once.
         const std::uint64_t record = static_cast<std::uint64_t>(row - startRow) * rowLength + j;
         generation.Draw(record);
         const std::uint32_t trail = layout.Code(record) & 0xFF;
         if (hasAsciiRow && row == kAsciiRow && trail >= 0xA1) {
           const std::uint32_t k = trail - 0xA0;  // 1 for A3A1 ("!") .. 94 for A3FE
-          widthList += std::to_string(MeasureGlyphWidth(host.WorkingBitmap())) + ",";
+          widthList += std::to_string(generation.InkWidth()) + ",";
           if ((k + 1) % 10 == 0) widthList += "\r\n";
           listSeen = true;
         }
@@ -397,7 +550,7 @@ int RunAscii(GeneratorHost& host, const GenerationOptions& options, GenerationOu
         widthList += std::to_string(w) + ",";
       } else {
         // Three pixels of spacing after the ink, never wider than the cell.
-        int width = MeasureGlyphWidth(host.WorkingBitmap()) + 3;
+        int width = generation.InkWidth() + 3;
         if (width > w) width = w;
         header[2 + j] = static_cast<std::uint8_t>(width);
         widthList += std::to_string(width) + ",";
@@ -434,8 +587,10 @@ int RunUnicode(GeneratorHost& host, const GenerationOptions& options, Generation
   Generation generation(host, layout, w, h, options, outcome);
   if (const int started = generation.Start(count, 0); started != kGeneratorDone) return started;
 
+  const std::uint64_t batch = kBatchPerThread * generation.Threads();
   try {
     for (std::uint64_t j = 0; j < count; ++j) {
+      if (j % batch == 0) generation.DrawAhead(j, batch);
       // One UTF-16 code unit per record, lone surrogates included.
       generation.Draw(j);
       if (generation.Append()) break;

@@ -17,7 +17,9 @@
 namespace tess {
 
 // What a generator needs of its front end. Each value is read at the moment its getter is
-// called: start values once at a generation's start, GlyphStep() for every glyph.
+// called: start values once at a generation's start, GlyphStep() for every glyph (on several
+// threads, for a row or batch of glyphs before they are drawn). Every call comes from the
+// thread that started the generation.
 class GeneratorHost : public OutputHost {
  public:
   // The working bitmap; generators draw into it and replace it by each transform's result.
@@ -38,7 +40,8 @@ class GeneratorHost : public OutputHost {
 
   // Progress of the running generation, 0..100.
   virtual void SetProgress(int percent) = 0;
-  // Lets the front end handle pending events; called after every pixel row and glyph.
+  // Lets the front end handle pending events; called after every row of glyphs (every glyph of
+  // a Unicode library), and after every pixel row of a glyph drawn on the caller's thread alone.
   virtual void ProcessEvents() = 0;
   // True once the user asked the generation to stop.
   virtual bool StopRequested() = 0;
@@ -67,6 +70,11 @@ struct GenerationOptions {
   std::string cName;            // the header's name prefix; empty: from cHeaderPath
   bool cArray = false;          // the header embeds the library's bytes (refused above 16 MiB)
   RunReport* report = nullptr;  // when set, every drawn glyph is added to it (see RunReport)
+  // Threads drawing the glyphs of a GB2312, GBK, BIG5 or Unicode library: 0 one per processor
+  // (at most 8, with a few hundred glyphs each), 1 the caller's alone. Each thread beyond it
+  // draws with a renderer of its own; the library, the report and the messages are the same
+  // whatever the count, and the host is called from the caller's thread only.
+  unsigned jobs = 0;
 };
 
 // A file written beside the library.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Parallel.h"
 #include "inspect/LabelFont.h"
 
 namespace tess::inspect {
@@ -9,6 +10,8 @@ namespace tess::inspect {
 namespace {
 
 constexpr int kCodeDigits = 4;  // digits of a row label
+// Tiles each drawing thread gets at least.
+constexpr std::size_t kTilesPerThread = 256;
 
 }  // namespace
 
@@ -96,12 +99,14 @@ SheetPlan PlanSheet(const LibraryShape& shape, const Geometry& geometry, std::ui
 }
 
 Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
-                  std::uint64_t libraryStart, std::uint64_t first, std::uint64_t count, int zoom) {
+                  std::uint64_t libraryStart, std::uint64_t first, std::uint64_t count, int zoom,
+                  unsigned jobs) {
   const Geometry g = GeometryOf(shape);
   const SheetPlan plan = PlanSheet(shape, g, count, zoom);
   Picture p = DrawGrid(plan);
   const std::vector<std::uint32_t> codes = LibraryCodes(shape);
-  for (std::uint64_t k = 0; k < count; ++k) {
+  // Each tile and each row label covers pixels of its own: the threads draw apart.
+  auto drawTile = [&](std::uint64_t k) {
     const auto c = static_cast<std::int64_t>(k % static_cast<std::uint64_t>(plan.columns));
     const auto r = static_cast<std::int64_t>(k / static_cast<std::uint64_t>(plan.columns));
     const std::int64_t left = plan.TileLeft(c);
@@ -116,7 +121,13 @@ Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& sha
         FillRect(p, left + std::int64_t{x} * zoom, top + std::int64_t{y} * zoom, zoom, zoom,
                  v | v << 8 | v << 16);
       }
-  }
+  };
+  const unsigned threads = ThreadsForJobs(jobs, static_cast<std::size_t>(count), kTilesPerThread);
+  RunOnThreads(threads, [&](unsigned t) {
+    const std::size_t end = PartStart(static_cast<std::size_t>(count), threads, t + 1);
+    for (std::size_t k = PartStart(static_cast<std::size_t>(count), threads, t); k < end; ++k)
+      drawTile(k);
+  });
   return p;
 }
 

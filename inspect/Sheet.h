@@ -75,8 +75,11 @@ void FillRect(Picture& p, std::int64_t x0, std::int64_t y0, std::int64_t w, std:
 void DrawCodeLabel(Picture& p, int x0, int y0, int scale, std::uint32_t code, int digits);
 
 // Draws `count` records from record `first` of the library that starts at byte `libraryStart`
-// of `file` (which holds them). The plan must fit kMaxSheetSide.
+// of `file` (which holds them). The plan must fit kMaxSheetSide. `jobs` threads decode and draw
+// the tiles, each its own (0: one per processor, at most 8); the picture is the same for any
+// count.
 Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
-                  std::uint64_t libraryStart, std::uint64_t first, std::uint64_t count, int zoom);
+                  std::uint64_t libraryStart, std::uint64_t first, std::uint64_t count, int zoom,
+                  unsigned jobs = 0);
 
 }  // namespace tess::inspect

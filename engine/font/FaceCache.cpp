@@ -46,7 +46,10 @@ FaceCache::~FaceCache() {
 
 FaceEntry& FaceCache::Open(const std::string& file, int index) {
   auto key = std::make_pair(file, index);
-  if (auto it = faces_.find(key); it != faces_.end()) return *it->second;
+  if (auto it = faces_.find(key); it != faces_.end()) {
+    if (openLog != nullptr) openLog->push_back(key);
+    return *it->second;
+  }
   FT_Face face = nullptr;
   if (FT_Error error = FT_New_Face(library_, file.c_str(), index, &face)) {
     throw FontError("Cannot open font file '" + file + "': " + DescribeFreeTypeError(error));
@@ -65,6 +68,7 @@ FaceEntry& FaceCache::Open(const std::string& file, int index) {
     entry->symbolMap = face->charmap->encoding == FT_ENCODING_MS_SYMBOL;
   }
   byId_.push_back(entry.get());
+  if (openLog != nullptr) openLog->push_back(key);
   return *faces_.emplace(std::move(key), std::move(entry)).first->second;
 }
 

@@ -67,6 +67,8 @@ class FaceCache {
   FT_Size SizeFor(FaceEntry& entry, int ppem);
   // The face numbered `id` (FaceEntry::id); nullptr for an unknown number.
   const FaceEntry* ById(int id) const;
+  // When set, every face Open returns (opened now or before) is appended to it, in order.
+  std::vector<std::pair<std::string, int>>* openLog = nullptr;
 
  private:
   FT_Library library_ = nullptr;

@@ -69,6 +69,7 @@ struct FontRenderer::Impl {
   font::AddedFaces added;
   std::vector<std::pair<FontDescription, std::unique_ptr<ResolvedFont>>> resolved;
   std::size_t lastResolved = 0;  // index into resolved of the last description asked for
+  std::vector<std::pair<std::string, int>> facesUsed;  // see NoteFacesUsed
 
   ResolvedFont& Get(const FontDescription& font) {
     if (lastResolved < resolved.size() && resolved[lastResolved].first == font)
@@ -166,6 +167,21 @@ std::vector<CharacterKern> FontRenderer::Kerning(const std::string& file, int in
                                                  int pixelsPerEm,
                                                  const std::vector<char32_t>& codes) {
   return font::KerningAmong(impl_->faces.Open(file, index), pixelsPerEm, codes);
+}
+
+void FontRenderer::NoteFacesUsed(bool on) {
+  impl_->facesUsed.clear();
+  impl_->faces.openLog = on ? &impl_->facesUsed : nullptr;
+}
+
+std::vector<std::pair<std::string, int>> FontRenderer::TakeFacesUsed() {
+  std::vector<std::pair<std::string, int>> used;
+  used.swap(impl_->facesUsed);
+  return used;
+}
+
+int FontRenderer::FaceNumber(const std::string& file, int index) {
+  return impl_->faces.Open(file, index).id;
 }
 
 ResolvedFace FontRenderer::FaceInfo(int id) const {

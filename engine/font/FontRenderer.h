@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/GlyphSettings.h"
@@ -70,6 +71,17 @@ class FontRenderer {
   // Family, style, file and index of the face numbered `id` in CharSource::face (style and
   // family as the font file names them); an empty value for an unknown number.
   ResolvedFace FaceInfo(int id) const;
+  // Face numbers are given in the order faces are first opened, so a renderer drawing part of a
+  // run numbers them apart from one drawing all of it. To number them as one renderer would:
+  // note the faces each drawing opens or looks up (NoteFacesUsed, TakeFacesUsed: those noted
+  // since the last call, in order), then, in the order one renderer would have drawn them, give
+  // each to FaceNumber of the renderer whose numbers count.
+  void NoteFacesUsed(bool on);
+  std::vector<std::pair<std::string, int>> TakeFacesUsed();
+  // The number of face `index` of font file `file`, opened now when it is not yet. Throws
+  // FontError when the file cannot be opened.
+  int FaceNumber(const std::string& file, int index);
+
   // The FreeType library's version, such as "2.12.1".
   std::string FreeTypeVersion() const;
 

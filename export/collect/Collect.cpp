@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/TextCodec.h"
-#include "export/Parallel.h"
+#include "engine/Parallel.h"
 
 
 namespace tess {
@@ -53,7 +53,7 @@ std::vector<DrawerFaces> DrawAll(FontRenderer& renderer, unsigned threads,
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   std::vector<DrawerFaces> faces(threads);
-  exportdetail::RunOnThreads(threads, [&](unsigned drawer) {
+  RunOnThreads(threads, [&](unsigned drawer) {
     try {
       std::optional<FontRenderer> own;
       FontRenderer& r = drawer == 0 ? renderer : own.emplace();
@@ -104,10 +104,7 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
 
   // Each helper thread draws with a renderer of its own (a renderer serves one thread); every
   // glyph is drawn alone, so which renderer drew it changes none of its values.
-  if (threads == 0)
-    threads = exportdetail::ThreadsFor(codes.size(), kPerThread);
-  else
-    threads = std::min<unsigned>(threads, unsigned(std::max<std::size_t>(1, codes.size())));
+  threads = ThreadsForJobs(threads, codes.size(), kPerThread);
   std::vector<Drawn> drawn(codes.size());
   const std::vector<DrawerFaces> drawerFaces =
       DrawAll(renderer, threads, font, codes, plan, subpixel, drawn);

@@ -102,6 +102,7 @@ const std::map<std::string, std::vector<std::string>>& Samples() {
       {"--replace", {"--replace"}},
       {"--report", {"--report", "r.json"}},
       {"--fit", {"--fit"}},
+      {"--jobs", {"--jobs", "3"}},
       {"--record", {"--record", "p.rec"}},
       {"--ascii", {"--ascii"}},
       {"--from", {"--from", "r.json"}},

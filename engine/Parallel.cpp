@@ -1,15 +1,25 @@
-#include "export/Parallel.h"
+#include "engine/Parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-namespace tess::exportdetail {
+namespace tess {
 
 namespace {
-constexpr unsigned kMaxThreads = 8;
+std::atomic<unsigned> failingStarts{0};
+
+// Starts a thread running run(t), or throws std::system_error as std::thread does when the
+// system cannot start one (or a test asked for a failure).
+std::thread Start(const std::function<void(unsigned)>& run, unsigned t) {
+  for (unsigned left = failingStarts.load(); left > 0;)
+    if (failingStarts.compare_exchange_weak(left, left - 1))
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  return std::thread(run, t);
+}
 }  // namespace
 
 unsigned ThreadsFor(std::size_t n, std::size_t perThread) {
@@ -18,9 +28,18 @@ unsigned ThreadsFor(std::size_t n, std::size_t perThread) {
   return unsigned(std::clamp<std::size_t>(std::min<std::size_t>(processors, fit), 1, kMaxThreads));
 }
 
+unsigned ThreadsForJobs(unsigned jobs, std::size_t n, std::size_t perThread) {
+  if (jobs == 0) return ThreadsFor(n, perThread);
+  return unsigned(std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(n, 1)));
+}
+
+void FailNextThreadStarts(unsigned count) {
+  failingStarts = count;
+}
+
 void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
   std::vector<std::exception_ptr> errors(std::max(threads, 1u));
-  auto run = [&](unsigned t) {
+  const std::function<void(unsigned)> run = [&](unsigned t) {
     try {
       work(t);
     } catch (...) {
@@ -34,7 +53,7 @@ void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
   std::vector<unsigned> here;
   for (unsigned t = 1; t < errors.size(); ++t) {
     try {
-      helpers.emplace_back(run, t);
+      helpers.push_back(Start(run, t));
     } catch (const std::system_error&) {
       here.push_back(t);
     }
@@ -46,4 +65,4 @@ void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
     if (error) std::rethrow_exception(error);
 }
 
-}  // namespace tess::exportdetail
+}  // namespace tess
