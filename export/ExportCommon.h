@@ -37,8 +37,18 @@ class MsbBitWriter {
 class LsbBitWriter {
  public:
   explicit LsbBitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-  // Appends the low `count` bits of `value` (0..32), least significant first.
-  void Put(std::uint32_t value, int count);
+  // Appends the low `count` bits of `value` (0..32), least significant first: the last
+  // byte's free high bits at a time.
+  void Put(std::uint32_t value, int count) {
+    while (count > 0) {
+      if (used_ == 0) out_.push_back(0);
+      const int take = count < 8 - used_ ? count : 8 - used_;
+      out_.back() = std::uint8_t(out_.back() | (value & ((1u << take) - 1u)) << used_);
+      value >>= take;
+      used_ = (used_ + take) & 7;
+      count -= take;
+    }
+  }
 
  private:
   std::vector<std::uint8_t>& out_;
@@ -65,6 +75,15 @@ void CheckCollection(const CollectedFont& font);
 // "0x41, 0x00, ..." lines of at most `perLine` bytes, each line indented by `indent`.
 std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t perLine,
                        std::string_view indent);
+// The same lines appended to `text`, or to a file's bytes.
+void AppendCByteLines(std::string& text, const std::uint8_t* bytes, std::size_t count,
+                      std::size_t perLine, std::string_view indent);
+void AppendCByteLines(std::vector<std::uint8_t>& bytesOut, const std::uint8_t* bytes,
+                      std::size_t count, std::size_t perLine, std::string_view indent);
+// Appends the bytes as upper-case hex, two digits a byte and nothing between them.
+void AppendUpperHexBytes(std::string& text, const std::uint8_t* bytes, std::size_t count);
+// Appends `value` in decimal ("-12").
+void AppendDecimal(std::string& text, long long value);
 // printf's text as a string of whatever length it needs (no fixed buffer to cut it short).
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
