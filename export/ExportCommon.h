@@ -37,17 +37,19 @@ class MsbBitWriter {
 class LsbBitWriter {
  public:
   explicit LsbBitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-  // Appends the low `count` bits of `value` (0..32), least significant first: the last
-  // byte's free high bits at a time.
+  // Appends the low `count` bits of `value` (0..32), least significant first: into the last
+  // byte's free high bits, then whole new bytes.
   void Put(std::uint32_t value, int count) {
-    while (count > 0) {
-      if (used_ == 0) out_.push_back(0);
-      const int take = count < 8 - used_ ? count : 8 - used_;
-      out_.back() = std::uint8_t(out_.back() | (value & ((1u << take) - 1u)) << used_);
-      value >>= take;
-      used_ = (used_ + take) & 7;
-      count -= take;
+    if (count <= 0) return;
+    std::uint64_t bits = (std::uint64_t(value) & ((std::uint64_t(1) << count) - 1)) << used_;
+    int left = used_ + count;  // bits from the last byte's first free one
+    if (used_ != 0) {
+      out_.back() = std::uint8_t(out_.back() | bits);
+      bits >>= 8;
+      left -= 8;
     }
+    for (; left > 0; left -= 8, bits >>= 8) out_.push_back(std::uint8_t(bits));
+    used_ = (used_ + count) & 7;
   }
 
  private:

@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "export/ExportCommon.h"
+#include "export/Parallel.h"
 #include "export/Writers.h"
 
 namespace tess {
@@ -114,9 +115,8 @@ using CodeBitTable = std::array<std::array<std::uint32_t, kOneWidths>, kZeroWidt
 // The widths index k from 0 hold counts up to Max(k + first) = 2^(k + first) - 1: the first
 // index whose counts reach `count` (`widths` when none does).
 constexpr int FirstHolding(int count, int first, int widths) {
-  int k = 0;
-  while (k < widths && (1 << (k + first)) - 1 < count) ++k;
-  return k;
+  // 2^(k + first) - 1 >= count when k + first is at least count's bit width.
+  return std::clamp(int(std::bit_width(unsigned(count))) - first, 0, widths);
 }
 
 // Bits of a glyph's pixel code for every pair of field widths, as ForEachPair would emit them:
@@ -145,13 +145,18 @@ CodeBitTable AllCodeBits(const std::vector<Pair>& runs) {
     const int z = runs[i].zeros, o = runs[i].ones;
     const int split0 = FirstHolding(z, kMinZeroBits, kZeroWidths);  // widths below split z
     const int split1 = FirstHolding(o, kMinOneBits, kOneWidths);
-    for (int k = 0; k < split0; ++k) {
+    // Unrolled, so that each width's division is by a constant.
+#pragma GCC unroll 8
+    for (int k = 0; k < kZeroWidths; ++k) {
+      if (k >= split0) break;
       const int m0 = (1 << (k + kMinZeroBits)) - 1, split = (z - 1) / m0;
       pairs0[std::size_t(k)] += std::uint32_t(split);
       // The (m0, 0) pairs are a group; (z', 0) joins it when z' is m0 too.
       groups0[std::size_t(k)] += (o == 0 && z - split * m0 == m0) ? 0u : 1u;
     }
-    for (int k = 0; k < split1; ++k) {
+#pragma GCC unroll 8
+    for (int k = 0; k < kOneWidths; ++k) {
+      if (k >= split1) break;
       const int m1 = (1 << (k + kMinOneBits)) - 1, beyond = o - m1, whole = beyond / m1;
       const bool part = beyond % m1 != 0;
       pairs1[std::size_t(k)] += std::uint32_t(whole + part);
@@ -282,17 +287,29 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
 
   // The run-length field widths that make the smallest font: the first smallest, zero widths
   // before one widths.
-  std::vector<std::vector<Pair>> runs;
-  runs.reserve(font.glyphs.size());
-  std::array<std::array<std::size_t, kOneWidths>, kZeroWidths> bytes{};
-  for (const CollectedGlyph& g : font.glyphs) {
-    runs.push_back(Runs(g, options.threshold));
-    if (g.Empty()) continue;
-    const CodeBitTable bits = AllCodeBits(runs.back());
+  // Each glyph's runs and bytes at every pair of widths are its own: the glyphs are shared
+  // among the processors in runs of consecutive glyphs, each part summing its own bytes.
+  std::vector<std::vector<Pair>> runs(font.glyphs.size());
+  using ByteTable = std::array<std::array<std::size_t, kOneWidths>, kZeroWidths>;
+  const unsigned threads = ThreadsFor(font.glyphs.size(), 256);
+  std::vector<ByteTable> partBytes(threads, ByteTable{});
+  RunOnThreads(threads, [&](unsigned part) {
+    ByteTable& sum = partBytes[part];
+    for (std::size_t i = PartStart(font.glyphs.size(), threads, part);
+         i < PartStart(font.glyphs.size(), threads, part + 1); ++i) {
+      runs[i] = Runs(font.glyphs[i], options.threshold);
+      if (font.glyphs[i].Empty()) continue;
+      const CodeBitTable bits = AllCodeBits(runs[i]);
+      for (int a = 0; a < kZeroWidths; ++a)
+        for (int b = 0; b < kOneWidths; ++b)
+          sum[std::size_t(a)][std::size_t(b)] += (bits[std::size_t(a)][std::size_t(b)] + 7) / 8;
+    }
+  });
+  ByteTable bytes{};
+  for (const ByteTable& sum : partBytes)
     for (int a = 0; a < kZeroWidths; ++a)
       for (int b = 0; b < kOneWidths; ++b)
-        bytes[std::size_t(a)][std::size_t(b)] += (bits[std::size_t(a)][std::size_t(b)] + 7) / 8;
-  }
+        bytes[std::size_t(a)][std::size_t(b)] += sum[std::size_t(a)][std::size_t(b)];
   std::size_t best = SIZE_MAX;
   for (int a = 0; a < kZeroWidths; ++a)
     for (int b = 0; b < kOneWidths; ++b)
