@@ -34,27 +34,27 @@ class MsbBitWriter {
 };
 
 // Appends bits to a byte vector, the first bit of each byte in its least significant bit.
+// Bytes go in as they fill; Finish appends the last, partial one.
 class LsbBitWriter {
  public:
   explicit LsbBitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-  // Appends the low `count` bits of `value` (0..32), least significant first: into the last
-  // byte's free high bits, then whole new bytes.
+  // Appends the low `count` bits of `value` (0..32), least significant first.
   void Put(std::uint32_t value, int count) {
-    if (count <= 0) return;
-    std::uint64_t bits = (std::uint64_t(value) & ((std::uint64_t(1) << count) - 1)) << used_;
-    int left = used_ + count;  // bits from the last byte's first free one
-    if (used_ != 0) {
-      out_.back() = std::uint8_t(out_.back() | bits);
-      bits >>= 8;
-      left -= 8;
-    }
-    for (; left > 0; left -= 8, bits >>= 8) out_.push_back(std::uint8_t(bits));
-    used_ = (used_ + count) & 7;
+    pending_ |= (std::uint64_t(value) & ((std::uint64_t(1) << count) - 1)) << used_;
+    for (used_ += count; used_ >= 8; used_ -= 8, pending_ >>= 8)
+      out_.push_back(std::uint8_t(pending_));
+  }
+  // Appends the bits not yet in a byte, padded with zero bits; the next bit starts a byte.
+  void Finish() {
+    if (used_ > 0) out_.push_back(std::uint8_t(pending_));
+    pending_ = 0;
+    used_ = 0;
   }
 
  private:
   std::vector<std::uint8_t>& out_;
-  int used_ = 0;
+  std::uint64_t pending_ = 0;  // bits not yet in a byte, the first in bit 0
+  int used_ = 0;               // how many (0..7 between calls)
 };
 
 // Packs the levels of n grey pixels (0..255) at `bpp` bits (1, 2, 4 or 8, as QuantizePixel

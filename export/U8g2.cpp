@@ -235,6 +235,7 @@ void EncodeGlyph(const CollectedGlyph& g, const std::vector<Pair>& runs, const F
     });
     bits.Put(0, 1);
   }
+  bits.Finish();
 }
 
 [[noreturn]] void Refuse(const std::string& limit, char32_t code) {
