@@ -450,7 +450,8 @@ void WriteFontSheet(const CommonOptions& o, const FontFile& font, Failures& fail
     failures.Add(Error(Failure::kNotWritten, "the font holds no glyph to draw"));
   } else {
     const Picture sheet = DrawFontSheet(font, first, count, o.zoom);
-    if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error)) {
+    if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error,
+                      PngEffort::kFast)) {
       failures.Add(Error(Failure::kNotWritten, error));
     } else {
       std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height
@@ -594,7 +595,8 @@ void WriteLibrarySheet(const CommonOptions& o, const LibraryShape& shape, const 
   const Picture sheet =
       DrawSheet(file, shape, library * g.LibraryBytes() + g.headerBytes, first, count, o.zoom,
                 static_cast<unsigned>(o.jobs));
-  if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error)) {
+  if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error,
+                    PngEffort::kFast)) {
     failures.Add(Error(Failure::kNotWritten, error));
   } else {
     std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height

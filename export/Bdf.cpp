@@ -15,7 +15,6 @@
 // row from the top, each row padded to a whole byte, the leftmost pixel in the most
 // significant bit.
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/Hex.h"
 #include "export/ExportCommon.h"
@@ -112,7 +111,10 @@ ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options) {
   const std::string pointSize = std::to_string(size * 10);  // decipoints at 72 dpi
 
   std::string s;
-  s.reserve(64 + font.glyphs.size() * 120);
+  std::size_t rowBytes = 0;
+  for (const CollectedGlyph& g : font.glyphs)
+    if (!g.Empty()) rowBytes += std::size_t(g.height) * ((std::size_t(g.width) + 7) / 8 * 2 + 1);
+  s.reserve(2048 + font.glyphs.size() * 120 + rowBytes);
   s += "STARTFONT 2.1\n";
   s += "COMMENT " + CCommentText(font.family) + " " + std::to_string(size) + " px, " +
        std::to_string(font.glyphs.size()) + " glyphs\n";
@@ -144,21 +146,34 @@ ExportFiles WriteBdf(const CollectedFont& font, const ExportOptions& options) {
   s += "DEFAULT_CHAR " + std::to_string(unsigned(DefaultChar(font))) + "\n";
   s += "ENDPROPERTIES\n";
   s += "CHARS " + std::to_string(font.glyphs.size()) + "\n";
+  // The glyphs' lines are appended piece by piece: a formatted print a glyph or a byte would
+  // take most of the writer's time.
+  std::vector<std::uint8_t> row;
   for (const CollectedGlyph& g : font.glyphs) {
     const int advance = g.AdvancePixels();
     const long swidth = size > 0 ? (advance * 1000L + size / 2) / size : 0;
     const int w = g.Empty() ? 0 : g.width, h = g.Empty() ? 0 : g.height;
-    s += Printf(
-        "STARTCHAR %s%04X\nENCODING %u\nSWIDTH %ld 0\nDWIDTH %d 0\nBBX %d %d %d %d\n"
-        "BITMAP\n",
-        g.code > 0xFFFF ? "u" : "uni", unsigned(g.code), unsigned(g.code), swidth, advance, w, h,
-        g.Empty() ? 0 : g.left, g.Empty() ? 0 : g.Bottom());
+    s += g.code > 0xFFFF ? "STARTCHAR u" : "STARTCHAR uni";
+    AppendHex(s, g.code, 4);
+    s += "\nENCODING ";
+    AppendDecimal(s, g.code);
+    s += "\nSWIDTH ";
+    AppendDecimal(s, swidth);
+    s += " 0\nDWIDTH ";
+    AppendDecimal(s, advance);
+    s += " 0\nBBX ";
+    for (const int value : {w, h, g.Empty() ? 0 : g.left, g.Empty() ? 0 : g.Bottom()}) {
+      AppendDecimal(s, value);
+      s += ' ';
+    }
+    s.back() = '\n';
+    s += "BITMAP\n";
     // Each row padded to a byte, in hex.
-    std::vector<std::uint8_t> row((std::size_t(w) + 7) / 8);
+    row.resize((std::size_t(w) + 7) / 8);
     for (int y = 0; y < h; ++y) {
       PackLevels(g.pixels.data() + std::size_t(y) * w, std::size_t(w), 1, options.threshold,
                  row.data());
-      for (std::uint8_t byte : row) AppendHex(s, byte, 2);
+      AppendUpperHexBytes(s, row.data(), row.size());
       s += '\n';
     }
     s += "ENDCHAR\n";

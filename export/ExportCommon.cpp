@@ -1,5 +1,7 @@
 #include "export/ExportCommon.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -84,14 +86,6 @@ void PackLevels(const std::uint8_t* grey, std::size_t n, int bpp, int threshold,
   }
 }
 
-void LsbBitWriter::Put(std::uint32_t value, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (used_ == 0) out_.push_back(0);
-    if ((value >> i) & 1u) out_.back() |= std::uint8_t(1u << used_);
-    used_ = (used_ + 1) & 7;
-  }
-}
-
 int UnsignedBits(std::uint32_t maxValue, int floor) {
   int bits = 0;
   while (bits < 32 && (maxValue >> bits) != 0) ++bits;
@@ -135,25 +129,83 @@ void CheckCollection(const CollectedFont& font) {
   if (!problem.empty()) throw ExportLimitError("the collected font is invalid: " + problem);
 }
 
+namespace {
+
+// The two hex digits of every byte value, lower and upper case.
+struct HexPairs {
+  char lower[256][2];
+  char upper[256][2];
+  constexpr HexPairs() : lower{}, upper{} {
+    for (int v = 0; v < 256; ++v) {
+      lower[v][0] = "0123456789abcdef"[v >> 4];
+      lower[v][1] = "0123456789abcdef"[v & 15];
+      upper[v][0] = "0123456789ABCDEF"[v >> 4];
+      upper[v][1] = "0123456789ABCDEF"[v & 15];
+    }
+  }
+};
+constexpr HexPairs kHexPairs;
+
+template <typename Text>
+void AppendCByteLinesTo(Text& text, const std::uint8_t* bytes, std::size_t count,
+                        std::size_t perLine, std::string_view indent) {
+  if (count == 0) return;
+  // The text's length is known: each line its indent and a newline, each byte "0xNN," and a
+  // space before all but a line's first. It is written in place, without a check a character.
+  const std::size_t lines = (count + perLine - 1) / perLine;
+  std::size_t at = text.size();
+  text.resize(at + lines * (indent.size() + 1) + count * 6 - lines);
+  auto* out = text.data() + at;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % perLine == 0) {
+      if (i) *out++ = '\n';
+      out = std::copy(indent.begin(), indent.end(), out);
+    } else {
+      *out++ = ' ';
+    }
+    out[0] = '0';
+    out[1] = 'x';
+    out[2] = kHexPairs.lower[bytes[i]][0];
+    out[3] = kHexPairs.lower[bytes[i]][1];
+    out[4] = ',';
+    out += 5;
+  }
+  *out = '\n';
+}
+
+}  // namespace
+
+void AppendCByteLines(std::string& text, const std::uint8_t* bytes, std::size_t count,
+                      std::size_t perLine, std::string_view indent) {
+  AppendCByteLinesTo(text, bytes, count, perLine, indent);
+}
+
+void AppendCByteLines(std::vector<std::uint8_t>& bytesOut, const std::uint8_t* bytes,
+                      std::size_t count, std::size_t perLine, std::string_view indent) {
+  AppendCByteLinesTo(bytesOut, bytes, count, perLine, indent);
+}
+
 std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t perLine,
                        std::string_view indent) {
   std::string text;
-  text.reserve(count * 6 + count / perLine * (indent.size() + 2));
-  static const char kDigits[] = "0123456789abcdef";
-  char hex[5] = {'0', 'x', 0, 0, ','};
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i % perLine == 0) {
-      if (i) text += '\n';
-      text += indent;
-    } else {
-      text += ' ';
-    }
-    hex[2] = kDigits[bytes[i] >> 4];
-    hex[3] = kDigits[bytes[i] & 15];
-    text.append(hex, sizeof hex);
-  }
-  if (count) text += '\n';
+  AppendCByteLines(text, bytes, count, perLine, indent);
   return text;
+}
+
+void AppendUpperHexBytes(std::string& text, const std::uint8_t* bytes, std::size_t count) {
+  const std::size_t at = text.size();
+  text.resize(at + 2 * count);
+  char* out = text.data() + at;
+  for (std::size_t i = 0; i < count; ++i, out += 2) {
+    out[0] = kHexPairs.upper[bytes[i]][0];
+    out[1] = kHexPairs.upper[bytes[i]][1];
+  }
+}
+
+void AppendDecimal(std::string& text, long long value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, end);
 }
 
 std::string Printf(const char* format, ...) {
@@ -180,7 +232,9 @@ std::string CSignedLines(const std::vector<std::int8_t>& values, std::size_t per
 }
 
 void Append(std::vector<std::uint8_t>& out, std::string_view text) {
-  out.insert(out.end(), text.begin(), text.end());
+  // As bytes, so that the copy is one block move rather than a conversion a character.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  out.insert(out.end(), bytes, bytes + text.size());
 }
 
 std::string StoredUnderOtherCodes(const CollectedFont& font, std::string_view lead) {

@@ -34,15 +34,27 @@ class MsbBitWriter {
 };
 
 // Appends bits to a byte vector, the first bit of each byte in its least significant bit.
+// Bytes go in as they fill; Finish appends the last, partial one.
 class LsbBitWriter {
  public:
   explicit LsbBitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
   // Appends the low `count` bits of `value` (0..32), least significant first.
-  void Put(std::uint32_t value, int count);
+  void Put(std::uint32_t value, int count) {
+    pending_ |= (std::uint64_t(value) & ((std::uint64_t(1) << count) - 1)) << used_;
+    for (used_ += count; used_ >= 8; used_ -= 8, pending_ >>= 8)
+      out_.push_back(std::uint8_t(pending_));
+  }
+  // Appends the bits not yet in a byte, padded with zero bits; the next bit starts a byte.
+  void Finish() {
+    if (used_ > 0) out_.push_back(std::uint8_t(pending_));
+    pending_ = 0;
+    used_ = 0;
+  }
 
  private:
   std::vector<std::uint8_t>& out_;
-  int used_ = 0;
+  std::uint64_t pending_ = 0;  // bits not yet in a byte, the first in bit 0
+  int used_ = 0;               // how many (0..7 between calls)
 };
 
 // Packs the levels of n grey pixels (0..255) at `bpp` bits (1, 2, 4 or 8, as QuantizePixel
@@ -65,6 +77,15 @@ void CheckCollection(const CollectedFont& font);
 // "0x41, 0x00, ..." lines of at most `perLine` bytes, each line indented by `indent`.
 std::string CByteLines(const std::uint8_t* bytes, std::size_t count, std::size_t perLine,
                        std::string_view indent);
+// The same lines appended to `text`, or to a file's bytes.
+void AppendCByteLines(std::string& text, const std::uint8_t* bytes, std::size_t count,
+                      std::size_t perLine, std::string_view indent);
+void AppendCByteLines(std::vector<std::uint8_t>& bytesOut, const std::uint8_t* bytes,
+                      std::size_t count, std::size_t perLine, std::string_view indent);
+// Appends the bytes as upper-case hex, two digits a byte and nothing between them.
+void AppendUpperHexBytes(std::string& text, const std::uint8_t* bytes, std::size_t count);
+// Appends `value` in decimal ("-12").
+void AppendDecimal(std::string& text, long long value);
 // printf's text as a string of whatever length it needs (no fixed buffer to cut it short).
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

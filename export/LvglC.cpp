@@ -30,6 +30,8 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
 
   const std::string& n = options.name;
   std::string s;
+  // The text after the bitmap: a glyph's descriptor and label take under 200 characters.
+  s.reserve(4096 + font.glyphs.size() * 200);
   s += "/* LVGL font " + n + ": " + CCommentText(font.family) + ", " +
        std::to_string(font.pixelSize) + " px, " + std::to_string(options.bpp) +
        " bit(s) per pixel" +
@@ -83,12 +85,23 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
   s += "/* Glyph bitmaps: each glyph from its top-left, row after row, " +
        std::to_string(options.bpp) + " bit(s) per pixel from the most significant bit. */\n";
   s += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + n + "_glyph_bitmap[] = {\n";
+  // The bitmap array is most of the file: it goes straight into the file's bytes, which have
+  // room for all of it, rather than through the text and a copy.
+  ExportFiles files;
+  std::vector<std::uint8_t>& out = files[".c"];
+  out.reserve(s.size() + bitmap.size() * 7 + font.glyphs.size() * 250 + 8192);
+  Append(out, s);
+  s.clear();
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const std::size_t start = fields[i].bitmapIndex;
     const std::size_t end = i + 1 < fields.size() ? fields[i + 1].bitmapIndex : bitmap.size();
     if (end == start) continue;
-    s += "    /* " + GlyphLabel(font.glyphs[i], '"') + " */\n";
-    s += CByteLines(bitmap.data() + start, end - start, 16, "    ");
+    s += "    /* ";
+    s += GlyphLabel(font.glyphs[i], '"');
+    s += " */\n";
+    Append(out, s);
+    s.clear();
+    AppendCByteLines(out, bitmap.data() + start, end - start, 16, "    ");
   }
   if (bitmap.empty()) s += "    0x00 /* no glyph has pixels */\n";
   s += "};\n\n";
@@ -100,11 +113,21 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
        "/* id 0 reserved */,\n";
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const LvglGlyphFields& f = fields[i];
-    s += Printf("    {.bitmap_index = %llu, .adv_w = %d, .box_w = %d, .box_h = %d, "
-                ".ofs_x = %d, .ofs_y = %d}",
-                static_cast<unsigned long long>(f.bitmapIndex), f.advance16, f.boxW, f.boxH,
-                f.ofsX, f.ofsY);
-    s += " /* " + GlyphLabel(font.glyphs[i], '"') + " */,\n";
+    s += "    {.bitmap_index = ";
+    AppendDecimal(s, static_cast<long long>(f.bitmapIndex));
+    s += ", .adv_w = ";
+    AppendDecimal(s, f.advance16);
+    s += ", .box_w = ";
+    AppendDecimal(s, f.boxW);
+    s += ", .box_h = ";
+    AppendDecimal(s, f.boxH);
+    s += ", .ofs_x = ";
+    AppendDecimal(s, f.ofsX);
+    s += ", .ofs_y = ";
+    AppendDecimal(s, f.ofsY);
+    s += "} /* ";
+    s += GlyphLabel(font.glyphs[i], '"');
+    s += " */,\n";
   }
   s += "};\n\n";
 
@@ -233,8 +256,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
        "    .user_data = NULL,\n"
        "};\n";
 
-  ExportFiles files;
-  Append(files[".c"], s);
+  Append(out, s);
   return files;
 }
 

@@ -279,6 +279,13 @@ std::vector<LvglGlyphFields> LvglFields(const CollectedFont& font, const ExportO
   fields.reserve(font.glyphs.size());
   for (const CollectedGlyph& g : font.glyphs) {
     fields.push_back(LvglFieldsOf(g, bitmap.size()));
+    if (!options.compress && !g.Empty()) {
+      // A plain bitmap starts on a byte and takes whole bytes: packed where it goes.
+      const std::size_t at = bitmap.size(), n = g.pixels.size();
+      bitmap.resize(at + (n * std::size_t(options.bpp) + 7) / 8);
+      PackLevels(g.pixels.data(), n, options.bpp, options.threshold, bitmap.data() + at);
+      continue;
+    }
     MsbBitWriter bits(bitmap);
     PutLvglBitmap(g, options, bits);
   }

@@ -17,9 +17,13 @@
 //     2^(bits-1)); then for a box with pixels, the rows from the top as pairs (zeros, ones),
 //     each pair followed by a 1 bit for every immediate repeat of it and a 0 bit.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
+#include <cstring>
 
 #include "export/ExportCommon.h"
+#include "export/Parallel.h"
 #include "export/Writers.h"
 
 namespace tess {
@@ -36,21 +40,49 @@ struct Pair {
   bool operator==(const Pair&) const = default;
 };
 
-// The runs of a glyph's pixels as (zeros, ones) pairs, before splitting to field widths.
+// The runs of a glyph's pixels as (zeros, ones) pairs, before splitting to field widths: the
+// zeros up to the next ink pixel and the ink up to the next blank one, the last pair's ones 0
+// when the glyph ends blank. The pixels are read once into a bit mask, 64 a word (a pixel is
+// ink when grey >> 4 >= threshold, that is grey >= threshold << 4), whose runs are then found
+// a word at a time.
 std::vector<Pair> Runs(const CollectedGlyph& g, int threshold) {
   std::vector<Pair> runs;
   if (g.Empty()) return runs;
-  Pair p{0, 0};
-  for (int y = 0; y < g.height; ++y)
-    for (int x = 0; x < g.width; ++x) {
-      const bool on = QuantizePixel(g.At(x, y), 1, threshold) != 0;
-      if (!on && p.ones > 0) {
-        runs.push_back(p);
-        p = {0, 0};
-      }
-      (on ? p.ones : p.zeros)++;
+  const std::size_t n = g.pixels.size();
+  const unsigned ink = unsigned(threshold) << 4;
+  std::vector<std::uint64_t> mask(n / 64 + 1, 0);  // a word more: the bits past n are blank
+  const std::uint8_t* grey = g.pixels.data();
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight pixels at a time: each byte's high nibble h plus 0x80, less the threshold, keeps
+    // its top bit when h >= threshold (no byte borrows from the next); the multiply gathers
+    // the eight top bits into one byte, the first pixel's the lowest.
+    constexpr std::uint64_t kBytes = 0x0101010101010101u;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, grey + i, 8);
+      const std::uint64_t high = (x >> 4) & (0x0F * kBytes);
+      const std::uint64_t set = ((high | 0x80 * kBytes) - std::uint64_t(threshold) * kBytes) &
+                                (0x80 * kBytes);
+      mask[i >> 6] |= (((set >> 7) * 0x0102040810204080u) >> 56) << (i & 63);
     }
-  runs.push_back(p);
+  }
+  for (; i < n; ++i) mask[i >> 6] |= std::uint64_t(grey[i] >= ink) << (i & 63);
+  // The first pixel at or after `at` that is ink (want 1) or blank (want 0); n when none is.
+  auto next = [&](std::size_t at, bool want) {
+    std::size_t word = at >> 6;
+    std::uint64_t bits = (want ? mask[word] : ~mask[word]) & (~std::uint64_t(0) << (at & 63));
+    while (bits == 0) {
+      if (++word == mask.size()) return n;
+      bits = want ? mask[word] : ~mask[word];
+    }
+    return std::min(n, (word << 6) + std::size_t(std::countr_zero(bits)));
+  };
+  for (std::size_t at = 0; at < n;) {
+    const std::size_t inkAt = next(at, true), blankAt = next(inkAt, false);
+    runs.push_back(Pair{int(inkAt - at), int(blankAt - inkAt)});
+    at = blankAt;
+  }
   return runs;
 }
 
@@ -74,27 +106,112 @@ void ForEachPair(const std::vector<Pair>& runs, int bits0, int bits1, Emit&& emi
   }
 }
 
-// Bits of the pixel code: each group of equal pairs is one pair and a bit per pair.
-std::size_t CodeBits(const std::vector<Pair>& runs, int bits0, int bits1) {
-  std::size_t total = 0;
-  bool any = false;
-  Pair last{-1, -1};
-  ForEachPair(runs, bits0, bits1, [&](const Pair& p) {
-    if (!any || !(p == last)) total += std::size_t(bits0 + bits1);
-    total += 1;
-    last = p;
-    any = true;
-  });
-  return total;
+// The field widths the search tries: bits of the zero count 2..8, of the one count 1..8.
+constexpr int kMinZeroBits = 2, kMaxZeroBits = 8, kMinOneBits = 1, kMaxOneBits = 8;
+constexpr int kZeroWidths = kMaxZeroBits - kMinZeroBits + 1;
+constexpr int kOneWidths = kMaxOneBits - kMinOneBits + 1;
+using CodeBitTable = std::array<std::array<std::uint32_t, kOneWidths>, kZeroWidths>;
+
+// The widths index k from 0 hold counts up to Max(k + first) = 2^(k + first) - 1: the first
+// index whose counts reach `count` (`widths` when none does).
+constexpr int FirstHolding(int count, int first, int widths) {
+  // 2^(k + first) - 1 >= count when k + first is at least count's bit width.
+  return std::clamp(int(std::bit_width(unsigned(count))) - first, 0, widths);
+}
+
+// Bits of a glyph's pixel code for every pair of field widths, as ForEachPair would emit them:
+// a bit per emitted pair, and bits0 + bits1 per group of equal pairs in a row.
+//
+// Each run (z, o) emits, with m0 = 2^bits0 - 1 and m1 = 2^bits1 - 1: k0 = (z - 1) / m0 pairs
+// (m0, 0) when z > m0, then (z', min(o, m1)) with z' = z - k0 m0, then for the ones beyond m1
+// their whole m1s as (0, m1) and the rest as (0, rest). So the pairs a run emits, and the groups
+// inside it, are a count of the zero width plus a count of the one width, worked out once a
+// width rather than once a pair of widths, and only for the widths the run's counts exceed.
+// Only a group joining two runs depends on both: the last pair of a run (z', o) with o <= m1
+// equals the next run's first pair when that is (z', min(o', m1)) with the next zeros z' <= m0.
+CodeBitTable AllCodeBits(const std::vector<Pair>& runs) {
+  std::array<std::uint32_t, kZeroWidths> pairs0{}, groups0{};
+  std::array<std::uint32_t, kOneWidths> pairs1{}, groups1{};
+  // Joins counted by the zero widths they happen at (a mask; a glyph has few distinct ones)
+  // and the one width.
+  struct Joins {
+    unsigned zeroWidths;
+    std::array<std::uint32_t, kOneWidths> byOneWidth;
+  };
+  std::array<Joins, 1u << kZeroWidths> joins;  // the first `used` are filled
+  unsigned used = 0;
+  constexpr unsigned kAllZero = (1u << kZeroWidths) - 1, kAllOne = (1u << kOneWidths) - 1;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const int z = runs[i].zeros, o = runs[i].ones;
+    const int split0 = FirstHolding(z, kMinZeroBits, kZeroWidths);  // widths below split z
+    const int split1 = FirstHolding(o, kMinOneBits, kOneWidths);
+    // Unrolled, so that each width's division is by a constant.
+#pragma GCC unroll 8
+    for (int k = 0; k < kZeroWidths; ++k) {
+      if (k >= split0) break;
+      const int m0 = (1 << (k + kMinZeroBits)) - 1, split = (z - 1) / m0;
+      pairs0[std::size_t(k)] += std::uint32_t(split);
+      // The (m0, 0) pairs are a group; (z', 0) joins it when z' is m0 too.
+      groups0[std::size_t(k)] += (o == 0 && z - split * m0 == m0) ? 0u : 1u;
+    }
+#pragma GCC unroll 8
+    for (int k = 0; k < kOneWidths; ++k) {
+      if (k >= split1) break;
+      const int m1 = (1 << (k + kMinOneBits)) - 1, beyond = o - m1, whole = beyond / m1;
+      const bool part = beyond % m1 != 0;
+      pairs1[std::size_t(k)] += std::uint32_t(whole + part);
+      // The (0, m1) pairs are a group, joined by (0, m1) before them when z is 0; the rest one.
+      groups1[std::size_t(k)] += std::uint32_t((whole > 0 && z != 0) + part);
+    }
+    if (i == 0) continue;
+    // The widths at which this run's first pair joins the previous run's last.
+    const int lastZ = runs[i - 1].zeros, lastO = runs[i - 1].ones;
+    unsigned joins1 = 0;
+    if (lastO == o) {
+      joins1 = kAllOne & ~((1u << split1) - 1);
+    } else if (lastO < o) {
+      const int k = FirstHolding(lastO, kMinOneBits, kOneWidths);  // joins when m1 = lastO
+      if (k < kOneWidths && (1 << (k + kMinOneBits)) - 1 == lastO) joins1 = 1u << k;
+    }
+    if (joins1 == 0) continue;
+    unsigned joins0 = lastZ == z ? kAllZero & ~((1u << split0) - 1) : 0;
+    // Where the previous zeros were split, their rest z' may equal z.
+    for (int k = split0; k < FirstHolding(lastZ, kMinZeroBits, kZeroWidths); ++k) {
+      const int m0 = (1 << (k + kMinZeroBits)) - 1;
+      if ((lastZ - 1) % m0 + 1 == z) joins0 |= 1u << k;
+    }
+    if (joins0 == 0) continue;
+    unsigned u = 0;
+    while (u < used && joins[u].zeroWidths != joins0) ++u;
+    if (u == used) joins[used++] = Joins{joins0, {}};
+    for (int b = 0; b < kOneWidths; ++b) joins[u].byOneWidth[std::size_t(b)] += joins1 >> b & 1u;
+  }
+  std::array<std::array<std::uint32_t, kOneWidths>, kZeroWidths> joined{};
+  for (unsigned u = 0; u < used; ++u)
+    for (int a = 0; a < kZeroWidths; ++a)
+      if (joins[u].zeroWidths >> a & 1u)
+        for (int b = 0; b < kOneWidths; ++b)
+          joined[std::size_t(a)][std::size_t(b)] += joins[u].byOneWidth[std::size_t(b)];
+  const auto count = std::uint32_t(runs.size());  // each run's (z', min(o, m1)) pair and group
+  CodeBitTable bits{};
+  for (int a = 0; a < kZeroWidths; ++a)
+    for (int b = 0; b < kOneWidths; ++b) {
+      const std::uint32_t pairs = count + pairs0[std::size_t(a)] + pairs1[std::size_t(b)];
+      const std::uint32_t groups = count + groups0[std::size_t(a)] + groups1[std::size_t(b)] -
+                                   joined[std::size_t(a)][std::size_t(b)];
+      bits[std::size_t(a)][std::size_t(b)] =
+          pairs + groups * std::uint32_t(a + kMinZeroBits + b + kMinOneBits);
+    }
+  return bits;
 }
 
 struct Fields {
   int w = 1, h = 1, x = 1, y = 1, dx = 1, zeros = 2, ones = 2;
 };
 
-std::vector<std::uint8_t> EncodeGlyph(const CollectedGlyph& g, const std::vector<Pair>& runs,
-                                      const Fields& f) {
-  std::vector<std::uint8_t> data;
+// Appends the glyph's data to `data`, from a byte's start.
+void EncodeGlyph(const CollectedGlyph& g, const std::vector<Pair>& runs, const Fields& f,
+                 std::vector<std::uint8_t>& data) {
   LsbBitWriter bits(data);
   const bool empty = g.Empty();
   bits.Put(empty ? 0 : unsigned(g.width), f.w);
@@ -118,7 +235,7 @@ std::vector<std::uint8_t> EncodeGlyph(const CollectedGlyph& g, const std::vector
     });
     bits.Put(0, 1);
   }
-  return data;
+  bits.Finish();
 }
 
 [[noreturn]] void Refuse(const std::string& limit, char32_t code) {
@@ -169,32 +286,60 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
   f.y = SignedBits(minY, maxY, 1);
   f.dx = SignedBits(0, maxDx, 1);
 
-  // The run-length field widths that make the smallest font.
-  std::vector<std::vector<Pair>> runs;
-  for (const CollectedGlyph& g : font.glyphs) runs.push_back(Runs(g, options.threshold));
-  std::size_t best = SIZE_MAX;
-  for (int b0 = 2; b0 <= 8; ++b0)
-    for (int b1 = 1; b1 <= 8; ++b1) {
-      std::size_t total = 0;
-      for (std::size_t i = 0; i < runs.size(); ++i)
-        if (!font.glyphs[i].Empty()) total += (CodeBits(runs[i], b0, b1) + 7) / 8;
-      if (total < best) {
-        best = total;
-        f.zeros = b0;
-        f.ones = b1;
-      }
+  // The run-length field widths that make the smallest font: the first smallest, zero widths
+  // before one widths.
+  // Each glyph's runs and bytes at every pair of widths are its own: the glyphs are shared
+  // among the processors in runs of consecutive glyphs, each part summing its own bytes.
+  std::vector<std::vector<Pair>> runs(font.glyphs.size());
+  using ByteTable = std::array<std::array<std::size_t, kOneWidths>, kZeroWidths>;
+  const unsigned threads = ThreadsFor(font.glyphs.size(), 256);
+  std::vector<ByteTable> partBytes(threads, ByteTable{});
+  RunOnThreads(threads, [&](unsigned part) {
+    ByteTable& sum = partBytes[part];
+    for (std::size_t i = PartStart(font.glyphs.size(), threads, part);
+         i < PartStart(font.glyphs.size(), threads, part + 1); ++i) {
+      runs[i] = Runs(font.glyphs[i], options.threshold);
+      if (font.glyphs[i].Empty()) continue;
+      const CodeBitTable bits = AllCodeBits(runs[i]);
+      for (int a = 0; a < kZeroWidths; ++a)
+        for (int b = 0; b < kOneWidths; ++b)
+          sum[std::size_t(a)][std::size_t(b)] += (bits[std::size_t(a)][std::size_t(b)] + 7) / 8;
     }
+  });
+  ByteTable bytes{};
+  for (const ByteTable& sum : partBytes)
+    for (int a = 0; a < kZeroWidths; ++a)
+      for (int b = 0; b < kOneWidths; ++b)
+        bytes[std::size_t(a)][std::size_t(b)] += sum[std::size_t(a)][std::size_t(b)];
+  std::size_t best = SIZE_MAX;
+  for (int a = 0; a < kZeroWidths; ++a)
+    for (int b = 0; b < kOneWidths; ++b)
+      if (bytes[std::size_t(a)][std::size_t(b)] < best) {
+        best = bytes[std::size_t(a)][std::size_t(b)];
+        f.zeros = a + kMinZeroBits;
+        f.ones = b + kMinOneBits;
+      }
 
-  std::vector<std::vector<std::uint8_t>> data;
+  // Every glyph's data in one buffer, glyph i's from dataAt[i] to dataAt[i + 1].
+  std::vector<std::uint8_t> encoded;
+  encoded.reserve(best + font.glyphs.size() * 8);
+  std::vector<std::size_t> dataAt{0};
+  dataAt.reserve(font.glyphs.size() + 1);
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-    data.push_back(EncodeGlyph(font.glyphs[i], runs[i], f));
-    const std::size_t record = data.back().size() + (font.glyphs[i].code > 0xFF ? 3 : 2);
+    EncodeGlyph(font.glyphs[i], runs[i], f, encoded);
+    dataAt.push_back(encoded.size());
+    const std::size_t record = encoded.size() - dataAt[i] + (font.glyphs[i].code > 0xFF ? 3 : 2);
     if (record > 255)
       Refuse("255 bytes per encoded glyph (this one needs " + std::to_string(record) + ")",
              font.glyphs[i].code);
   }
 
+  // The glyph's data, and its size.
+  auto dataOf = [&](std::size_t i) { return encoded.data() + dataAt[i]; };
+  auto sizeOf = [&](std::size_t i) { return dataAt[i + 1] - dataAt[i]; };
   std::vector<std::uint8_t> out(kHeaderSize, 0);
+  out.reserve(kHeaderSize + encoded.size() + 3 * font.glyphs.size() +
+              4 * (font.glyphs.size() / kGlyphsPerBlock + 1) + 4);
   auto topOf = [&](char32_t c) { const CollectedGlyph* g = font.Find(c); return g && !g->Empty() ? g->top : 0; };
   auto bottomOf = [&](char32_t c) { const CollectedGlyph* g = font.Find(c); return g && !g->Empty() ? g->Bottom() : 0; };
   out[0] = std::uint8_t(std::min<std::size_t>(font.glyphs.size(), 255));
@@ -226,8 +371,8 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
     if (!upperSet && font.glyphs[i].code >= 'A') { put16(17, pos); upperSet = true; }
     if (!lowerSet && font.glyphs[i].code >= 'a') { put16(19, pos); lowerSet = true; }
     out.push_back(std::uint8_t(font.glyphs[i].code));
-    out.push_back(std::uint8_t(data[i].size() + 2));
-    out.insert(out.end(), data[i].begin(), data[i].end());
+    out.push_back(std::uint8_t(sizeOf(i) + 2));
+    out.insert(out.end(), dataOf(i), dataOf(i) + sizeOf(i));
   }
   if (!upperSet) put16(17, out.size() - kHeaderSize);
   if (!lowerSet) put16(19, out.size() - kHeaderSize);
@@ -249,8 +394,8 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
     for (std::size_t k = first + b * kGlyphsPerBlock; k < end; ++k) {
       out.push_back(std::uint8_t(font.glyphs[k].code >> 8));
       out.push_back(std::uint8_t(font.glyphs[k].code));
-      out.push_back(std::uint8_t(data[k].size() + 3));
-      out.insert(out.end(), data[k].begin(), data[k].end());
+      out.push_back(std::uint8_t(sizeOf(k) + 3));
+      out.insert(out.end(), dataOf(k), dataOf(k) + sizeOf(k));
     }
     if (start - previousStart > 0xFFFF)
       throw ExportLimitError("u8g2 holds blocks of 65535 bytes of glyphs");
@@ -283,10 +428,13 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
        "#endif\n\n";
   s += "const uint8_t " + n + "[" + std::to_string(out.size()) + "] U8G2_FONT_SECTION(\"" + n +
        "\") = {\n";
-  s += CByteLines(out.data(), out.size(), 16, "    ");
-  s += "};\n";
+  // The array's lines, most of the file, go straight into the file's bytes.
   ExportFiles files;
-  Append(files[".c"], s);
+  std::vector<std::uint8_t>& c = files[".c"];
+  c.reserve(s.size() + out.size() * 7 + 8);
+  Append(c, s);
+  AppendCByteLines(c, out.data(), out.size(), 16, "    ");
+  Append(c, "};\n");
   return files;
 }
 

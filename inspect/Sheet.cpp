@@ -1,6 +1,11 @@
 #include "inspect/Sheet.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "engine/Parallel.h"
 #include "inspect/LabelFont.h"
@@ -69,12 +74,32 @@ SheetGrid PlanGrid(std::int64_t tileWidth, std::int64_t tileHeight, int labelDig
   return grid;
 }
 
+namespace {
+
+// A sheet's picture runs to a hundred megabytes and more (the default GB2312 library's, at
+// zoom 2, is 6187 x 5656 pixels): on Linux its memory is marked for huge pages before it is
+// first written, which spares most of the page faults that filling it would take. Only whole
+// 2 MiB pages inside the block are marked; where the system declines, nothing changes.
+void AdviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t to = (begin + bytes) & ~(kHugePage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
+
 Picture DrawGrid(const SheetGrid& grid) {
   Picture p;
   p.width = static_cast<int>(grid.width);
   p.height = static_cast<int>(grid.height);
-  p.pixels.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height),
-                  kSheetBackground);
+  const std::size_t n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+  p.pixels.reserve(n);
+  AdviseHugePages(p.pixels.data(), n * sizeof(std::uint32_t));
+  p.pixels.assign(n, kSheetBackground);
   for (std::int64_t r = 0; r <= grid.rows; ++r)
     FillRect(p, 0, r * (grid.rowPitch + 1), p.width, 1, kSheetGrid);
   for (std::int64_t c = 0; c <= grid.columns; ++c)
@@ -98,6 +123,29 @@ SheetPlan PlanSheet(const LibraryShape& shape, const Geometry& geometry, std::ui
                   codePageRow != 0 ? codePageRow : 16);
 }
 
+namespace {
+
+// Paints a record's grey pixels, each a zoom x zoom square, with its top-left at (left, top);
+// the tile lies inside the picture (the plan fits it), so its rows are written straight.
+void DrawTile(Picture& p, const DecodedRecord& record, std::int64_t left, std::int64_t top,
+              int zoom) {
+  for (int y = 0; y < record.height; ++y) {
+    const std::uint8_t* grey = record.grey.data() + static_cast<std::size_t>(y) * record.width;
+    std::uint32_t* first =
+        p.pixels.data() + static_cast<std::size_t>(top + std::int64_t{y} * zoom) * p.width + left;
+    std::uint32_t* to = first;
+    for (int x = 0; x < record.width; ++x) {
+      const std::uint32_t v = grey[x];
+      to = std::fill_n(to, zoom, v | v << 8 | v << 16);
+    }
+    // The row's other zoom - 1 copies.
+    for (int k = 1; k < zoom; ++k)
+      std::copy(first, to, first + static_cast<std::size_t>(k) * p.width);
+  }
+}
+
+}  // namespace
+
 Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
                   std::uint64_t libraryStart, std::uint64_t first, std::uint64_t count, int zoom,
                   unsigned jobs) {
@@ -115,12 +163,7 @@ Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& sha
     if (c == 0 && record < codes.size()) DrawRowLabel(p, plan, r, codes[record]);
     const DecodedRecord decoded =
         DecodeRecord(file.data() + libraryStart + record * g.recordBytes, shape, g);
-    for (int y = 0; y < decoded.height; ++y)
-      for (int x = 0; x < decoded.width; ++x) {
-        const std::uint32_t v = decoded.Grey(x, y);
-        FillRect(p, left + std::int64_t{x} * zoom, top + std::int64_t{y} * zoom, zoom, zoom,
-                 v | v << 8 | v << 16);
-      }
+    DrawTile(p, decoded, left, top, zoom);
   };
   const unsigned threads = ThreadsForJobs(jobs, static_cast<std::size_t>(count), kTilesPerThread);
   RunOnThreads(threads, [&](unsigned t) {

@@ -29,13 +29,15 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// Every installed face's pattern with the objects read here.
-FontSetPtr ListFaces() {
+// Every installed face's pattern with the objects read here; with `namesOnly`, its family
+// names alone (the languages and the rest cost a family check most of its time).
+FontSetPtr ListFaces(bool namesOnly = false) {
   font::InitFontconfigOnce();
   PatternPtr all(FcPatternCreate());
   std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-      FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_SCALABLE, FC_PIXEL_SIZE,
-                       FC_LANG, nullptr));
+      namesOnly ? FcObjectSetBuild(FC_FAMILY, nullptr)
+                : FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_SCALABLE,
+                                   FC_PIXEL_SIZE, FC_LANG, nullptr));
   if (!all || !objects) return nullptr;
   return FontSetPtr(FcFontList(nullptr, all.get(), objects.get()));
 }
@@ -112,7 +114,7 @@ std::vector<InstalledFamily> InstalledFamilies(std::string_view pattern, std::st
 
 bool FamilyInstalled(std::string_view family) {
   const std::string wanted = Lower(family);
-  const FontSetPtr set = ListFaces();
+  const FontSetPtr set = ListFaces(true);
   for (int i = 0; set && i < set->nfont; ++i)
     for (const std::string& name : FamilyNames(set->fonts[i]))
       if (Lower(name) == wanted) return true;
@@ -121,7 +123,7 @@ bool FamilyInstalled(std::string_view family) {
 
 std::vector<std::string> NearestInstalledFamilies(std::string_view family, std::size_t count) {
   std::set<std::string> names;
-  const FontSetPtr set = ListFaces();
+  const FontSetPtr set = ListFaces(true);
   for (int i = 0; set && i < set->nfont; ++i)
     for (const std::string& name : FamilyNames(set->fonts[i])) names.insert(name);
   return NearestNames(family, {names.begin(), names.end()}, count, true);

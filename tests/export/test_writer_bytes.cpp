@@ -405,6 +405,88 @@ TEST(ExportU8g2, SmallFontBytes) {
   EXPECT_EQ(c.substr(at), want);
 }
 
+// The bits of a glyph's pixel code at zero and one count widths b0 and b1, emitted pair by pair
+// the way the format stores it: each run of zeros and ones split into pairs of at most
+// 2^b0 - 1 zeros and 2^b1 - 1 ones (zeros first), b0 + b1 bits for a pair unlike the one
+// before it and one bit after every pair.
+std::size_t U8g2CodeBitsByPairs(const CollectedGlyph& g, int b0, int b1) {
+  std::vector<std::pair<int, int>> runs;
+  std::pair<int, int> run{0, 0};
+  for (std::uint8_t grey : g.pixels) {
+    const bool on = QuantizePixel(grey, 1, kExportDefaultThreshold) != 0;
+    if (!on && run.second > 0) {
+      runs.push_back(run);
+      run = {0, 0};
+    }
+    ++(on ? run.second : run.first);
+  }
+  runs.push_back(run);
+  std::vector<std::pair<int, int>> pairs;
+  const int max0 = (1 << b0) - 1, max1 = (1 << b1) - 1;
+  for (auto [zeros, ones] : runs) {
+    for (; zeros > max0; zeros -= max0) pairs.push_back({max0, 0});
+    pairs.push_back({zeros, std::min(ones, max1)});
+    for (ones -= std::min(ones, max1); ones > 0; ones -= std::min(ones, max1))
+      pairs.push_back({0, std::min(ones, max1)});
+  }
+  std::size_t bits = 0;
+  for (std::size_t i = 0; i < pairs.size(); ++i)
+    bits += 1 + (i == 0 || pairs[i] != pairs[i - 1] ? std::size_t(b0 + b1) : 0);
+  return bits;
+}
+
+// The writer picks the run-length widths that make the smallest pixel code (whole bytes a
+// glyph), the first such in order of b0 then b1, as trying every pair pixel by pixel would.
+// The glyphs are made to hit the splits: runs longer than every width, runs of exactly 2^b - 1,
+// rows of ink, glyphs starting with ink or ending in blank rows, and runs repeating one another.
+TEST(ExportU8g2, RunLengthWidthsAreTheSmallest) {
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int trial = 0; trial < 60; ++trial) {
+    CollectedFont font = SmallFont();
+    font.glyphs.clear();
+    for (int k = 0; k < 6; ++k) {
+      const int w = 1 + int(next() % 40), h = 1 + int(next() % 40);
+      std::vector<std::uint8_t> pixels(std::size_t(w) * h, 0);
+      const int kind = int(next() % 4);
+      const int period = 1 + int(next() % 300), on = 1 + int(next() % 20);
+      for (std::size_t i = 0; i < pixels.size(); ++i) {
+        bool ink = false;
+        switch (kind) {
+          case 0: ink = next() % 3 == 0; break;                    // scattered
+          case 1: ink = int(i % std::size_t(period)) < on; break;  // repeating runs
+          case 2: ink = int(i) < w * h / 2 + on; break;            // a long run of ink
+          default: ink = (i / std::size_t(w)) % 3 != 1 && i % 7 < 3; break;  // stripes, gaps
+        }
+        pixels[i] = ink ? 255 : 0;
+      }
+      font.glyphs.push_back(testing::MakeGlyph(0x100 + char32_t(trial * 8 + k), 16 * 10, 0,
+                                               h / 2, w, h, std::move(pixels)));
+    }
+    std::size_t best = SIZE_MAX;
+    int want0 = 0, want1 = 0;
+    for (int b0 = 2; b0 <= 8; ++b0)
+      for (int b1 = 1; b1 <= 8; ++b1) {
+        std::size_t bytes = 0;
+        for (const CollectedGlyph& g : font.glyphs) bytes += (U8g2CodeBitsByPairs(g, b0, b1) + 7) / 8;
+        if (bytes < best) {
+          best = bytes;
+          want0 = b0;
+          want1 = b1;
+        }
+      }
+    const std::string c = Text(WriteU8g2(font, Options(1)).at(".c"));
+    std::string error;
+    const std::size_t at = c.find("= {\n    ");
+    ASSERT_NE(at, std::string::npos) << c;
+    // The third and fourth header bytes: "0xNN, 0x00, 0xB0, 0xB1,".
+    const int got0 = std::stoi(c.substr(at + 4 + 4 + 12, 4), nullptr, 16);
+    const int got1 = std::stoi(c.substr(at + 4 + 4 + 18, 4), nullptr, 16);
+    EXPECT_EQ(got0, want0) << "trial " << trial;
+    EXPECT_EQ(got1, want1) << "trial " << trial;
+  }
+}
+
 TEST(ExportFormats, TableNamesEveryWriter) {
   for (const char* name : {"lvgl", "lvgl-bin", "bdf", "u8g2", "gfx"}) {
     const ExportFormat* f = FindExportFormat(name);
