@@ -2,11 +2,17 @@
 // closes. `tessarine --version` and `--help` print and exit without opening the window (and
 // without a display).
 //
-// Hidden option for checking the layout on a display without a desktop:
+// Hidden options for checking the layout on a display without a desktop:
 //   tessarine --screenshot FILE   shows the window, saves a PNG of the whole screen to FILE
 //                                 and quits.
+//   --settings FILE.toml          opens this settings file first
+//   --menu TEXT                   with --screenshot: chooses the menu item TEXT ("Library
+//                                 options") first, so that its dialog is in the picture.
+#include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -17,7 +23,7 @@
 #include <exception>
 
 #include "tessarine/Version.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 namespace {
 
@@ -25,11 +31,13 @@ constexpr const char* kHelp =
     "Usage: tessarine [--version] [--help]\n"
     "\n"
     "Opens the Tessarine window: an installed font drawn into bitmap font libraries (GB2312,\n"
-    "ASCII, a Unicode range) with a live preview of the cell.\n"
+    "ASCII, a Unicode range) with a live preview of the cell and an enlarged copy of it.\n"
+    "File > Library options sets the pixel format, the rasteriser, fonts added for ranges, a\n"
+    "C header and a glyph report; File > Open settings and Save settings read and write the\n"
+    "settings files of tessarine-cli --config.\n"
     "\n"
-    "The command line, tessarine-cli, does the same and more (GBK and BIG5 libraries, pixel\n"
-    "formats, C headers, fonts for LVGL, BDF, u8g2 and Adafruit GFX, the inspector):\n"
-    "run tessarine-cli --help.\n";
+    "The command line, tessarine-cli, does the same and more (GBK and BIG5 libraries, fonts\n"
+    "for LVGL, BDF, u8g2 and Adafruit GFX, the inspector): run tessarine-cli --help.\n";
 
 // --version and --help are answered before Qt starts, so that they need no display.
 bool AnsweredWithoutWindow(int argc, char** argv) {
@@ -66,20 +74,40 @@ int main(int argc, char** argv) {
     icon.addFile(QStringLiteral(":/icons/icons/tessarine-%1.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);
 
-  QString screenshot;
   const QStringList arguments = QApplication::arguments();
-  const qsizetype at = arguments.indexOf("--screenshot");
-  if (at >= 0 && at + 1 < arguments.size()) screenshot = arguments[at + 1];
+  const auto valueOf = [&arguments](const char* option) {
+    const qsizetype at = arguments.indexOf(option);
+    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+  };
+  const QString screenshot = valueOf("--screenshot");
+  const QString settings = valueOf("--settings");
+  const QString menu = valueOf("--menu");
 
   try {
-    tess::TForm1 form;
-    tess::Form1 = &form;
-    form.show();
+    tess::TMainWindow window;
+    tess::Form1 = &window.Form();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      const QSize size = window.sizeHint();
+      window.move(area.left() + (area.width() - size.width()) / 2,
+                  area.top() + (area.height() - size.height()) / 2);
+    }
+    window.show();
+    if (!settings.isEmpty()) window.OpenSettings(settings);
     if (!screenshot.isEmpty()) {
-      QTimer::singleShot(1000, &form, [&form, screenshot] {
-        if (QScreen* screen = form.screen()) screen->grabWindow(0).save(screenshot);
-        QApplication::quit();
+      QTimer::singleShot(2500, &window, [&window, screenshot] {
+        if (QScreen* screen = window.screen()) screen->grabWindow(0).save(screenshot);
+        QApplication::exit(0);
       });
+      if (!menu.isEmpty()) {
+        QTimer::singleShot(500, &window, [&window, menu] {
+          for (QAction* action : window.menuBar()->findChildren<QAction*>())
+            if (action->text().remove('&').startsWith(menu)) {
+              action->trigger();
+              break;
+            }
+        });
+      }
     }
     return QApplication::exec();
   } catch (const std::exception& error) {
