@@ -250,18 +250,19 @@ std::string MissingFamilyWarning(const FontDescription& asked, const ResolvedFac
 
 }  // namespace
 
-void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan) {
+void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan,
+                    std::ostream& out) {
   const auto line = [&](const char* label, const FontDescription& asked) {
     const ResolvedFace face = renderer.Resolve(asked);
     const std::string warning = MissingFamilyWarning(asked, face);
     if (!warning.empty()) {
-      std::cout.flush();
+      out.flush();
       PrintWarnings({warning});
     }
-    std::cout << label << (asked.fontFile.empty() ? asked.face : asked.fontFile) << " -> "
-              << face.family << " " << face.style << " (" << face.file << ", face " << face.index
-              << (face.syntheticBold ? ", synthetic bold" : "")
-              << (face.syntheticItalic ? ", synthetic italic" : "") << ")\n";
+    out << label << (asked.fontFile.empty() ? asked.face : asked.fontFile) << " -> "
+        << face.family << " " << face.style << " (" << face.file << ", face " << face.index
+        << (face.syntheticBold ? ", synthetic bold" : "")
+        << (face.syntheticItalic ? ", synthetic italic" : "") << ")\n";
   };
   line("Font: ", font);
   if (plan == nullptr) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ std::vector<std::string> CommandArguments(const std::string& command, const Comm
 // Resolves the font and each font added for ranges and says on stdout what each became: a
 // "Font: NAME -> FAMILY STYLE (FILE, face N[, synthetic bold][, synthetic italic])" line, then
 // an "Added font: ..." line per added font. Throws FontError as the renderer does.
-void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan);
+void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan,
+                    std::ostream& out = std::cout);
 
 }  // namespace tess::cli

@@ -140,6 +140,8 @@ TLibraryOptionsDialog::TLibraryOptionsDialog(const cli::CommonOptions& o, QWidge
       {tr("Font (family or file)"), tr("Ranges (hex)"), tr("Height"), tr("Shift")});
   fonts_->horizontalHeader()->setSectionResizeMode(kFontColumn, QHeaderView::Stretch);
   fonts_->horizontalHeader()->setSectionResizeMode(kRangesColumn, QHeaderView::Stretch);
+  fonts_->horizontalHeader()->setSectionResizeMode(kHeightColumn, QHeaderView::ResizeToContents);
+  fonts_->horizontalHeader()->setSectionResizeMode(kShiftColumn, QHeaderView::ResizeToContents);
   fonts_->verticalHeader()->setVisible(false);
   fonts_->setMinimumHeight(110);
   addedLayout->addWidget(fonts_);

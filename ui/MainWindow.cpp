@@ -301,6 +301,12 @@ void TMainWindow::RunGeneration(LayoutKind kind, GeneratorHost& host) {
 
   AdditionsLock lock({menuBar(), ZoomBox});
   Summary->clear();
+  // The faces are numbered in the report as a run of the command line numbers them: the
+  // font, then each added font, then the faces that stand in for missing characters.
+  form_->RenewFonts();
+  std::ostringstream fontLines;
+  cli::PrintFontLines(host.Fonts(), setup.settings.font, setup.settings.addedFonts.get(),
+                      fontLines);
   RunReport report;
   report.wantDigest = o.reportGiven;
   report.cellOptionTurned =
@@ -312,12 +318,15 @@ void TMainWindow::RunGeneration(LayoutKind kind, GeneratorHost& host) {
     Summary->setPlainText(tr("Nothing was written."));
     return;
   }
+  // The report's command line makes this library again: its --out is the name saved to.
+  o.out = outcome.libraryPath;
+  o.outGiven = true;
   std::ostringstream out, err;
   for (const std::string& warning : setup.warnings) err << warning << '\n';
   const std::vector<Error> failures = cli::DescribeGeneration(
       {host, setup.settings, command, o, options, outcome, report, "tessarine"}, out, err);
   for (const Error& failure : failures) out << "error: " << failure.what() << '\n';
-  Summary->setPlainText(QString::fromStdString(err.str() + out.str()).trimmed());
+  Summary->setPlainText(QString::fromStdString(fontLines.str() + err.str() + out.str()).trimmed());
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {

@@ -140,6 +140,9 @@ class TForm1 : public QWidget, public GeneratorHost {
 
   // Runs every following generation through `hook` (not owned); nullptr: the default options.
   void SetGenerationHook(GenerationHook* hook) { hook_ = hook; }
+  // Starts the renderer afresh: the faces it opens from then on are numbered from the first,
+  // as in a new run of the command line.
+  void RenewFonts() { fonts_ = FontRenderer(); }
 
   // Draws `text` at offsets (x, y) into the working bitmap with the current settings,
   // transforms it and draws it centred on the preview image (which is not cleared first).

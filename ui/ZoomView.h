@@ -36,7 +36,7 @@ class TZoomView : public QWidget {
 
  private:
   QImage cell_;
-  int zoom_ = 8;
+  int zoom_ = 7;  // a 32 x 32 cell fits the window's side panel
 };
 
 }  // namespace tess
