@@ -137,13 +137,14 @@ TLibraryOptionsDialog::TLibraryOptionsDialog(const cli::CommonOptions& o, QWidge
   fonts_ = new QTableWidget(0, kFontColumns);
   fonts_->setObjectName("TableAddedFonts");
   fonts_->setHorizontalHeaderLabels(
-      {tr("Font (family or file)"), tr("Ranges (hex)"), tr("Height"), tr("Shift")});
+      {tr("Font"), tr("Ranges (hex)"), tr("Height"), tr("Shift")});
   fonts_->horizontalHeader()->setSectionResizeMode(kFontColumn, QHeaderView::Stretch);
   fonts_->horizontalHeader()->setSectionResizeMode(kRangesColumn, QHeaderView::Stretch);
   fonts_->horizontalHeader()->setSectionResizeMode(kHeightColumn, QHeaderView::ResizeToContents);
   fonts_->horizontalHeader()->setSectionResizeMode(kShiftColumn, QHeaderView::ResizeToContents);
   fonts_->verticalHeader()->setVisible(false);
   fonts_->setMinimumHeight(110);
+  fonts_->setToolTip(QString::fromStdString(cli::FindOption("--add-font").help));
   addedLayout->addWidget(fonts_);
   auto* fontButtons = new QHBoxLayout;
   auto* addFont = new QPushButton(tr("Add font"));
