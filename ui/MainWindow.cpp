@@ -119,7 +119,7 @@ QWidget* TMainWindow::CreateSidePanel() {
   cellLayout->addWidget(scroll, 1);
   ZoomBox->setValue(ZoomView->Zoom());
   connect(ZoomBox, &QSpinBox::valueChanged, this, [this](int zoom) { ZoomView->SetZoom(zoom); });
-  layout->addWidget(cell, 3);
+  layout->addWidget(cell, 1);
 
   auto* run = new QGroupBox(tr("Last run"));
   run->setObjectName("GroupSummary");
@@ -131,7 +131,7 @@ QWidget* TMainWindow::CreateSidePanel() {
   Summary->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Summary->setPlaceholderText(tr("What a library run wrote and lost shows here."));
   runLayout->addWidget(Summary);
-  layout->addWidget(run, 2);
+  layout->addWidget(run, 1);
   return panel;
 }
 

@@ -8,11 +8,15 @@
 //   --settings FILE.toml          opens this settings file first
 //   --menu TEXT                   with --screenshot: chooses the menu item TEXT ("Library
 //                                 options") first, so that its dialog is in the picture.
+//   --make NAME                   with --screenshot: makes the library NAME.bin with "Make
+//                                 Font Bin" first (the save dialog answered with NAME, the
+//                                 closing message left out), so that its summary is shown.
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -24,6 +28,7 @@
 
 #include "tessarine/Version.h"
 #include "ui/MainWindow.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -54,6 +59,21 @@ bool AnsweredWithoutWindow(int argc, char** argv) {
   return false;
 }
 
+// The Qt dialogs, but the save dialog answers `name` and messages are not shown: a run made
+// for a screenshot.
+class AnsweringDialogs : public tess::TQtDialogs {
+ public:
+  explicit AnsweringDialogs(QString name) : TQtDialogs(nullptr), name_(std::move(name)) {}
+  bool RunSaveDialog(std::string& fileName, const std::string&, const std::string&) override {
+    fileName = name_.toStdString();
+    return true;
+  }
+  void ShowMessage(const std::string&) override {}
+
+ private:
+  QString name_;
+};
+
 void ReportError(const char* text) {
   QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), QString::fromUtf8(text));
 }
@@ -82,9 +102,11 @@ int main(int argc, char** argv) {
   const QString screenshot = valueOf("--screenshot");
   const QString settings = valueOf("--settings");
   const QString menu = valueOf("--menu");
+  const QString make = valueOf("--make");
 
   try {
-    tess::TMainWindow window;
+    AnsweringDialogs answering(make);
+    tess::TMainWindow window(make.isEmpty() || screenshot.isEmpty() ? nullptr : &answering);
     tess::Form1 = &window.Form();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect area = screen->availableGeometry();
@@ -95,10 +117,18 @@ int main(int argc, char** argv) {
     window.show();
     if (!settings.isEmpty()) window.OpenSettings(settings);
     if (!screenshot.isEmpty()) {
-      QTimer::singleShot(2500, &window, [&window, screenshot] {
+      const auto grab = [&window, screenshot] {
         if (QScreen* screen = window.screen()) screen->grabWindow(0).save(screenshot);
         QApplication::exit(0);
-      });
+      };
+      if (make.isEmpty()) {
+        QTimer::singleShot(2500, &window, grab);
+      } else {
+        QTimer::singleShot(500, &window, [&window, grab] {
+          window.Form().BtnMFont2->click();
+          QTimer::singleShot(1000, &window, grab);
+        });
+      }
       if (!menu.isEmpty()) {
         QTimer::singleShot(500, &window, [&window, menu] {
           for (QAction* action : window.menuBar()->findChildren<QAction*>())
