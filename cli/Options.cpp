@@ -100,8 +100,8 @@ void PrintError(const Error& error) {
   if (*error.what() != '\0') std::cerr << "tessarine-cli: " << error.what() << '\n';
 }
 
-void PrintWarnings(const std::vector<std::string>& warnings) {
-  for (const std::string& warning : warnings) std::cerr << "tessarine-cli: " << warning << '\n';
+void PrintWarnings(const std::vector<std::string>& warnings, std::ostream& err) {
+  for (const std::string& warning : warnings) err << "tessarine-cli: " << warning << '\n';
 }
 
 void Failures::Add(const Error& error) {
@@ -251,18 +251,18 @@ std::string MissingFamilyWarning(const FontDescription& asked, const ResolvedFac
 }  // namespace
 
 void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan,
-                    std::ostream& out) {
+                    std::ostream& out, std::ostream& err) {
   const auto line = [&](const char* label, const FontDescription& asked) {
     const ResolvedFace face = renderer.Resolve(asked);
     const std::string warning = MissingFamilyWarning(asked, face);
     if (!warning.empty()) {
       out.flush();
-      PrintWarnings({warning});
+      PrintWarnings({warning}, err);
     }
     out << label << (asked.fontFile.empty() ? asked.face : asked.fontFile) << " -> "
-        << face.family << " " << face.style << " (" << face.file << ", face " << face.index
-        << (face.syntheticBold ? ", synthetic bold" : "")
-        << (face.syntheticItalic ? ", synthetic italic" : "") << ")\n";
+              << face.family << " " << face.style << " (" << face.file << ", face " << face.index
+              << (face.syntheticBold ? ", synthetic bold" : "")
+              << (face.syntheticItalic ? ", synthetic italic" : "") << ")\n";
   };
   line("Font: ", font);
   if (plan == nullptr) return;

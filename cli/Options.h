@@ -31,8 +31,8 @@ constexpr int kExitWidthListNotWritten = 4;  // or the run report
 int ExitStatus(Failure failure);
 // Prints `error` on stderr as "tessarine-cli: WHAT"; nothing for an error already shown.
 void PrintError(const Error& error);
-// Prints each warning on stderr as "tessarine-cli: warning: ...".
-void PrintWarnings(const std::vector<std::string>& warnings);
+// Prints each warning on stderr (or `err`) as "tessarine-cli: warning: ...".
+void PrintWarnings(const std::vector<std::string>& warnings, std::ostream& err = std::cerr);
 
 // The failures a command meets and goes on from (a file not written while the others are):
 // each is printed when it is met; the first decides the exit status.
@@ -81,8 +81,9 @@ std::vector<std::string> CommandArguments(const std::string& command, const Comm
 
 // Resolves the font and each font added for ranges and says on stdout what each became: a
 // "Font: NAME -> FAMILY STYLE (FILE, face N[, synthetic bold][, synthetic italic])" line, then
-// an "Added font: ..." line per added font. Throws FontError as the renderer does.
+// an "Added font: ..." line per added font (on `out`; a family's substitute is warned of on
+// `err`). Throws FontError as the renderer does.
 void PrintFontLines(FontRenderer& renderer, const FontDescription& font, const FontPlan* plan,
-                    std::ostream& out = std::cout);
+                    std::ostream& out = std::cout, std::ostream& err = std::cerr);
 
 }  // namespace tess::cli

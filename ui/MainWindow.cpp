@@ -306,7 +306,7 @@ void TMainWindow::RunGeneration(LayoutKind kind, GeneratorHost& host) {
   form_->RenewFonts();
   std::ostringstream fontLines;
   cli::PrintFontLines(host.Fonts(), setup.settings.font, setup.settings.addedFonts.get(),
-                      fontLines);
+                      fontLines, fontLines);
   RunReport report;
   report.wantDigest = o.reportGiven;
   report.cellOptionTurned =
