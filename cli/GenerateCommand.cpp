@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/LibraryRun.h"
 #include "cli/OptionTable.h"
 #include "cli/host/ReportSummary.h"
 #include "cli/SettingsFile.h"
@@ -121,8 +122,9 @@ void ApplyCellHeight(CliHost& host, const std::string& command, CommonOptions& o
 // Where no offsets keep every glyph whole, the largest smaller --height at which some do in
 // the same cell: scaled down from the box that holds every glyph's ink, then confirmed (and
 // stepped down a few pixels where needed) by drawing the whole range again.
-HeightAdvice SmallerHeight(CliHost& host, const std::string& command, const CommonOptions& o,
-                           const GenerationOptions& options, const FitAdvice& fit) {
+HeightAdvice SmallerHeight(GeneratorHost& host, const GlyphSettings& s, const std::string& command,
+                           const CommonOptions& o, const GenerationOptions& options,
+                           const FitAdvice& fit) {
   HeightAdvice advice;
   const int w = host.WorkingBitmap().Width();
   const int h = host.WorkingBitmap().Height();
@@ -134,11 +136,11 @@ HeightAdvice SmallerHeight(CliHost& host, const std::string& command, const Comm
   const Layout layout = LibraryLayout(KindOf(command), host, options);
   constexpr int kTries = 4;
   for (int tried = 0, candidate = first; tried < kTries && candidate >= 1; ++tried, --candidate) {
-    CellStyle style = host.Style();
+    CellStyle style = s.Style();
     const int given = o.height < 0 ? -candidate : candidate;
     style.font.height = EngineHeight(given);
     const FitAdvice smaller =
-        FitLayout(layout, host.Fonts(), style, w, h, host.Settings().halfWidthAscii, options.jobs);
+        FitLayout(layout, host.Fonts(), style, w, h, s.halfWidthAscii, options.jobs);
     if (smaller.possible) return {given, smaller.x, smaller.y};
   }
   return advice;
@@ -146,22 +148,22 @@ HeightAdvice SmallerHeight(CliHost& host, const std::string& command, const Comm
 
 // "Created NAME.bin", "Appended to NAME.bin: now K libraries" or what replaced its content:
 // a second run with the same --out appends, as the window's save does, and says so.
-void ReportFileGrowth(CliHost& host, const CommonOptions& o,
-                      const GenerationOutcome& outcome) {
+void ReportFileGrowth(GeneratorHost& host, const CommonOptions& o,
+                      const GenerationOutcome& outcome, std::ostream& out) {
   const LibraryOutput& output = host.Output();
   const std::uint64_t start = output.LastLibraryStart();
   const std::uint64_t bytes = outcome.libraryBytes;
   if (o.replace) {
-    std::cout << "Replaced the content of " << outcome.libraryPath << ": now 1 library\n";
+    out << "Replaced the content of " << outcome.libraryPath << ": now 1 library\n";
   } else if (output.LastLibraryCreated()) {
-    std::cout << "Created " << outcome.libraryPath << '\n';
+    out << "Created " << outcome.libraryPath << '\n';
   } else if (bytes != 0 && start % bytes == 0) {
     const std::uint64_t libraries = start / bytes + 1;
-    std::cout << "Appended to " << outcome.libraryPath << ": now "
+    out << "Appended to " << outcome.libraryPath << ": now "
               << Counted(libraries, "library", "libraries") << " (--replace replaces the "
               << "content instead)\n";
   } else {
-    std::cout << "Appended to " << outcome.libraryPath << " after its "
+    out << "Appended to " << outcome.libraryPath << " after its "
               << Counted(start, "byte", "bytes")
               << ", which are not whole libraries of this size: now "
               << Counted(start + bytes, "byte", "bytes")
@@ -180,10 +182,13 @@ std::string FileSha256(const std::string& path) {
 }
 
 // Writes the run report; a report that cannot be written is added to `failures`.
-void WriteReport(CliHost& host, const std::string& command, const CommonOptions& o,
-                 const RunReport& report, const FitAdvice& fit, Failures& failures) {
+void WriteReport(const GenerationRun& run, const FitAdvice& fit, std::ostream& out,
+                 std::vector<Error>& failures) {
+  GeneratorHost& host = run.host;
+  const std::string& command = run.command;
+  const CommonOptions& o = run.o;
   ReportContext context;
-  context.program = "tessarine-cli";
+  context.program = run.program;
   context.version = kVersion;
   context.freetypeVersion = host.Fonts().FreeTypeVersion();
   context.command = CommandArguments(command, o);
@@ -193,8 +198,8 @@ void WriteReport(CliHost& host, const std::string& command, const CommonOptions&
     context.settingsFile = o.config;
     context.settingsSha256 = FileSha256(o.config);
   }
-  if (const FontPlan* plan = host.Settings().addedFonts.get()) {
-    const FontDescription& main = host.Settings().font;
+  if (const FontPlan* plan = run.settings.addedFonts.get()) {
+    const FontDescription& main = run.settings.font;
     context.fonts.push_back({main.fontFile.empty() ? main.face : main.fontFile,
                              host.Fonts().Resolve(main)});
     for (int k = 1; k < plan->Count(); ++k) {
@@ -202,17 +207,17 @@ void WriteReport(CliHost& host, const std::string& command, const CommonOptions&
                                host.Fonts().Resolve(AddedDescription(main, plan->Added(k)))});
     }
   }
-  for (const auto& [id, face] : report.faces) context.faceSha256[id] = FileSha256(face.file);
+  for (const auto& [id, face] : run.report.faces) context.faceSha256[id] = FileSha256(face.file);
   context.libraryFile = host.Output().FLibraryPath;
-  const std::string json = ReportToJson(report, fit, context);
+  const std::string json = ReportToJson(run.report, fit, context);
   std::string error;
   if (o.report.empty()) {
-    failures.Add(Error(Failure::kCompanionNotWritten, "Error file's name (--report is empty)"));
+    failures.emplace_back(Failure::kCompanionNotWritten, "Error file's name (--report is empty)");
   } else if (!ReplaceFileContent(o.report, reinterpret_cast<const std::uint8_t*>(json.data()),
                                  json.size(), error)) {
-    failures.Add(Error(Failure::kCompanionNotWritten, error));
+    failures.emplace_back(Failure::kCompanionNotWritten, error);
   } else {
-    std::cout << "Report: " << o.report << '\n';
+    out << "Report: " << o.report << '\n';
   }
 }
 
@@ -231,30 +236,31 @@ void CheckLibraryWritten(const GenerationOutcome& outcome, const LibraryOutput& 
 }
 
 // "Library:" and "Records:": what this run appended (the file may have held something before).
-void PrintLibrary(const GenerationOutcome& outcome, const RecordFormat& format) {
-  std::cout << "Library: " << outcome.libraryPath << '\n';
-  std::cout << "Records: " << Grouped(outcome.records) << " of "
+void PrintLibrary(const GenerationOutcome& outcome, const RecordFormat& format, std::ostream& out) {
+  out << "Library: " << outcome.libraryPath << '\n';
+  out << "Records: " << Grouped(outcome.records) << " of "
             << Counted(outcome.recordBytes, "byte", "bytes");
-  if (outcome.headerBytes != 0) std::cout << " behind a " << outcome.headerBytes << "-byte header";
-  std::cout << " (" << Counted(outcome.libraryBytes, "byte", "bytes");
+  if (outcome.headerBytes != 0) out << " behind a " << outcome.headerBytes << "-byte header";
+  out << " (" << Counted(outcome.libraryBytes, "byte", "bytes");
   if (format.Entry().bits != 16)
-    std::cout << ", " << format.Name() << " " << outcome.imageWidth << " x " << outcome.imageHeight;
-  std::cout << ")\n";
+    out << ", " << format.Name() << " " << outcome.imageWidth << " x " << outcome.imageHeight;
+  out << ")\n";
 }
 
 // Lists the files written beside the library; those that were not are added to `failures`.
 // The library is in the file: a caller that retried on "nothing written" would append it a
 // second time, so a missing width list, index or header has its own status.
-void ReportCompanions(const GenerationOutcome& outcome, Failures& failures) {
+void ReportCompanions(const GenerationOutcome& outcome, std::ostream& out,
+                      std::vector<Error>& failures) {
   for (const WrittenFile& file : outcome.companions)
-    std::cout << file.what << ": " << file.path << '\n';
+    out << file.what << ": " << file.path << '\n';
   for (const std::string& path : outcome.notWritten) {
     const bool list = path == WidthListFileName(outcome.libraryPath);
-    failures.Add(Error(Failure::kCompanionNotWritten,
-                       "the library was written, " +
-                           std::string(list ? "its width list" : "a file that goes with it") +
-                           " was not: " + outcome.libraryPath + " holds the new library, " +
-                           path + " was not written"));
+    failures.emplace_back(Failure::kCompanionNotWritten,
+                          "the library was written, " +
+                              std::string(list ? "its width list" : "a file that goes with it") +
+                              " was not: " + outcome.libraryPath + " holds the new library, " +
+                              path + " was not written");
   }
 }
 
@@ -280,16 +286,28 @@ int RunGenerator(CliHost& host, const std::string& command, CommonOptions& o) {
   options.report = &report;
   const GenerationOutcome outcome = Generate(KindOf(command), host, options);
   CheckLibraryWritten(outcome, host.Output());
-  const FitAdvice fit = FitOfReport(report);
-  std::cerr << FormatReportSummary(report, fit, SmallerHeight(host, command, o, options, fit));
-  PrintLibrary(outcome, options.format);
-  ReportFileGrowth(host, o, outcome);
+  Failures failures;
+  for (const Error& failure :
+       DescribeGeneration({host, host.Settings(), command, o, options, outcome, report,
+                           "tessarine-cli"},
+                          std::cout, std::cerr))
+    failures.Add(failure);
+  return failures.Status();
+}
+
+std::vector<Error> DescribeGeneration(const GenerationRun& run, std::ostream& out,
+                                      std::ostream& err) {
+  const FitAdvice fit = FitOfReport(run.report);
+  err << FormatReportSummary(
+      run.report, fit, SmallerHeight(run.host, run.settings, run.command, run.o, run.options, fit));
+  PrintLibrary(run.outcome, run.options.format, out);
+  ReportFileGrowth(run.host, run.o, run.outcome, out);
 
   // The report describes the library just written, so it is written after it.
-  Failures failures;
-  if (o.reportGiven) WriteReport(host, command, o, report, fit, failures);
-  ReportCompanions(outcome, failures);
-  return failures.Status();
+  std::vector<Error> failures;
+  if (run.o.reportGiven) WriteReport(run, fit, out, failures);
+  ReportCompanions(run.outcome, out, failures);
+  return failures;
 }
 
 void AddCommands(CLI::App& app, CommonOptions& o) {

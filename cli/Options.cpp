@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/LibraryRun.h"
 #include "cli/OptionTable.h"
 #include "engine/Nearest.h"
 #include "engine/font/InstalledFonts.h"
@@ -111,6 +112,12 @@ void Failures::Add(const Error& error) {
 
 int Failures::Status(int otherwise) const {
   return failed_ ? ExitStatus(first_) : otherwise;
+}
+
+DrawingSetup DrawingSettings(CommonOptions& o) {
+  SettleOutputDefaults(o);
+  TableSettings made = ApplyTableOptions(o);
+  return {std::move(made.settings), std::move(made.warnings), std::move(made.error)};
 }
 
 GlyphSettings BuildSettings(const CommonOptions& o) {

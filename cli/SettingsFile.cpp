@@ -9,11 +9,14 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/Commands.h"
+#include "cli/LibraryRun.h"
 #include "cli/OptionTable.h"
 #include "engine/CText.h"
 #include "engine/Error.h"
 #include "engine/FontPlan.h"
 #include "output/FileIO.h"
+#include "output/ReadFile.h"
 
 namespace tess::cli {
 
@@ -268,7 +271,11 @@ std::vector<std::string> SavedValues(const OptionSpec& entry, const CLI::App& co
           if (value == defaults.*member) return {};
           return {value ? "true" : "false"};
         } else {
-          if (value == defaults.*member) return {};
+          // A cell without a height makes a generator choose the height: a height drawn
+          // with a cell is saved whatever it is, so that the file draws at it again.
+          const bool heightChosen = entry.name == "--height" && o.cell != defaults.cell &&
+                                    !o.heightFromCell;
+          if (value == defaults.*member && !heightChosen) return {};
           return {std::to_string(value)};
         }
       },
@@ -337,6 +344,70 @@ void SaveSettingsFile(const CLI::App& command, const CommonOptions& o) {
                           text.size(), error))
     throw Error(Failure::kNotWritten, "--save-config: " + error);
   std::cout << "Settings: " << o.saveConfig << '\n';
+}
+
+}  // namespace tess::cli
+
+namespace tess::cli {
+
+namespace {
+
+// The sections of `text` that belong to commands other than `command`: each header line of
+// one and every line up to the next header, as written.
+std::string OtherSections(const std::string& text, const std::string& command) {
+  std::istringstream in(text);
+  std::string kept, line;
+  bool other = false;
+  while (std::getline(in, line)) {
+    const std::string trimmed = CLI::detail::trim_copy(line);
+    if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.back() == ']' &&
+        trimmed[1] != '[')
+      other = trimmed != "[" + command + "]";
+    if (other) kept += line + '\n';
+  }
+  return kept;
+}
+
+// The subcommand of `app` named `command`; throws Error for a name it has not.
+CLI::App* CommandOf(CLI::App& app, const std::string& command) {
+  for (CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+    if (sub->get_name() == command) return sub;
+  throw Error(Failure::kBadInput, "no command '" + command + "'");
+}
+
+}  // namespace
+
+SettingsRead ReadSettingsFile(const std::string& command, const std::string& path) {
+  CommonOptions o;
+  CLI::App app;
+  AddCommands(app, o);
+  CLI::App* parsed = CommandOf(app, command);
+  // The front end asks for the library's name itself.
+  if (CLI::Option* out = parsed->get_option_no_throw("--out")) out->required(false);
+  std::vector<std::string> args = {path, "--config", command};  // CLI11 takes them reversed
+  try {
+    app.parse(args);
+  } catch (const CLI::ParseError& error) {
+    throw Error(Failure::kBadInput, error.what());
+  }
+  SettingsRead read;
+  for (const CLI::Option* op : parsed->get_options())
+    if (op->count() > 0 && !op->get_lnames().empty())
+      read.given.push_back("--" + op->get_lnames().front());
+  std::string text, error;
+  if (ReadWholeFile(path, text, error)) read.otherSections = OtherSections(text, command);
+  read.options = std::move(o);
+  return read;
+}
+
+std::string SettingsText(const std::string& command, const CommonOptions& o) {
+  CommonOptions bound;
+  CLI::App app;
+  AddCommands(app, bound);
+  const CLI::App* parsed = CommandOf(app, command);
+  std::string text, error;
+  if (!SettingsFileText(*parsed, o, text, error)) throw Error(Failure::kBadInput, error);
+  return text;
 }
 
 }  // namespace tess::cli

@@ -13,6 +13,7 @@
 #include "cli/host/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/Documentation.h"
+#include "cli/LibraryRun.h"
 #include "cli/OptionTable.h"
 #include "cli/Options.h"
 #include "cli/ParseErrors.h"
@@ -28,12 +29,14 @@ void OnInterrupt(int) {
 // Runs preview or a generator (`parsed`) through the generators' host.
 int RunDrawingCommand(const CLI::App& parsed, tess::cli::CommonOptions& o) {
   using namespace tess::cli;
-  SettleOutputDefaults(o);
   // A generator given a cell but no height picks the height (a settings file's keys count as
   // given); preview draws its text at the height as ever.
   o.heightFromCell = parsed.get_name() != "preview" && parsed.count("--cell") > 0 &&
                      parsed.count("--height") == 0;
-  const tess::GlyphSettings settings = BuildSettings(o);
+  DrawingSetup setup = DrawingSettings(o);
+  PrintWarnings(setup.warnings);
+  if (!setup.error.empty()) throw tess::Error(tess::Failure::kBadInput, setup.error);
+  const tess::GlyphSettings settings = std::move(setup.settings);
   if (!o.saveConfig.empty()) SaveSettingsFile(parsed, o);
   tess::CliHost host(settings, o.out);
   host.SetReplace(o.replace);

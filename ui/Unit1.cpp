@@ -476,6 +476,8 @@ int TForm1::RenderPreview(int x, int y, const std::u16string& text) {
   style.offsetX = x;
   style.offsetY = y;
   style.transform = CurrentTransform();
+  style.font.raster = FRaster;
+  style.addedFonts = FAddedFonts;
   const int w = StrToInt(TextOf(EditFont2HSIZE));
   FWorkBitmap.SetSize(w, FWorkBitmap.Height());
   const int h = StrToInt(TextOf(EditFont2VSIZE));
@@ -487,6 +489,7 @@ int TForm1::RenderPreview(int x, int y, const std::u16string& text) {
                    FWorkBitmap.Height());
   MarkCutEdges(cell, style.transform);
   Image2->Draw(cell.x(), cell.y(), FWorkBitmap);
+  emit PreviewDrawn();
   return 0;
 }
 
@@ -526,42 +529,48 @@ void TForm1::RenderTestText() {
   RenderPreview(FOffsetX, FOffsetY, Utf16Of(EditTestChar2->text()));
 }
 
-void TForm1::RunGeneration(int (*generator)(GeneratorHost&, RunReport*), const char* doneMessage) {
+void TForm1::RunGeneration(LayoutKind kind, const char* doneMessage) {
+  // The window the form stands in closes (the form itself when it is the window).
+  QWidget* const frame = window();
   try {
     GenerationScope scope(*this);
     lastEvents_ = {};
-    generator(*this, nullptr);
+    if (hook_ != nullptr) {
+      hook_->RunGeneration(kind, *this);
+    } else {
+      Generate(kind, *this, GenerationOptions{});
+    }
   } catch (...) {
     // The error is shown by the dispatch; a close asked for meanwhile follows it.
-    if (closePending_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    if (closePending_) QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
     throw;
   }
   if (doneMessage != nullptr) Dialogs().ShowMessage(doneMessage);
-  if (closePending_) close();
+  if (closePending_) frame->close();
 }
 
 void TForm1::BtnMFont2Click() {
   if (generating_) return;
   switch (ComboBoxCode->currentIndex()) {
     case 0:
-      RunGeneration(&MakeGb2312Library, "Make GB2312 Font 2 Lib end");
+      RunGeneration(LayoutKind::kGb2312, "Make GB2312 Font 2 Lib end");
       break;
     case 1:  // BIG5
     case 2:  // GBK
       break;
     default:
-      RunGeneration(&MakeUnicodeLibrary, "Make UniCode Font 2 Lib end");
+      RunGeneration(LayoutKind::kUnicode, "Make UniCode Font 2 Lib end");
       break;
   }
 }
 
 void TForm1::Btn_ASCII_BinClick() {
   if (generating_) return;
-  RunGeneration(&MakeAsciiLibrary, nullptr);
+  RunGeneration(LayoutKind::kAscii, nullptr);
 }
 
 void TForm1::Button1Click() {
-  close();
+  window()->close();
 }
 
 void TForm1::Button2Click() {
@@ -678,6 +687,8 @@ GlyphLook TForm1::GlyphStep() {
   step.offsetY = FOffsetY;
   step.transform = CurrentTransform();
   step.halfWidthAscii = CheckBoxHalf->isChecked();
+  step.font.raster = FRaster;
+  step.addedFonts = FAddedFonts;
   return step;
 }
 

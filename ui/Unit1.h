@@ -37,6 +37,17 @@ class QScrollBar;
 
 namespace tess {
 
+// Runs the window's generations in place of the default options: the main window's library
+// options, the report and the summary after the run. Runs on the GUI thread while the
+// controls are locked.
+class GenerationHook {
+ public:
+  virtual ~GenerationHook() = default;
+  // Runs one generation of `kind` through `host` (the window) with the options it holds.
+  // Throws tess::Error for options that cannot be used, which the window shows.
+  virtual void RunGeneration(LayoutKind kind, GeneratorHost& host) = 0;
+};
+
 class TForm1 : public QWidget, public GeneratorHost {
   Q_OBJECT
 
@@ -122,6 +133,16 @@ class TForm1 : public QWidget, public GeneratorHost {
   int FLastScrollY = 0;
   int FStopRequested = 0;
   TextFacts FPreviewFacts;  // what drawing the last preview found, as the cell was drawn
+  // What the library options add to every glyph the preview and the generators draw: the
+  // rasteriser's settings and the fonts added for ranges. The defaults draw as ever.
+  RasterOptions FRaster;
+  FontPlanRef FAddedFonts;
+
+  // Runs every following generation through `hook` (not owned); nullptr: the default options.
+  void SetGenerationHook(GenerationHook* hook) { hook_ = hook; }
+  // Starts the renderer afresh: the faces it opens from then on are numbered from the first,
+  // as in a new run of the command line.
+  void RenewFonts() { fonts_ = FontRenderer(); }
 
   // Draws `text` at offsets (x, y) into the working bitmap with the current settings,
   // transforms it and draws it centred on the preview image (which is not cleared first).
@@ -134,6 +155,12 @@ class TForm1 : public QWidget, public GeneratorHost {
   int RenderPreview(int x, int y, const std::u16string& text);
   // Fills the preview image with grey.
   void ClearPreview();
+  // The font's face name in LabelFont2Name, followed by the face that draws it when that is
+  // another one (the drawing face and its file as the tool tip), and its size in points in
+  // EditFont2Size.
+  void ShowFontNames();
+  // The offsets in Edit2_X and Edit2_Y.
+  void ShowOffsets();
   // RenderPreview with the offsets and the test text, as every handler calls it.
   void RenderTestText();
   // Clears the preview image and redraws it: what the size, option and rotation handlers do.
@@ -178,6 +205,10 @@ class TForm1 : public QWidget, public GeneratorHost {
   bool RunSaveDialog(std::string& fileName, const std::string& filter) override;
   void ShowMessage(const std::string& text) override;
 
+ signals:
+  // The preview has drawn the working bitmap anew.
+  void PreviewDrawn();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -196,25 +227,22 @@ class TForm1 : public QWidget, public GeneratorHost {
   void CentreOuterFrame();
   // The transform options as the controls hold them now.
   TransformOptions CurrentTransform() const;
-  // The font's face name in LabelFont2Name, followed by the face that draws it when that is
-  // another one (the drawing face and its file as the tool tip), and its size in points in
-  // EditFont2Size.
-  void ShowFontNames();
   // Steps an offset by one pixel towards the scroll bar's new position.
   void StepOffset(QScrollBar* bar, int& lastPosition, int& offset);
-  void ShowOffsets();
   // Greys the cut bars last drawn, then draws one outside each edge of `cell` (where the
   // transformed cell stands on the preview image) beyond which FPreviewFacts lost ink.
   void MarkCutEdges(const QRect& cell, const TransformOptions& transform);
-  // Runs one generation with the controls locked, then shows `doneMessage` (when set) and
-  // carries out a close that was asked for meanwhile.
-  void RunGeneration(int (*generator)(GeneratorHost&, RunReport*), const char* doneMessage);
+  // Runs one generation of `kind` with the controls locked (through the hook when one is
+  // set), then shows `doneMessage` (when set) and carries out a close that was asked for
+  // meanwhile.
+  void RunGeneration(LayoutKind kind, const char* doneMessage);
   // Runs a handler from an event; an error it throws is shown as the error report would.
   template <typename Handler>
   void Dispatch(Handler handler);
 
   std::unique_ptr<TQtDialogs> qtDialogs_;
   TDialogs* dialogs_;
+  GenerationHook* hook_ = nullptr;
   FontRenderer fonts_;
   bool generating_ = false;
   bool closePending_ = false;

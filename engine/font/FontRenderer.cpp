@@ -154,6 +154,7 @@ struct FontRenderer::Impl {
 
 FontRenderer::FontRenderer() : impl_(std::make_unique<Impl>()) {}
 FontRenderer::~FontRenderer() = default;
+FontRenderer& FontRenderer::operator=(FontRenderer&& other) noexcept = default;
 
 ResolvedFace FontRenderer::Resolve(const FontDescription& font) {
   return impl_->Get(font).info;

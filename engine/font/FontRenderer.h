@@ -24,6 +24,8 @@ class FontRenderer {
   ~FontRenderer();
   FontRenderer(const FontRenderer&) = delete;
   FontRenderer& operator=(const FontRenderer&) = delete;
+  // Takes `other`'s faces: what it opened and numbered is this renderer's from then on.
+  FontRenderer& operator=(FontRenderer&& other) noexcept;
 
   // The face `font` resolves to. A face name that is not installed resolves to the nearest
   // installed face (never an error); a font file that cannot be opened throws FontError.

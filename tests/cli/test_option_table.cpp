@@ -302,6 +302,33 @@ TEST(OptionTable, SavedSettingsHoldWhatWasGivenButNeverReplace) {
   }
 }
 
+// A cell without a height makes a generator choose the height: a file saved from a run that
+// was given a cell and drew at a height it was given (the default one included) names that
+// height, and one whose height was chosen from the cell does not, so that both run again
+// the same.
+TEST(OptionTable, ACellIsSavedWithTheHeightItWasDrawnAt) {
+  struct Case {
+    std::vector<std::string> args;
+    bool heightFromCell;
+    bool heightSaved;
+  };
+  const Case cases[] = {
+      {{"gb2312", "--out", "lib", "--cell", "16x16", "--height", "29"}, false, true},
+      {{"gb2312", "--out", "lib", "--cell", "16x16"}, true, false},
+      {{"gb2312", "--out", "lib", "--height", "29"}, false, false},  // the default cell and height
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args, " "));
+    Program program;
+    ASSERT_TRUE(program.Parse(c.args));
+    program.o.heightFromCell = c.heightFromCell;
+    std::string text, error;
+    ASSERT_TRUE(SettingsFileText(*program.app.get_subcommand("gb2312"), program.o, text, error))
+        << error;
+    EXPECT_EQ(("\n" + text).find("\nheight = 29\n") != std::string::npos, c.heightSaved) << text;
+  }
+}
+
 // A command's own options (its files, what it shows) are entries too: each command that takes
 // one binds it to its field, so the sample moves the value off its default or marks it given.
 TEST(OptionTable, EachCommandBindsItsOwnOptionsToTheirValues) {
