@@ -23,7 +23,7 @@
 #include <cstring>
 
 #include "export/ExportCommon.h"
-#include "export/Parallel.h"
+#include "engine/Parallel.h"
 #include "export/Writers.h"
 
 namespace tess {
