@@ -84,6 +84,7 @@ ExportOptions OptionsOf(const CommonOptions& o, const ExportFormat& format,
   options.fallback = o.lvFallback;
   options.include = o.lvInclude;
   options.subpixels = o.lcd ? kSubpixelsHorizontal : o.lcdV ? kSubpixelsVertical : kSubpixelsNone;
+  options.colour = o.useColorInfo;
   options.name = o.cName.empty() ? CNameFromPath(o.out) : o.cName;
   options.source = (font.fontFile.empty() ? font.face : font.fontFile) + ", " +
                    std::to_string(o.height) + " px" + (font.bold ? ", bold" : "") +
@@ -163,7 +164,8 @@ Collection Collect(FontRenderer& renderer, const ExportRequest& request) {
       CollectFont(renderer, font, std::move(drawn), plan, 0,
                   subpixels == kSubpixelsHorizontal ? Subpixel::kHorizontal
                   : subpixels == kSubpixelsVertical ? Subpixel::kVertical
-                                                    : Subpixel::kNone);
+                                                    : Subpixel::kNone,
+                  request.options.colour);
   if (request.kerning) AddKerning(renderer, font, plan, collection);
   if (request.inkMetrics) FitLineToInk(collection.font);
   if (const std::string clash = StoreUnderCodes(collection, request.codes, request.moved);

@@ -54,10 +54,13 @@ class FontRenderer {
   // shift. With `subpixel`, the glyph is drawn with FreeType's LCD rendering and its default
   // filter, three samples a pixel: its width (kHorizontal) or height (kVertical) then counts
   // samples, its left and top still pixels, and its box is FreeType's whole bitmap, uncropped
-  // (a bitmap face's pixels are repeated three times). Throws as Resolve does.
+  // (a bitmap face's pixels are repeated three times). With `colour`, a colour glyph (a colour
+  // bitmap, its strike scaled to the size asked, or COLR layers) is drawn as grey levels made
+  // from its colours and alpha (ColourGrey in engine/font/Rasterise.h), cropped to them, and
+  // its source's otherSize is 0; other glyphs are drawn as without it. Throws as Resolve does.
   GlyphImage DrawGlyphImage(const FontDescription& font, char32_t cp,
                             const FontPlan* plan = nullptr,
-                            Subpixel subpixel = Subpixel::kNone);
+                            Subpixel subpixel = Subpixel::kNone, bool colour = false);
 
   // The pair kerning of face `index` of font file `file` among the characters `codes` (any
   // order) at `pixelsPerEm`: its GPOS `kern` feature's pairs, or its legacy kern table's,
