@@ -73,10 +73,12 @@ void CropInto(const unsigned char* window, std::int64_t columns, std::int64_t ro
 // The grey level (0..255) of a premultiplied BGRA pixel: its opacity less its luminance,
 // (255 - round(0.299 r + 0.587 g + 0.114 b)) * a / 255 rounded down, the mapping LVGL's font
 // converter (lv_font_conv --use-color-info) uses, so that a dark opaque pixel is full ink and
-// a light or transparent one little.
+// a light or transparent one little. The luminance is summed in doubles in the converter's
+// order, so that its ties round as the converter's do (0.587 * 36 + 0.114 * 12 falls just
+// short of 22.5).
 inline unsigned char ColourGrey(unsigned b, unsigned g, unsigned r, unsigned a) {
-  // 0.299, 0.587 and 0.114 in thousandths; +500 rounds to nearest.
-  const unsigned luminance = std::min(255u, (299 * r + 587 * g + 114 * b + 500) / 1000);
+  const double sum = 0.299 * r + 0.587 * g + 0.114 * b;
+  const unsigned luminance = std::min(255u, static_cast<unsigned>(sum + 0.5));
   return static_cast<unsigned char>((255 - luminance) * a / 255);
 }
 
