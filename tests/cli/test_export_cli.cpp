@@ -294,6 +294,52 @@ TEST_F(ExportCliTest, HintingMonoDrawsOnlyFullPixelsAndIsRecorded) {
   EXPECT_EQ(Slurp(dir + "/m2.bin"), Slurp(dir + "/m1.bin"));
 }
 
+// --use-color-info draws Noto Color Emoji (found by family through the test run's fontconfig)
+// from its 109 px colour strike scaled to the size asked, with shading; the inspector reads the
+// font back sound; the recorded command draws the same font again. Without the option the
+// glyph is the strike's as before, unscaled.
+TEST_F(ExportCliTest, ColourGlyphsAreScaledShadedAndRecorded) {
+  auto glyphOf = [&](const std::string& out) {
+    const std::string bytes = Slurp(dir + "/" + out + ".bin");
+    std::string error;
+    const auto font =
+        tess::inspect::ReadLvglBin(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), error);
+    EXPECT_TRUE(font) << error;
+    return font && font->glyphs.size() == 1 ? font->glyphs[0] : tess::inspect::FontFileGlyph{};
+  };
+  const std::vector<std::string> base = {"export", "--to", "lvgl-bin", "--font", "Noto Color Emoji",
+                                         "--no-bold", "--height", "32", "--range", "U+1F600"};
+  std::vector<std::string> args = base;
+  args.insert(args.end(), {"--use-color-info", "--out", "c1", "--report", "c1.json"});
+  const RunResult r = Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("NotoColorEmoji.ttf"), std::string::npos) << r.out;
+  const tess::inspect::FontFileGlyph colour = glyphOf("c1");
+  EXPECT_GE(colour.width, 30);
+  EXPECT_LE(colour.width, 40);
+  EXPECT_GE(std::set<int>(colour.grey.begin(), colour.grey.end()).size(), 8u);
+  const RunResult inspected = Run({"inspect", "c1.bin"});
+  EXPECT_EQ(inspected.exitCode, 0) << inspected.err;
+  EXPECT_NE(inspected.out.find("Checks: sound"), std::string::npos) << inspected.out;
+
+  const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/c1.json"));
+  std::vector<std::string> again;
+  for (const auto& word : report["command"]) again.push_back(word);
+  ASSERT_NE(std::find(again.begin(), again.end(), "--use-color-info"), again.end());
+  again.erase(again.begin());
+  std::replace(again.begin(), again.end(), std::string("c1"), std::string("c2"));
+  std::replace(again.begin(), again.end(), std::string("c1.json"), std::string("c2.json"));
+  const RunResult second = Run(again);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(Slurp(dir + "/c2.bin"), Slurp(dir + "/c1.bin"));
+
+  args = base;
+  args.insert(args.end(), {"--out", "plain"});
+  const RunResult plain = Run(args);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_GT(glyphOf("plain").width, 100) << "the 109 px strike, unscaled";
+}
+
 // An added font is drawn with the run's raster options too: its glyph under --hinting light is
 // the glyph its font draws as the main font under --hinting light (the box's top aside, which
 // the two baselines set).
