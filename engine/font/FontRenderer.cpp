@@ -8,6 +8,7 @@
 
 #include "engine/font/FontRenderer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -158,8 +159,17 @@ ResolvedFace FontRenderer::Resolve(const FontDescription& font) {
   return impl_->Get(font).info;
 }
 
-FontMetrics FontRenderer::Metrics(const FontDescription& font) {
-  return impl_->Get(font).metrics;
+FontMetrics FontRenderer::Metrics(const FontDescription& font, bool colour) {
+  const ResolvedFont& rf = impl_->Get(font);
+  FontMetrics metrics = rf.metrics;
+  const GlyphSource& primary = rf.primary;
+  if (colour && primary.otherSize > 0 && FT_HAS_COLOR(primary.face->face)) {
+    const double scale = double(primary.ppem) / primary.otherSize;
+    metrics.pixelsPerEm = primary.ppem;
+    metrics.ascent = static_cast<int>(std::lround(metrics.ascent * scale));
+    metrics.descent = static_cast<int>(std::lround(metrics.descent * scale));
+  }
+  return metrics;
 }
 
 std::vector<CharacterKern> FontRenderer::Kerning(const std::string& file, int index,

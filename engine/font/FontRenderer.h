@@ -27,8 +27,10 @@ class FontRenderer {
   // The face `font` resolves to. A face name that is not installed resolves to the nearest
   // installed face (never an error); a font file that cannot be opened throws FontError.
   ResolvedFace Resolve(const FontDescription& font);
-  // Metrics of `font` at its pixel height; throws as Resolve does.
-  FontMetrics Metrics(const FontDescription& font);
+  // Metrics of `font` at its pixel height; throws as Resolve does. With `colour`, a face of
+  // colour strikes only, which DrawGlyphImage then scales to the size asked, has its strike's
+  // metrics scaled with it.
+  FontMetrics Metrics(const FontDescription& font, bool colour = false);
 
   // Draws `text` (UTF-16) into `bitmap` in `color`, blended over the pixels already there.
   // (x, y) is the top-left of the first character's cell: the baseline lies at y + ascent and

@@ -89,7 +89,7 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   Collection result;
   CollectedFont& out = result.font;
-  const FontMetrics metrics = renderer.Metrics(font);
+  const FontMetrics metrics = renderer.Metrics(font, colour);
   const ResolvedFace resolved = renderer.Resolve(font);
   out.pixelSize = metrics.pixelsPerEm;
   out.ascent = std::max(0, metrics.ascent);

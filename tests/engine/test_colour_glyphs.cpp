@@ -116,6 +116,12 @@ TEST_F(EmojiGlyphs, StrikeScaledToTheSizeWithShading) {
     const std::set<int> levels(image.pixels.begin(), image.pixels.end());
     EXPECT_GE(levels.size(), 8u) << "shading kept";
 
+    // The line's metrics scale with the strike too.
+    const FontMetrics metrics = renderer.Metrics(font_, true);
+    EXPECT_EQ(metrics.pixelsPerEm, height);
+    EXPECT_NEAR(metrics.ascent, renderer.Metrics(font_).ascent * scale, 1.0);
+    EXPECT_EQ(renderer.Metrics(font_).pixelsPerEm, 109);
+
     const GlyphImage plain = renderer.DrawGlyphImage(font_, U'\U0001F600');
     EXPECT_EQ(plain.source.otherSize, 109);
     EXPECT_EQ(plain.width, whole.width);
