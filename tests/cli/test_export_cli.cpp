@@ -35,6 +35,18 @@ class ExportCliTest : public ::testing::Test {
   RunResult Run(const std::vector<std::string>& args) {
     return tess::testing::RunIn(dir, TESSARINE_CLI, args);
   }
+  // Runs again the command the report `report` (in dir) records, holding `option`, with the
+  // word `from` (its output's name) replaced by `to`.
+  RunResult RunRecorded(const std::string& report, const std::string& option,
+                        const std::string& from, const std::string& to) {
+    const nlohmann::json json = nlohmann::json::parse(Slurp(dir + "/" + report));
+    std::vector<std::string> again;
+    for (const auto& word : json["command"]) again.push_back(word);
+    EXPECT_NE(std::find(again.begin(), again.end(), option), again.end()) << option;
+    again.erase(again.begin());
+    std::replace(again.begin(), again.end(), from, to);
+    return Run(again);
+  }
   std::string dir;
 };
 
@@ -283,13 +295,7 @@ TEST_F(ExportCliTest, HintingMonoDrawsOnlyFullPixelsAndIsRecorded) {
   EXPECT_GT(levels[0].size(), 2u);
   EXPECT_EQ(levels[1], (std::set<int>{0, 255}));
 
-  const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/m1.json"));
-  std::vector<std::string> again;
-  for (const auto& word : report["command"]) again.push_back(word);
-  ASSERT_NE(std::find(again.begin(), again.end(), "mono"), again.end());
-  again.erase(again.begin());
-  std::replace(again.begin(), again.end(), std::string("m1"), std::string("m2"));
-  const RunResult second = Run(again);
+  const RunResult second = RunRecorded("m1.json", "mono", "m1", "m2");
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(Slurp(dir + "/m2.bin"), Slurp(dir + "/m1.bin"));
 }
@@ -322,14 +328,7 @@ TEST_F(ExportCliTest, ColourGlyphsAreScaledShadedAndRecorded) {
   EXPECT_EQ(inspected.exitCode, 0) << inspected.err;
   EXPECT_NE(inspected.out.find("Checks: sound"), std::string::npos) << inspected.out;
 
-  const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/c1.json"));
-  std::vector<std::string> again;
-  for (const auto& word : report["command"]) again.push_back(word);
-  ASSERT_NE(std::find(again.begin(), again.end(), "--use-color-info"), again.end());
-  again.erase(again.begin());
-  std::replace(again.begin(), again.end(), std::string("c1"), std::string("c2"));
-  std::replace(again.begin(), again.end(), std::string("c1.json"), std::string("c2.json"));
-  const RunResult second = Run(again);
+  const RunResult second = RunRecorded("c1.json", "--use-color-info", "c1", "c2");
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(Slurp(dir + "/c2.bin"), Slurp(dir + "/c1.bin"));
 
