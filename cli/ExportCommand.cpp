@@ -95,6 +95,7 @@ ExportOptions OptionsOf(const CommonOptions& o, const ExportFormat& format,
   options.fallback = o.lvFallback;
   options.include = o.lvInclude;
   options.subpixels = o.lcd ? kSubpixelsHorizontal : o.lcdV ? kSubpixelsVertical : kSubpixelsNone;
+  options.colour = o.useColorInfo;
   options.name = o.cName.empty() ? CNameFromPath(o.out) : o.cName;
   options.source = (font.fontFile.empty() ? font.face : font.fontFile) + ", " +
                    std::to_string(o.height) + " px" + (font.bold ? ", bold" : "") +
@@ -180,7 +181,8 @@ Collection Collect(FontRenderer& renderer, const ExportRequest& request, const E
       CollectFont(renderer, font, std::move(drawn), plan, request.jobs,
                   subpixels == kSubpixelsHorizontal ? Subpixel::kHorizontal
                   : subpixels == kSubpixelsVertical ? Subpixel::kVertical
-                                                    : Subpixel::kNone);
+                                                    : Subpixel::kNone,
+                  request.options.colour);
   Progress(sink, 2);
   if (request.kerning) AddKerning(renderer, font, plan, collection);
   if (request.inkMetrics) FitLineToInk(collection.font);

@@ -849,6 +849,15 @@ std::vector<OptionSpec> LvglSection() {
                "samples a pixel down (not with --lcd)",
        .field = &O::lcdV,
        .record = Record::kWhenSet},
+      {.name = "--use-color-info",
+       .group = OptionGroup::kExport,
+       .commands = kExportCommand,
+       .help = "lvgl, lvgl-bin: draw colour glyphs (colour emoji strikes, scaled to the size; "
+               "COLR layers) in grey levels from their colours and alpha, dark opaque colours "
+               "strongest, so that icons keep their shading (2, 4 or 8 bits per pixel; not with "
+               "--lcd or --lcd-v)",
+       .field = &O::useColorInfo,
+       .record = Record::kWhenSet},
       {.name = "--lv-fallback",
        .group = OptionGroup::kExport,
        .commands = kExportCommand,

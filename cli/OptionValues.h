@@ -83,6 +83,7 @@ struct CommonOptions {
   bool noPrefilter = false;  // --no-prefilter: compression without the line XOR
   bool lcd = false;          // --lcd: subpixel glyphs, three samples a pixel across
   bool lcdV = false;         // --lcd-v: subpixel glyphs, three samples a pixel down
+  bool useColorInfo = false;  // --use-color-info: colour glyphs as grey levels of their colours
   std::string lineMetrics = "ink";  // --line-metrics: "ink" (the glyphs') or "face" (the font's)
   std::string lvFallback;    // --lv-fallback: the LVGL font drawn for missing characters
   std::string lvInclude;     // --lv-include: the header included for LVGL

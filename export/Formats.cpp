@@ -81,6 +81,18 @@ void CheckFormatOptions(const ExportFormat& format, const ExportOptions& options
       throw ExportOptionError(given + ": subpixel glyphs need grey samples, 2, 4 or 8 bits per "
                               "pixel, not --bpp 1");
   }
+  if (options.colour) {
+    if (format.bpps.back() == 1)
+      throw ExportOptionError(std::string("--use-color-info: ") + format.name +
+                              " holds 1 bit per pixel, no grey levels (lvgl and lvgl-bin do)");
+    if (options.bpp == 1)
+      throw ExportOptionError("--use-color-info: colour glyphs become grey levels, 2, 4 or 8 "
+                              "bits per pixel, not --bpp 1");
+    if (options.subpixels != kSubpixelsNone)
+      throw ExportOptionError(std::string("--use-color-info and ") +
+                              (options.subpixels == kSubpixelsVertical ? "--lcd-v" : "--lcd") +
+                              ": colour glyphs are drawn in whole pixels, not subpixels");
+  }
   if (!options.prefilter && !options.compress)
     throw ExportOptionError("--no-prefilter: only a --compress'ed font has a line prefilter");
   if (!format.linksFonts) {

@@ -37,6 +37,7 @@ ExportFiles WriteLvglC(const CollectedFont& font, const ExportOptions& options) 
        " bit(s) per pixel" +
        (options.compress ? options.prefilter ? ", compressed" : ", compressed without prefilter"
                          : "") +
+       (options.colour ? ", colour glyphs in grey levels" : "") +
        ", " +
        std::to_string(font.glyphs.size()) + " glyphs.\n";
   if (!options.source.empty()) s += " * Made from: " + CCommentText(options.source) + "\n";

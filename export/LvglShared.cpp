@@ -250,6 +250,10 @@ void CheckLvglOptions(const CollectedFont& font, const ExportOptions& options, c
   if (options.subpixels != kSubpixelsNone && options.bpp == 1)
     throw ExportOptionError(std::string(format) +
                             " subpixel glyphs need 2, 4 or 8 bits per pixel, not --bpp 1");
+  if (options.colour && (options.bpp == 1 || options.subpixels != kSubpixelsNone))
+    throw ExportOptionError(std::string(format) +
+                            " colour glyphs need grey levels in whole pixels: 2, 4 or 8 bits per "
+                            "pixel, no subpixels");
   if (options.compress && options.bpp != 2 && options.bpp != 4)
     throw ExportOptionError(std::string(format) +
                             " compresses 2 and 4 bits per pixel only (LVGL's decompressor), not "

@@ -54,6 +54,8 @@ struct ExportOptions {
   std::string include;        // LVGL C: the header included for LVGL instead of lvgl/lvgl.h
   int subpixels = kSubpixelsNone;  // LVGL: the glyphs' subpixel layout (kSubpixels*); the
                                    // collection must be drawn with the same
+  bool colour = false;  // colour glyphs drawn as grey levels of their colours (2 bits per pixel
+                        // and up, no subpixels); the collection must be drawn so
 };
 
 // The bytes of each file, keyed by the suffix added to the output name (".c", ".bin", ...).
@@ -94,8 +96,8 @@ const std::vector<ExportFormat>& ExportFormats();
 // The format named `name`, or nullptr.
 const ExportFormat* FindExportFormat(std::string_view name);
 // Throws ExportOptionError, in the command line's words, when `format` cannot hold
-// options.bpp or take options.compress or options.subpixels (the writer refuses them too, in
-// its own).
+// options.bpp or take options.compress, options.subpixels or options.colour (the writer
+// refuses them too, in its own).
 void CheckFormatOptions(const ExportFormat& format, const ExportOptions& options);
 
 // LVGL's text-font C source (LVGL 8.3 and 9.x): {".c": source}.

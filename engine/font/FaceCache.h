@@ -46,6 +46,7 @@ struct GlyphSource {
   FT_Matrix matrix{kOne, 0, 0, kOne};
   FT_Int32 loadFlags = FT_LOAD_DEFAULT;  // FT_Load_Glyph's flags (engine/font/RasterFlags)
   int otherSize = 0;  // a strike of another size drawn: its pixels per em; 0: the size asked
+  int ppem = 0;       // the pixels per em asked for (a strike of another size scales to it)
 };
 
 // The FreeType library and every face opened through it, numbered in the order opened.

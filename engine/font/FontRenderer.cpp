@@ -8,6 +8,7 @@
 
 #include "engine/font/FontRenderer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -160,8 +161,17 @@ ResolvedFace FontRenderer::Resolve(const FontDescription& font) {
   return impl_->Get(font).info;
 }
 
-FontMetrics FontRenderer::Metrics(const FontDescription& font) {
-  return impl_->Get(font).metrics;
+FontMetrics FontRenderer::Metrics(const FontDescription& font, bool colour) {
+  const ResolvedFont& rf = impl_->Get(font);
+  FontMetrics metrics = rf.metrics;
+  const GlyphSource& primary = rf.primary;
+  if (colour && primary.otherSize > 0 && FT_HAS_COLOR(primary.face->face)) {
+    const double scale = double(primary.ppem) / primary.otherSize;
+    metrics.pixelsPerEm = primary.ppem;
+    metrics.ascent = static_cast<int>(std::lround(metrics.ascent * scale));
+    metrics.descent = static_cast<int>(std::lround(metrics.descent * scale));
+  }
+  return metrics;
 }
 
 std::vector<CharacterKern> FontRenderer::Kerning(const std::string& file, int index,
@@ -239,7 +249,8 @@ TextFacts FontRenderer::DrawText(WorkBitmap& bitmap, const FontDescription& font
 }
 
 GlyphImage FontRenderer::DrawGlyphImage(const FontDescription& font, char32_t cp,
-                                        const FontPlan* plan, Subpixel subpixel) {
+                                        const FontPlan* plan, Subpixel subpixel,
+                                        bool colour) {
   ResolvedFont& rf = impl_->Get(font);
   GlyphImage image;
   const bool lone = IsSurrogate(cp);
@@ -254,7 +265,18 @@ GlyphImage FontRenderer::DrawGlyphImage(const FontDescription& font, char32_t cp
   image.source.otherSize = source->otherSize;
   if (image.source.use == FaceUse::kMissing) return image;
   impl_->raster.Configure(font.raster);
-  if (FT_GlyphSlot slot = LoadGlyph(*source, glyph)) {
+  bool drawn = false;
+  if (colour && FT_HAS_COLOR(source->face->face)) {
+    // A colour glyph is loaded with its colours; any other glyph of the face is drawn below as
+    // it is without them.
+    GlyphSource coloured = *source;
+    coloured.loadFlags |= FT_LOAD_COLOR;
+    const double scale = source->otherSize > 0 ? double(source->ppem) / source->otherSize : 1.0;
+    FT_GlyphSlot slot = LoadGlyph(coloured, glyph);
+    drawn = slot != nullptr && impl_->raster.Colour(slot, scale, image);
+    if (drawn) image.source.otherSize = 0;  // scaled to the size asked
+  }
+  if (FT_GlyphSlot slot = drawn ? nullptr : LoadGlyph(*source, glyph)) {
     if (subpixel == Subpixel::kNone)
       impl_->raster.Crop(slot, image);
     else

@@ -30,8 +30,10 @@ class FontRenderer {
   // The face `font` resolves to. A face name that is not installed resolves to the nearest
   // installed face (never an error); a font file that cannot be opened throws FontError.
   ResolvedFace Resolve(const FontDescription& font);
-  // Metrics of `font` at its pixel height; throws as Resolve does.
-  FontMetrics Metrics(const FontDescription& font);
+  // Metrics of `font` at its pixel height; throws as Resolve does. With `colour`, a face of
+  // colour strikes only, which DrawGlyphImage then scales to the size asked, has its strike's
+  // metrics scaled with it.
+  FontMetrics Metrics(const FontDescription& font, bool colour = false);
 
   // Draws `text` (UTF-16) into `bitmap` in `color`, blended over the pixels already there.
   // (x, y) is the top-left of the first character's cell: the baseline lies at y + ascent and
@@ -57,10 +59,13 @@ class FontRenderer {
   // shift. With `subpixel`, the glyph is drawn with FreeType's LCD rendering and its default
   // filter, three samples a pixel: its width (kHorizontal) or height (kVertical) then counts
   // samples, its left and top still pixels, and its box is FreeType's whole bitmap, uncropped
-  // (a bitmap face's pixels are repeated three times). Throws as Resolve does.
+  // (a bitmap face's pixels are repeated three times). With `colour`, a colour glyph (a colour
+  // bitmap, its strike scaled to the size asked, or COLR layers) is drawn as grey levels made
+  // from its colours and alpha (ColourGrey in engine/font/Rasterise.h), cropped to them, and
+  // its source's otherSize is 0; other glyphs are drawn as without it. Throws as Resolve does.
   GlyphImage DrawGlyphImage(const FontDescription& font, char32_t cp,
                             const FontPlan* plan = nullptr,
-                            Subpixel subpixel = Subpixel::kNone);
+                            Subpixel subpixel = Subpixel::kNone, bool colour = false);
 
   // The pair kerning of face `index` of font file `file` among the characters `codes` (any
   // order) at `pixelsPerEm`: its GPOS `kern` feature's pairs, or its legacy kern table's,

@@ -279,8 +279,6 @@ void Rasteriser::DrawOutline(const Paint& paint, FactsSink& sink, FT_Outline& ou
   }
 }
 
-namespace {
-
 // Crops a coverage window (`columns` x `rows`, its top-left at (x0, y0) with y downwards from
 // the baseline) to its inked pixels and stores it in `image`, y turned upwards.
 void CropInto(const unsigned char* window, std::int64_t columns, std::int64_t rows,
@@ -320,8 +318,6 @@ void CropInto(const unsigned char* window, std::int64_t columns, std::int64_t ro
     std::copy_n(window + (top + y) * columns + left, image.width,
                 image.pixels.data() + y * image.width);
 }
-
-}  // namespace
 
 void Rasteriser::Crop(FT_GlyphSlot slot, GlyphImage& image) {
   image.advance16 = static_cast<int>(RoundDiv(slot->advance.x, 4));

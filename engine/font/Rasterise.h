@@ -64,6 +64,24 @@ struct FactsSink {
   }
 };
 
+// Crops a coverage window (`columns` x `rows`, its top-left at (x0, y0) with y downwards from
+// the baseline) to its inked pixels and stores it in `image`, y turned upwards; leaves `image`
+// without ink when none is.
+void CropInto(const unsigned char* window, std::int64_t columns, std::int64_t rows,
+              std::int64_t x0, std::int64_t y0, GlyphImage& image);
+
+// The grey level (0..255) of a premultiplied BGRA pixel: its opacity less its luminance,
+// (255 - round(0.299 r + 0.587 g + 0.114 b)) * a / 255 rounded down, the mapping LVGL's font
+// converter (lv_font_conv --use-color-info) uses, so that a dark opaque pixel is full ink and
+// a light or transparent one little. The luminance is summed in doubles in the converter's
+// order, so that its ties round as the converter's do (0.587 * 36 + 0.114 * 12 falls just
+// short of 22.5).
+inline unsigned char ColourGrey(unsigned b, unsigned g, unsigned r, unsigned a) {
+  const double sum = 0.299 * r + 0.587 * g + 0.114 * b;
+  const unsigned luminance = std::min(255u, static_cast<unsigned>(sum + 0.5));
+  return static_cast<unsigned char>((255 - luminance) * a / 255);
+}
+
 // Rasterises outlines in bands into a coverage buffer it reuses from glyph to glyph, and
 // blends them and the glyphs faces hold as bitmaps. Nothing outside the bitmap is computed,
 // read or written for blending, however far off the text is placed.
@@ -88,6 +106,12 @@ class Rasteriser {
   // nothing when it holds no ink. A glyph the face holds as a bitmap has each pixel repeated
   // three times. Grey values pass through the gamma curve.
   void Subpixels(FT_GlyphSlot slot, Subpixel subpixel, GlyphImage& image);
+  // Puts the glyph loaded in `slot` with FT_LOAD_COLOR into `image` as grey levels made from
+  // its colours (ColourGrey), cropped to them, when it is a colour glyph: a colour bitmap (its
+  // strike scaled by `scale` with area averaging, its advance and box with it) or COLR layers
+  // FreeType blends (drawn at the size loaded). False, `image` untouched, for any other glyph.
+  // No gamma curve: the levels come from colours, not coverage.
+  bool Colour(FT_GlyphSlot slot, double scale, GlyphImage& image);
   // Fills columns [left, right) of rows top .. top+thickness-1 and adds them to `sink`.
   void DrawLine(const Paint& paint, FactsSink& sink, std::int64_t left, std::int64_t right,
                 std::int64_t top, int thickness);

@@ -35,6 +35,7 @@ void SizeSource(FaceCache& faces, GlyphSource& source, int ppem, const RasterOpt
   source.size = faces.SizeFor(*source.face, ppem);
   source.loadFlags = LoadFlags(options, bitmapOnly);
   source.otherSize = 0;
+  source.ppem = ppem;
   if (!bitmapOnly) return;
   const int drawn = StrikeSize(face, NearestStrike(face, ppem));
   if (drawn != ppem) source.otherSize = drawn;

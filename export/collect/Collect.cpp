@@ -48,7 +48,7 @@ using DrawerFaces = std::map<int, ResolvedFace>;
 // rethrows the first error a thread met.
 std::vector<DrawerFaces> DrawAll(FontRenderer& renderer, unsigned threads,
                                  const FontDescription& font, const std::vector<char32_t>& codes,
-                                 const FontPlan* plan, Subpixel subpixel,
+                                 const FontPlan* plan, Subpixel subpixel, bool colour,
                                  std::vector<Drawn>& drawn) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
@@ -65,7 +65,7 @@ std::vector<DrawerFaces> DrawAll(FontRenderer& renderer, unsigned threads,
           Drawn& d = drawn[i];
           d.drawer = drawer;
           if (IsSurrogate(codes[i])) continue;
-          d.image = r.DrawGlyphImage(font, codes[i], plan, subpixel);
+          d.image = r.DrawGlyphImage(font, codes[i], plan, subpixel, colour);
           const CharSource& source = d.image.source;
           if ((source.use == FaceUse::kFallback || source.font > 0) &&
               !faces[drawer].count(source.face))
@@ -84,12 +84,12 @@ std::vector<DrawerFaces> DrawAll(FontRenderer& renderer, unsigned threads,
 
 Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
                        std::vector<char32_t> codes, const FontPlan* plan, unsigned threads,
-                       Subpixel subpixel) {
+                       Subpixel subpixel, bool colour) {
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   Collection result;
   CollectedFont& out = result.font;
-  const FontMetrics metrics = renderer.Metrics(font);
+  const FontMetrics metrics = renderer.Metrics(font, colour);
   const ResolvedFace resolved = renderer.Resolve(font);
   out.pixelSize = metrics.pixelsPerEm;
   out.ascent = std::max(0, metrics.ascent);
@@ -107,7 +107,7 @@ Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
   threads = ThreadsForJobs(threads, codes.size(), kPerThread);
   std::vector<Drawn> drawn(codes.size());
   const std::vector<DrawerFaces> drawerFaces =
-      DrawAll(renderer, threads, font, codes, plan, subpixel, drawn);
+      DrawAll(renderer, threads, font, codes, plan, subpixel, colour, drawn);
 
   // Faces other than the main font's (fallback faces and the faces of added fonts) in order of
   // first use; face numbers are each renderer's own, so faces are told apart by file and index

@@ -48,10 +48,13 @@ struct Collection {
 // most 8, each with 256 characters or more. The collection is the same whatever the count.
 //
 // With `subpixel`, every glyph is drawn as FontRenderer::DrawGlyphImage draws it so: three
-// samples a pixel, its width (kHorizontal) or height (kVertical) counting samples.
+// samples a pixel, its width (kHorizontal) or height (kVertical) counting samples. With
+// `colour`, colour glyphs are drawn as grey levels made from their colours, as
+// FontRenderer::DrawGlyphImage draws them so.
 Collection CollectFont(FontRenderer& renderer, const FontDescription& font,
                        std::vector<char32_t> codes, const FontPlan* plan = nullptr,
-                       unsigned threads = 0, Subpixel subpixel = Subpixel::kNone);
+                       unsigned threads = 0, Subpixel subpixel = Subpixel::kNone,
+                       bool colour = false);
 
 // Adds the pair kerning of the faces that drew `collection` (engine: FontRenderer::Kerning):
 // the pairs of glyphs one face drew, each face at the size it drew them (an added font's own

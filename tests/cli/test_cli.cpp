@@ -306,6 +306,23 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     "--lcd-v: subpixel glyphs need grey samples, 2, 4 or 8 bits per pixel, not "
                     "--bpp 1"},
+        FailureCase{"export_colour_in_bdf",
+                    {"export", "--to", "bdf", "--range", "41", "--use-color-info", "--out", "f"},
+                    3,
+                    "--use-color-info: bdf holds 1 bit per pixel, no grey levels (lvgl and "
+                    "lvgl-bin do)"},
+        FailureCase{"export_colour_at_one_bit",
+                    {"export", "--to", "lvgl", "--range", "41", "--use-color-info", "--bpp", "1",
+                     "--out", "f"},
+                    3,
+                    "--use-color-info: colour glyphs become grey levels, 2, 4 or 8 bits per "
+                    "pixel, not --bpp 1"},
+        FailureCase{"export_colour_with_lcd",
+                    {"export", "--to", "lvgl-bin", "--range", "41", "--use-color-info", "--lcd",
+                     "--out", "f"},
+                    3,
+                    "--use-color-info and --lcd: colour glyphs are drawn in whole pixels, not "
+                    "subpixels"},
         FailureCase{"export_prefilter_without_compression",
                     {"export", "--to", "lvgl", "--range", "41", "--no-prefilter", "--out", "f"},
                     3,

@@ -35,6 +35,18 @@ class ExportCliTest : public ::testing::Test {
   RunResult Run(const std::vector<std::string>& args) {
     return tess::testing::RunIn(dir, TESSARINE_CLI, args);
   }
+  // Runs again the command the report `report` (in dir) records, holding `option`, with the
+  // word `from` (its output's name) replaced by `to`.
+  RunResult RunRecorded(const std::string& report, const std::string& option,
+                        const std::string& from, const std::string& to) {
+    const nlohmann::json json = nlohmann::json::parse(Slurp(dir + "/" + report));
+    std::vector<std::string> again;
+    for (const auto& word : json["command"]) again.push_back(word);
+    EXPECT_NE(std::find(again.begin(), again.end(), option), again.end()) << option;
+    again.erase(again.begin());
+    std::replace(again.begin(), again.end(), from, to);
+    return Run(again);
+  }
   std::string dir;
 };
 
@@ -283,15 +295,48 @@ TEST_F(ExportCliTest, HintingMonoDrawsOnlyFullPixelsAndIsRecorded) {
   EXPECT_GT(levels[0].size(), 2u);
   EXPECT_EQ(levels[1], (std::set<int>{0, 255}));
 
-  const nlohmann::json report = nlohmann::json::parse(Slurp(dir + "/m1.json"));
-  std::vector<std::string> again;
-  for (const auto& word : report["command"]) again.push_back(word);
-  ASSERT_NE(std::find(again.begin(), again.end(), "mono"), again.end());
-  again.erase(again.begin());
-  std::replace(again.begin(), again.end(), std::string("m1"), std::string("m2"));
-  const RunResult second = Run(again);
+  const RunResult second = RunRecorded("m1.json", "mono", "m1", "m2");
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(Slurp(dir + "/m2.bin"), Slurp(dir + "/m1.bin"));
+}
+
+// --use-color-info draws Noto Color Emoji (found by family through the test run's fontconfig)
+// from its 109 px colour strike scaled to the size asked, with shading; the inspector reads the
+// font back sound; the recorded command draws the same font again. Without the option the
+// glyph is the strike's as before, unscaled.
+TEST_F(ExportCliTest, ColourGlyphsAreScaledShadedAndRecorded) {
+  auto glyphOf = [&](const std::string& out) {
+    const std::string bytes = Slurp(dir + "/" + out + ".bin");
+    std::string error;
+    const auto font =
+        tess::inspect::ReadLvglBin(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), error);
+    EXPECT_TRUE(font) << error;
+    return font && font->glyphs.size() == 1 ? font->glyphs[0] : tess::inspect::FontFileGlyph{};
+  };
+  const std::vector<std::string> base = {"export", "--to", "lvgl-bin", "--font", "Noto Color Emoji",
+                                         "--no-bold", "--height", "32", "--range", "U+1F600"};
+  std::vector<std::string> args = base;
+  args.insert(args.end(), {"--use-color-info", "--out", "c1", "--report", "c1.json"});
+  const RunResult r = Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("NotoColorEmoji.ttf"), std::string::npos) << r.out;
+  const tess::inspect::FontFileGlyph colour = glyphOf("c1");
+  EXPECT_GE(colour.width, 30);
+  EXPECT_LE(colour.width, 40);
+  EXPECT_GE(std::set<int>(colour.grey.begin(), colour.grey.end()).size(), 8u);
+  const RunResult inspected = Run({"inspect", "c1.bin"});
+  EXPECT_EQ(inspected.exitCode, 0) << inspected.err;
+  EXPECT_NE(inspected.out.find("Checks: sound"), std::string::npos) << inspected.out;
+
+  const RunResult second = RunRecorded("c1.json", "--use-color-info", "c1", "c2");
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(Slurp(dir + "/c2.bin"), Slurp(dir + "/c1.bin"));
+
+  args = base;
+  args.insert(args.end(), {"--out", "plain"});
+  const RunResult plain = Run(args);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_GT(glyphOf("plain").width, 100) << "the 109 px strike, unscaled";
 }
 
 // An added font is drawn with the run's raster options too: its glyph under --hinting light is

@@ -1,7 +1,8 @@
 // Our LVGL binary fonts against lv_font_conv 1.5.3's of the same font file, characters and
 // size: the inspector reads both, and every glyph's advance and each edge of its box agree
 // within a pixel (the two rasterisers differ slightly); the kerning, which involves no
-// rasteriser, is the same to the byte. lv_font_conv comes from npm; scripts/bootstrap
+// rasteriser, is the same to the byte; colour glyphs drawn with the converter's hinting have its
+// grey levels to the byte. lv_font_conv comes from npm; scripts/bootstrap
 // installs it under /opt/lv_font_conv, outside the source tree.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,47 @@ TEST_P(LvFontConvKernTest, KernTableIsTheSame) {
   // head: the kerning scale, 12.4 fixed point, at byte 32.
   EXPECT_EQ(TableOf(a, "head").substr(32, 2), TableOf(b, "head").substr(32, 2));
   fs::remove_all(dir);
+}
+
+// Colour glyphs: the colour test font's COLR glyph (two layers, red under blue) and its plain
+// one, drawn with --use-color-info and the converter's hinting (light, the autohinter forced),
+// at a size where the edges fall on whole pixels and at sizes where they do not: every grey
+// level is the converter's, both rasterising with FreeType and mapping colours alike.
+TEST(LvFontConvColour, ColourGlyphsHaveTheConvertersLevels) {
+  const std::string lv = FindLvFontConv();
+  if (lv.empty()) GTEST_SKIP() << "lv_font_conv is not installed (scripts/bootstrap installs it)";
+  const std::string font = TESSARINE_TEST_DIR "/fonts/colour/TessarineColourTest.ttf";
+  for (const char* size : {"20", "17", "23"}) {
+    SCOPED_TRACE(std::string(size) + " px");
+    char pattern[] = "/tmp/tessarine-lvcolour-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string theirs = "'" + lv + "' --font '" + font + "' --size " + size +
+                               " --bpp 8 --format bin --no-compress --no-kerning --use-color-info"
+                               " -r 0x41-0x42 -o '" + dir + "/lv.bin' >'" + dir + "/lv.txt' 2>&1";
+    ASSERT_EQ(std::system(theirs.c_str()), 0) << tess::testing::Slurp(dir + "/lv.txt");
+    const auto ours = tess::testing::RunIn(
+        dir, TESSARINE_CLI,
+        {"export", "--to", "lvgl-bin", "--bpp", "8", "--font-file", font, "--no-bold", "--height",
+         size, "--range", "U+41-U+42", "--use-color-info", "--hinting", "light", "--autohint",
+         "force", "--out", "ours"});
+    ASSERT_EQ(ours.exitCode, 0) << ours.err;
+    const FontFile a = ReadBin(dir + "/ours.bin");
+    const FontFile b = ReadBin(dir + "/lv.bin");
+    ASSERT_EQ(a.glyphs.size(), 2u);
+    ASSERT_EQ(b.glyphs.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const FontFileGlyph& x = a.glyphs[i];
+      const FontFileGlyph& y = b.glyphs[i];
+      SCOPED_TRACE(testing::Message() << "U+" << std::hex << x.code);
+      EXPECT_EQ(x.left, y.left);
+      EXPECT_EQ(x.Top(), y.Top());
+      EXPECT_EQ(x.width, y.width);
+      EXPECT_EQ(x.grey, y.grey);
+    }
+    // The layered glyph is shaded: its two colours' levels, not one.
+    EXPECT_GE(std::set<int>(a.glyphs[0].grey.begin(), a.glyphs[0].grey.end()).size(), 2u);
+    fs::remove_all(dir);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roboto, LvFontConvKernTest,

@@ -96,6 +96,7 @@ const std::map<std::string, std::vector<std::string>>& Samples() {
       {"--no-prefilter", {"--no-prefilter"}},
       {"--lcd", {"--lcd"}},
       {"--lcd-v", {"--lcd-v"}},
+      {"--use-color-info", {"--use-color-info"}},
       {"--line-metrics", {"--line-metrics", "face"}},
       {"--lv-fallback", {"--lv-fallback", "lv_font_montserrat_14"}},
       {"--lv-include", {"--lv-include", "lvgl.h"}},

@@ -21,6 +21,7 @@
 
 #include "export/Collected.h"
 #include "export/Writers.h"
+#include "export/collect/Collect.h"
 
 namespace tess::testing {
 
@@ -86,6 +87,21 @@ inline CollectedFont WideFont() {
                   pixels));
   }
   return font;
+}
+
+// Colour glyphs collected as --use-color-info draws them: the colour test font's 'A' (two
+// COLR layers, red under blue: greys 179 and 226) and 'B' (a plain square) at 20 px, or, with
+// `emoji`, Noto Color Emoji's U+1F600 and U+2764 at 24 px (its 109 px strike scaled, shaded).
+inline CollectedFont ColourFont(bool emoji = false) {
+  FontRenderer renderer;
+  FontDescription font;
+  font.fontFile = emoji ? "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
+                        : TESSARINE_TEST_DIR "/fonts/colour/TessarineColourTest.ttf";
+  font.height = emoji ? 24 : 20;
+  font.bold = false;
+  const std::vector<char32_t> codes =
+      emoji ? std::vector<char32_t>{0x2764, 0x1F600} : std::vector<char32_t>{0x41, 0x42};
+  return CollectFont(renderer, font, codes, nullptr, 1, Subpixel::kNone, true).font;
 }
 
 inline ExportOptions Options(int bpp, const std::string& name = "testfont") {

@@ -203,6 +203,29 @@ TEST(ExportCompile, LvglSubpixelLayouts) {
     }
 }
 
+// Colour glyphs drawn as grey levels (COLR layers; Noto Color Emoji's strike scaled) compile
+// in LVGL 8 and 9 and LVGL's reading finds their levels, plain and compressed.
+TEST(ExportCompile, LvglColourGlyphs) {
+  for (bool emoji : {false, true}) {
+    const CollectedFont font = testing::ColourFont(emoji);
+    ASSERT_EQ(font.glyphs.size(), 2u);
+    for (int major : {8, 9})
+      for (bool compress : {false, true}) {
+        ExportOptions options = Options(4);
+        options.colour = true;
+        options.compress = compress;
+        const std::string tag = std::string(emoji ? "emoji" : "colr") + std::to_string(major) +
+                                (compress ? "z" : "");
+        const CRun run = CompileAndRun(
+            "lvgl_colour_" + tag, WriteLvglC(font, options), "font.c",
+            ExpectHeader(font, 4, kExportDefaultThreshold, 0x22), "check_lvgl.c",
+            "-DLVGL_VERSION_MAJOR=" + std::to_string(major) +
+                (compress ? " -DLV_USE_FONT_COMPRESSED=1" : ""));
+        EXPECT_EQ(run.status, 0) << tag << ":\n" << run.output;
+      }
+  }
+}
+
 TEST(ExportCompile, LvglLargeGlyphNeedsTheLargeDescriptor) {
   CollectedFont font = testing::SmallFont();
   // 300 px wide: beyond the normal descriptor's 8-bit box width.

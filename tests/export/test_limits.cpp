@@ -166,12 +166,21 @@ TEST(ExportLimits, OptionsAFormatCannotTake) {
     o.threshold = threshold;
     return o;
   };
+  auto colour = [](int bpp, int subpixels) {
+    ExportOptions o = Options(bpp);
+    o.colour = true;
+    o.subpixels = subpixels;
+    return o;
+  };
   const OptionCase cases[] = {
       {WriteLvglC, with(3, false, "f", 8), "lvgl holds 1, 2, 4, 8 bit(s) per pixel, not --bpp 3"},
       {WriteLvglBin, with(16, false, "f", 8), "lvgl-bin holds 1, 2, 4, 8 bit(s) per pixel, not --bpp 16"},
       {WriteBdf, with(4, false, "f", 8), "bdf holds 1 bit(s) per pixel, not --bpp 4"},
       {WriteU8g2, with(2, false, "f", 8), "u8g2 holds 1 bit(s) per pixel, not --bpp 2"},
       {WriteGfx, with(8, false, "f", 8), "gfx holds 1 bit(s) per pixel, not --bpp 8"},
+      {WriteLvglC, colour(1, kSubpixelsNone), "lvgl colour glyphs need grey levels in whole "
+                                              "pixels: 2, 4 or 8 bits per pixel, no subpixels"},
+      {WriteLvglBin, colour(4, kSubpixelsHorizontal), "lvgl-bin colour glyphs need grey levels"},
       {WriteLvglC, with(1, true, "f", 8), "lvgl compresses 2 and 4 bits per pixel only"},
       {WriteLvglBin, with(8, true, "f", 8), "lvgl-bin compresses 2 and 4 bits per pixel only"},
       {WriteGfx, with(1, true, "f", 8), "gfx does not take --compress"},

@@ -3,6 +3,8 @@
 // line metrics, no findings; and they name the faults of damaged files.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "export/Writers.h"
 #include "inspect/ExportReaders.h"
 #include "tests/export/ExportFixture.h"
@@ -435,6 +437,33 @@ TEST(ExportReadBack, CSourcesReadBack) {
     EXPECT_EQ(read->bitsPerPixel, c.bpp);
     EXPECT_EQ(read->compressed, c.compression != 0);
     ExpectHolds(*read, font, c.bpp, kExportDefaultThreshold, kind != "lvgl-c", kind == "lvgl-c");
+  }
+}
+
+// Colour glyphs drawn as grey levels read back from both LVGL formats with their levels: the
+// COLR glyph's two colours (179 and 226 at 8 bits) and the scaled emoji's shading.
+TEST(ExportReadBack, LvglColourGlyphs) {
+  for (bool emoji : {false, true}) {
+    const CollectedFont font = testing::ColourFont(emoji);
+    for (int bpp : {4, 8}) {
+      SCOPED_TRACE(std::string(emoji ? "emoji, " : "COLR, ") + std::to_string(bpp) + " bpp");
+      ExportOptions options = testing::Options(bpp);
+      options.colour = true;
+      std::string error;
+      const auto bin = inspect::ReadLvglBin(WriteLvglBin(font, options).at(".bin"), error);
+      ASSERT_TRUE(bin) << error;
+      ExpectHolds(*bin, font, bpp, kExportDefaultThreshold, false);
+      const auto c = inspect::ReadLvglC(testing::Text(WriteLvglC(font, options).at(".c")), error);
+      ASSERT_TRUE(c) << error;
+      ExpectHolds(*c, font, bpp, kExportDefaultThreshold, false);
+      const std::vector<std::uint8_t>& grey = bin->glyphs.front().grey;
+      const std::set<int> levels(grey.begin(), grey.end());
+      if (emoji) {
+        EXPECT_GE(levels.size(), 6u);
+      } else if (bpp == 8) {
+        EXPECT_EQ(levels, (std::set<int>{179, 226}));
+      }
+    }
   }
 }
 
