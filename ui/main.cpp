@@ -39,10 +39,11 @@ constexpr const char* kHelp =
     "ASCII, a Unicode range) with a live preview of the cell and an enlarged copy of it.\n"
     "File > Library options sets the pixel format, the rasteriser, fonts added for ranges, a\n"
     "C header and a glyph report; File > Open settings and Save settings read and write the\n"
-    "settings files of tessarine-cli --config.\n"
+    "settings files of tessarine-cli --config. File > Export makes a font for LVGL, BDF, u8g2\n"
+    "or Adafruit GFX, with a preview of a line of text as the device will draw it.\n"
     "\n"
-    "The command line, tessarine-cli, does the same and more (GBK and BIG5 libraries, fonts\n"
-    "for LVGL, BDF, u8g2 and Adafruit GFX, the inspector): run tessarine-cli --help.\n";
+    "The command line, tessarine-cli, does the same and more (GBK and BIG5 libraries, the\n"
+    "inspector): run tessarine-cli --help.\n";
 
 // --version and --help are answered before Qt starts, so that they need no display.
 bool AnsweredWithoutWindow(int argc, char** argv) {
