@@ -320,15 +320,32 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
         f.ones = b + kMinOneBits;
       }
 
-  // Every glyph's data in one buffer, glyph i's from dataAt[i] to dataAt[i + 1].
+  // Every glyph's data in one buffer, glyph i's from dataAt[i] to dataAt[i + 1]. Each glyph's
+  // data starts on a byte of its own, so the parts are encoded apart and then joined in order.
+  std::vector<std::vector<std::uint8_t>> partData(threads);
+  std::vector<std::size_t> dataAt(font.glyphs.size() + 1, 0);
+  RunOnThreads(threads, [&](unsigned part) {
+    std::vector<std::uint8_t>& data = partData[part];
+    // The part's bytes at the chosen widths, as counted above.
+    data.reserve(partBytes[part][std::size_t(f.zeros - kMinZeroBits)]
+                          [std::size_t(f.ones - kMinOneBits)]);
+    for (std::size_t i = PartStart(font.glyphs.size(), threads, part);
+         i < PartStart(font.glyphs.size(), threads, part + 1); ++i) {
+      EncodeGlyph(font.glyphs[i], runs[i], f, data);
+      dataAt[i + 1] = data.size();  // within the part until joined
+    }
+  });
   std::vector<std::uint8_t> encoded;
   encoded.reserve(best + font.glyphs.size() * 8);
-  std::vector<std::size_t> dataAt{0};
-  dataAt.reserve(font.glyphs.size() + 1);
+  for (unsigned part = 0; part < threads; ++part) {
+    const std::size_t base = encoded.size();
+    for (std::size_t i = PartStart(font.glyphs.size(), threads, part);
+         i < PartStart(font.glyphs.size(), threads, part + 1); ++i)
+      dataAt[i + 1] += base;
+    encoded.insert(encoded.end(), partData[part].begin(), partData[part].end());
+  }
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-    EncodeGlyph(font.glyphs[i], runs[i], f, encoded);
-    dataAt.push_back(encoded.size());
-    const std::size_t record = encoded.size() - dataAt[i] + (font.glyphs[i].code > 0xFF ? 3 : 2);
+    const std::size_t record = dataAt[i + 1] - dataAt[i] + (font.glyphs[i].code > 0xFF ? 3 : 2);
     if (record > 255)
       Refuse("255 bytes per encoded glyph (this one needs " + std::to_string(record) + ")",
              font.glyphs[i].code);
