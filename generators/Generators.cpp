@@ -56,8 +56,10 @@ bool QuarterTurn(int rotation) {
 // Glyphs each drawing thread gets at least: with fewer, opening the faces again for another
 // renderer costs more than it saves.
 constexpr std::size_t kPerThread = 256;
-// Unicode records drawn between two looks at the host, per drawing thread.
-constexpr std::uint64_t kBatchPerThread = 32;
+// Unicode records drawn between two looks at the host, per drawing thread: a batch takes a few
+// milliseconds, so starting and joining the threads costs little beside the drawing, and the
+// progress bar and a stop request are still seen many times a second.
+constexpr std::uint64_t kBatchPerThread = 256;
 
 // One record as a drawing thread drew it: what GlyphPipeline::Draw would have left.
 struct DrawnRecord {
