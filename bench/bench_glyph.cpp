@@ -5,6 +5,11 @@
 // through the block.
 //
 //   BM_FreeTypeFloor   FT_Load_Glyph + FT_Render_Glyph of the same face and size, nothing else
+//   BM_FloorLibrary    the single-core floor of a whole library: one bare loop on one thread
+//                      that renders every glyph of the block with FreeType, places it in the
+//                      cell at the default offsets, packs each pixel into a 16-bit word (ink at
+//                      half coverage and above) and writes the records to a file through one
+//                      buffer: the library's size and record layout, not checked byte for byte
 //   BM_GlyphPipeline   RenderGlyph + TransformGlyph + PackGlyphPixels, as a generator runs them
 //   BM_RenderGlyph     RenderGlyph alone, to split the pipeline's cost
 //   BM_Gb2312Generation   the default GB2312 library (8178 glyphs), written to a file, per glyph
@@ -16,7 +21,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,6 +105,68 @@ void BM_FreeTypeFloor(benchmark::State& state) {
   FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeFloor);
+
+void BM_FloorLibrary(benchmark::State& state) {
+  const FaceFile faceFile = DefaultFaceFile();
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0 ||
+      FT_New_Face(library, faceFile.file.c_str(), faceFile.index, &face) != 0) {
+    state.SkipWithError("cannot open the default face");
+    if (library != nullptr) FT_Done_FreeType(library);
+    return;
+  }
+  const tess::GlyphSettings settings;
+  const int ppem = -tess::FontDescription{}.height;
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
+  const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
+  const std::size_t recordBytes = kCell * kCell * 2;
+  char path[] = "/tmp/tessarine-bench-floor-XXXXXX";
+  const int fd = mkstemp(path);
+  FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (file == nullptr) {
+    state.SkipWithError("cannot make a temporary file");
+    return;
+  }
+  std::vector<char> buffer(1 << 20);
+  setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+  const std::size_t count = kLast - kFirst + 1;
+  std::vector<std::uint8_t> record(recordBytes);
+  for (auto _ : state) {
+    std::rewind(file);
+    for (char32_t cp = kFirst; cp <= kLast; ++cp) {
+      FT_Load_Char(face, cp, FT_LOAD_DEFAULT);
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+      std::fill(record.begin(), record.end(), std::uint8_t{0});
+      const FT_Bitmap& b = face->glyph->bitmap;
+      const int left = settings.offsetX + face->glyph->bitmap_left;
+      const int top = settings.offsetY + ascender - face->glyph->bitmap_top;
+      for (int y = 0; y < static_cast<int>(b.rows); ++y) {
+        const int cy = top + y;
+        if (cy < 0 || cy >= kCell) continue;
+        const unsigned char* row = b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch;
+        for (int x = 0; x < static_cast<int>(b.width); ++x) {
+          const int cx = left + x;
+          if (cx < 0 || cx >= kCell || row[x] < 128) continue;
+          record[static_cast<std::size_t>((cy * kCell + cx) * 2)] = 0xFF;
+          record[static_cast<std::size_t>((cy * kCell + cx) * 2 + 1)] = 0xFF;
+        }
+      }
+      std::fwrite(record.data(), 1, record.size(), file);
+    }
+    if (std::fflush(file) != 0) {
+      state.SkipWithError("cannot write the temporary file");
+      break;
+    }
+  }
+  std::fclose(file);
+  unlink(path);
+  SetPerGlyph(state, state.iterations() * static_cast<std::int64_t>(count));
+  state.SetLabel(faceFile.file + " #" + std::to_string(faceFile.index));
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+BENCHMARK(BM_FloorLibrary)->Unit(benchmark::kMillisecond);
 
 void BM_GlyphPipeline(benchmark::State& state) {
   const tess::GlyphSettings settings;
