@@ -78,18 +78,34 @@ void SetPerGlyph(benchmark::State& state, std::int64_t glyphs) {
       static_cast<double>(glyphs) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_FreeTypeFloor(benchmark::State& state) {
-  const FaceFile faceFile = DefaultFaceFile();
+// The default face opened by a FreeType of its own at the default pixel size, closed with it.
+struct DefaultFace {
+  FaceFile file = DefaultFaceFile();
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0 ||
-      FT_New_Face(library, faceFile.file.c_str(), faceFile.index, &face) != 0) {
-    state.SkipWithError("cannot open the default face");
+  DefaultFace() {
+    if (FT_Init_FreeType(&library) != 0 ||
+        FT_New_Face(library, file.file.c_str(), file.index, &face) != 0)
+      return;
+    const int ppem = -tess::FontDescription{}.height;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
+  }
+  ~DefaultFace() {
+    if (face != nullptr) FT_Done_Face(face);
     if (library != nullptr) FT_Done_FreeType(library);
+  }
+  DefaultFace(const DefaultFace&) = delete;
+  DefaultFace& operator=(const DefaultFace&) = delete;
+  std::string Label() const { return file.file + " #" + std::to_string(file.index); }
+};
+
+void BM_FreeTypeFloor(benchmark::State& state) {
+  const DefaultFace opened;
+  if (opened.face == nullptr) {
+    state.SkipWithError("cannot open the default face");
     return;
   }
-  const int ppem = -tess::FontDescription{}.height;
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
+  FT_Face face = opened.face;
   std::vector<FT_UInt> glyphs;
   for (char32_t cp = kFirst; cp <= kLast; ++cp) glyphs.push_back(FT_Get_Char_Index(face, cp));
   std::size_t next = 0;
@@ -100,25 +116,18 @@ void BM_FreeTypeFloor(benchmark::State& state) {
     if (++next == glyphs.size()) next = 0;
   }
   SetPerGlyph(state, state.iterations());
-  state.SetLabel(faceFile.file + " #" + std::to_string(faceFile.index));
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
+  state.SetLabel(opened.Label());
 }
 BENCHMARK(BM_FreeTypeFloor);
 
 void BM_FloorLibrary(benchmark::State& state) {
-  const FaceFile faceFile = DefaultFaceFile();
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0 ||
-      FT_New_Face(library, faceFile.file.c_str(), faceFile.index, &face) != 0) {
+  const DefaultFace opened;
+  if (opened.face == nullptr) {
     state.SkipWithError("cannot open the default face");
-    if (library != nullptr) FT_Done_FreeType(library);
     return;
   }
+  FT_Face face = opened.face;
   const tess::GlyphSettings settings;
-  const int ppem = -tess::FontDescription{}.height;
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
   const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
   const std::size_t recordBytes = kCell * kCell * 2;
   char path[] = "/tmp/tessarine-bench-floor-XXXXXX";
@@ -162,9 +171,7 @@ void BM_FloorLibrary(benchmark::State& state) {
   std::fclose(file);
   unlink(path);
   SetPerGlyph(state, state.iterations() * static_cast<std::int64_t>(count));
-  state.SetLabel(faceFile.file + " #" + std::to_string(faceFile.index));
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
+  state.SetLabel(opened.Label());
 }
 BENCHMARK(BM_FloorLibrary)->Unit(benchmark::kMillisecond);
 
