@@ -94,7 +94,9 @@ class ParallelDrawer {
   // is kept with its record.
   void DrawBatch(std::uint64_t first, const std::vector<GlyphLook>& looks) {
     first_ = first;
-    batch_.assign(looks.size(), DrawnRecord{});
+    // Records of the batch before keep their buffers (a record's bytes are swapped with the
+    // pipeline's glyph buffer when taken), so a batch allocates no record buffer once warm.
+    batch_.resize(looks.size());
     std::atomic<std::size_t> next{0};
     RunOnThreads(team_.Size(), [&](unsigned t) {
       WorkBitmap& cell = cells_[t];
@@ -104,6 +106,7 @@ class ParallelDrawer {
       for (std::size_t k = next.fetch_add(1); k < batch_.size(); k = next.fetch_add(1)) {
         DrawnRecord& d = batch_[k];
         d.drawer = t;
+        d.error = nullptr;
         try {
           static_cast<GlyphLook&>(style) = looks[k];
           d.text = layout_.Text(first + k, style.halfWidthAscii);
