@@ -14,7 +14,7 @@ std::atomic<unsigned> failingStarts{0};
 
 // Starts a thread running run(t), or throws std::system_error as std::thread does when the
 // system cannot start one (or a test asked for a failure).
-std::thread Start(const std::function<void(unsigned)>& run, unsigned t) {
+std::thread StartThread(const std::function<void(unsigned)>& run, unsigned t) {
   for (unsigned left = failingStarts.load(); left > 0;)
     if (failingStarts.compare_exchange_weak(left, left - 1))
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -53,7 +53,7 @@ void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
   std::vector<unsigned> here;
   for (unsigned t = 1; t < errors.size(); ++t) {
     try {
-      helpers.push_back(Start(run, t));
+      helpers.push_back(StartThread(run, t));
     } catch (const std::system_error&) {
       here.push_back(t);
     }
@@ -62,6 +62,81 @@ void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
   for (unsigned t : here) run(t);
   for (std::thread& helper : helpers) helper.join();
   for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+}
+
+}  // namespace tess
+
+namespace tess {
+
+ThreadCrew::ThreadCrew(unsigned parts) : parts_(std::max(parts, 1u)), errors_(parts_) {
+  for (unsigned t = 0; t < parts_; ++t) {
+    try {
+      threads_.push_back(StartThread([this](unsigned part) { Serve(part); }, t));
+    } catch (const std::system_error&) {
+      here_.push_back(t);
+    }
+  }
+}
+
+ThreadCrew::~ThreadCrew() {
+  try {
+    Wait();
+  } catch (...) {
+    // A batch nobody waited for ends with the crew; its error has no one to go to.
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  started_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void ThreadCrew::Serve(unsigned part) {
+  std::uint64_t seen = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    started_.wait(lock, [&] { return ending_ || batch_ != seen; });
+    if (ending_) return;
+    seen = batch_;
+    lock.unlock();
+    try {
+      work_(part);
+    } catch (...) {
+      errors_[part] = std::current_exception();
+    }
+    lock.lock();
+    if (--running_ == 0) finished_.notify_all();
+  }
+}
+
+void ThreadCrew::Start(std::function<void(unsigned)> work) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    work_ = std::move(work);
+    std::fill(errors_.begin(), errors_.end(), nullptr);
+    running_ = static_cast<unsigned>(threads_.size());
+    waiting_ = true;
+    ++batch_;
+  }
+  started_.notify_all();
+}
+
+void ThreadCrew::Wait() {
+  if (!waiting_) return;
+  // The parts without a thread run here, beside the others.
+  for (unsigned t : here_) {
+    try {
+      work_(t);
+    } catch (...) {
+      errors_[t] = std::current_exception();
+    }
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  finished_.wait(lock, [&] { return running_ == 0; });
+  waiting_ = false;
+  for (const std::exception_ptr& error : errors_)
     if (error) std::rethrow_exception(error);
 }
 

@@ -61,11 +61,16 @@ constexpr std::size_t kPerThread = 256;
 // progress bar and a stop request are still seen many times a second.
 constexpr std::uint64_t kBatchPerThread = 256;
 
-// One record as a drawing thread drew it: what GlyphPipeline::Draw would have left.
+// The message of a RecordShapeError.
+constexpr const char* kRecordShapeMessage =
+    "The glyph's record would change its size in the middle of the library (was the "
+    "rotation changed?).";
+
+// One record as a drawing thread drew it: what GlyphPipeline::Draw would have left, its bytes
+// already packed into their place in the library.
 struct DrawnRecord {
   std::u16string text;
   TextFacts facts;  // face numbers are the drawing thread's renderer's
-  std::vector<std::uint8_t> record;
   int imageWidth = 0;
   int imageHeight = 0;
   int inkWidth = 0;  // MeasureGlyphWidth of the transformed cell
@@ -74,78 +79,118 @@ struct DrawnRecord {
   std::exception_ptr error;
 };
 
-// Draws batches of a generation's records on several threads, each with a renderer and a cell
-// of its own; the host is never called from here. A thread takes the batch's records one at a
-// time in order, so each renderer draws its records in the order of the library.
+// Draws batches of a generation's records on a crew of threads, each with a renderer and a
+// cell of its own, and packs each record straight into its place in the library; the host is
+// never called from here. A batch is drawn while the caller takes the one before. A thread
+// takes the batch's records one at a time in order, so each renderer draws its records in the
+// order of the library.
 class ParallelDrawer {
  public:
+  // Record i goes to records + i * recordBytes.
   ParallelDrawer(unsigned threads, const Layout& layout, int w, int h, const RecordFormat& format,
-                 ColorValue fontColor, ColorValue backColor)
+                 ColorValue fontColor, ColorValue backColor, std::uint8_t* records,
+                 std::uint64_t recordBytes)
       : layout_(layout),
         width_(w),
         height_(h),
         format_(format),
         fontColor_(fontColor),
         backColor_(backColor),
+        records_(records),
+        recordBytes_(recordBytes),
         team_(threads),
-        cells_(threads) {}
+        cells_(threads),
+        crew_(threads) {}
 
-  // Draws records first .. first + looks.size() - 1, record first + k with looks[k]. An error
-  // is kept with its record.
-  void DrawBatch(std::uint64_t first, const std::vector<GlyphLook>& looks) {
-    first_ = first;
-    // Records of the batch before keep their buffers (a record's bytes are swapped with the
-    // pipeline's glyph buffer when taken), so a batch allocates no record buffer once warm.
-    batch_.resize(looks.size());
-    std::atomic<std::size_t> next{0};
-    RunOnThreads(team_.Size(), [&](unsigned t) {
-      WorkBitmap& cell = cells_[t];
-      CellStyle style;
-      style.fontColor = fontColor_;
-      style.backColor = backColor_;
-      for (std::size_t k = next.fetch_add(1); k < batch_.size(); k = next.fetch_add(1)) {
-        DrawnRecord& d = batch_[k];
-        d.drawer = t;
-        d.error = nullptr;
-        try {
-          static_cast<GlyphLook&>(style) = looks[k];
-          d.text = layout_.Text(first + k, style.halfWidthAscii);
-          if (cell.Width() != width_ || cell.Height() != height_) cell.SetSize(width_, height_);
-          d.facts = DrawCell(cell, team_[t], style, d.text);
-          d.imageWidth = cell.Width();
-          d.imageHeight = cell.Height();
-          d.record.resize(format_.RecordBytes(cell.Width(), cell.Height()));
-          format_.Pack(cell, d.record.data());
-          d.inkWidth = MeasureGlyphWidth(cell);
-        } catch (...) {
-          d.error = std::current_exception();
-        }
-        d.facesUsed = team_.TakeFacesUsed(t);
-      }
-    });
+  // Starts drawing records first .. first + looks.size() - 1, record first + k with looks[k],
+  // and returns at once. An error is kept with its record. The batch before must be finished.
+  void Launch(std::uint64_t first, std::vector<GlyphLook> looks) {
+    const int slot = 1 - ready_;
+    firsts_[slot] = first;
+    looks_ = std::move(looks);
+    // The records of a batch two before keep their strings' buffers.
+    batches_[slot].resize(looks_.size());
+    next_ = 0;
+    launched_ = true;
+    crew_.Start([this, slot](unsigned t) { DrawPart(slot, t); });
   }
 
-  // Record i of the last batch, its faces numbered as `main` numbers them (see RendererTeam).
+  // Whether the batch launched last, not yet finished, is records first .. first +
+  // looks.size() - 1 drawn with `looks`.
+  bool Launched(std::uint64_t first, const std::vector<GlyphLook>& looks) const {
+    return launched_ && firsts_[1 - ready_] == first && looks_ == looks;
+  }
+
+  // Waits for the batch launched last, which Take and LastCell then read.
+  void Finish() {
+    if (!launched_) return;
+    launched_ = false;
+    ready_ = 1 - ready_;
+    crew_.Wait();
+  }
+
+  // Record i of the finished batch, its faces numbered as `main` numbers them (see
+  // RendererTeam).
   DrawnRecord& Take(std::uint64_t i, FontRenderer& main) {
-    DrawnRecord& d = batch_[static_cast<std::size_t>(i - first_)];
+    DrawnRecord& d = batches_[ready_][static_cast<std::size_t>(i - firsts_[ready_])];
     team_.Renumber(d.drawer, d.facesUsed, main, &d.facts);
     return d;
   }
 
-  // The cell the last batch's last record was drawn into (its drawer drew nothing after it).
-  const WorkBitmap& LastCell() const { return cells_[batch_.empty() ? 0 : batch_.back().drawer]; }
+  // The cell the finished batch's last record was drawn into (its drawer drew nothing after
+  // it); read before the next batch is launched.
+  const WorkBitmap& LastCell() const {
+    const std::vector<DrawnRecord>& batch = batches_[ready_];
+    return cells_[batch.empty() ? 0 : batch.back().drawer];
+  }
 
  private:
+  void DrawPart(int slot, unsigned t) {
+    WorkBitmap& cell = cells_[t];
+    CellStyle style;
+    style.fontColor = fontColor_;
+    style.backColor = backColor_;
+    std::vector<DrawnRecord>& batch = batches_[slot];
+    for (std::size_t k = next_.fetch_add(1); k < batch.size(); k = next_.fetch_add(1)) {
+      DrawnRecord& d = batch[k];
+      d.drawer = t;
+      d.error = nullptr;
+      try {
+        const std::uint64_t i = firsts_[slot] + k;
+        static_cast<GlyphLook&>(style) = looks_[k];
+        d.text = layout_.Text(i, style.halfWidthAscii);
+        if (cell.Width() != width_ || cell.Height() != height_) cell.SetSize(width_, height_);
+        d.facts = DrawCell(cell, team_[t], style, d.text);
+        d.imageWidth = cell.Width();
+        d.imageHeight = cell.Height();
+        if (format_.RecordBytes(cell.Width(), cell.Height()) != recordBytes_)
+          throw RecordShapeError(kRecordShapeMessage);
+        format_.Pack(cell, records_ + i * recordBytes_);
+        d.inkWidth = MeasureGlyphWidth(cell);
+      } catch (...) {
+        d.error = std::current_exception();
+      }
+      d.facesUsed = team_.TakeFacesUsed(t);
+    }
+  }
+
   const Layout& layout_;
   int width_;
   int height_;
   const RecordFormat& format_;
   ColorValue fontColor_;
   ColorValue backColor_;
+  std::uint8_t* records_;
+  std::uint64_t recordBytes_;
   RendererTeam team_;
   std::vector<WorkBitmap> cells_;
-  std::uint64_t first_ = 0;
-  std::vector<DrawnRecord> batch_;
+  std::vector<DrawnRecord> batches_[2];
+  std::uint64_t firsts_[2] = {0, 0};
+  std::vector<GlyphLook> looks_;  // of the batch launched last
+  std::atomic<std::size_t> next_{0};
+  int ready_ = 0;  // the batch Take reads
+  bool launched_ = false;
+  ThreadCrew crew_;  // last: its threads end before the rest goes
 };
 
 // One generation's per-glyph work: the cell it draws into, the colours read at its start,
@@ -175,7 +220,10 @@ class GlyphPipeline {
     return true;
   }
 
-  const std::vector<std::uint8_t>& Glyph() const { return glyph_; }
+  // The last record's bytes: the glyph buffer, or the record's place in the library when a
+  // drawing thread packed it there.
+  const std::uint8_t* GlyphBytes() const { return placed_ != nullptr ? placed_ : glyph_.data(); }
+  std::uint64_t GlyphSize() const { return glyph_.size(); }
   int ImageWidth() const { return imageWidth_; }
   int ImageHeight() const { return imageHeight_; }
   ColorValue FontColor() const { return style_.fontColor; }
@@ -195,11 +243,9 @@ class GlyphPipeline {
     if (bitmap.Width() != width_ || bitmap.Height() != height_) bitmap.SetSize(width_, height_);
     TextFacts facts = DrawCell(bitmap, host_.Fonts(), style_, text);
     // The record's shape is the transformed image's: a quarter turn exchanges its sides.
-    if (format_.RecordBytes(bitmap.Width(), bitmap.Height()) != glyph_.size()) {
-      throw RecordShapeError(
-          "The glyph's record would change its size in the middle of the library (was the "
-          "rotation changed?).");
-    }
+    if (format_.RecordBytes(bitmap.Width(), bitmap.Height()) != glyph_.size())
+      throw RecordShapeError(kRecordShapeMessage);
+    placed_ = nullptr;
     imageWidth_ = bitmap.Width();
     imageHeight_ = bitmap.Height();
     inkWidth_ = -1;
@@ -210,21 +256,16 @@ class GlyphPipeline {
     }
   }
 
-  // Takes record i as a drawing thread drew it (its faces numbered as the host's renderer
-  // numbers them), as Draw would have drawn it: its error, or its record and report entry.
-  void Accept(std::uint64_t i, DrawnRecord& d) {
+  // Takes record i as a drawing thread drew it into `placed` (its faces numbered as the host's
+  // renderer numbers them), as Draw would have drawn it: its error, or its report entry.
+  void Accept(std::uint64_t i, DrawnRecord& d, const std::uint8_t* placed) {
     if (d.error) std::rethrow_exception(d.error);
-    if (d.record.size() != glyph_.size()) {
-      throw RecordShapeError(
-          "The glyph's record would change its size in the middle of the library (was the "
-          "rotation changed?).");
-    }
     imageWidth_ = d.imageWidth;
     imageHeight_ = d.imageHeight;
     inkWidth_ = d.inkWidth;
-    glyph_.swap(d.record);
+    placed_ = placed;
     if (report_ != nullptr) {
-      report_->Add(layout_.Code(i), std::move(d.text), std::move(d.facts), glyph_.data(),
+      report_->Add(layout_.Code(i), std::move(d.text), std::move(d.facts), placed_,
                    glyph_.size(), host_.Fonts());
     }
   }
@@ -239,6 +280,7 @@ class GlyphPipeline {
   CellStyle style_;
   RowCallback pump_;
   std::vector<std::uint8_t> glyph_;
+  const std::uint8_t* placed_ = nullptr;  // the last record's place in the library, if packed there
   int imageWidth_ = 0;
   int imageHeight_ = 0;
   int inkWidth_ = -1;  // -1: measure the host's working bitmap
@@ -296,6 +338,7 @@ class Generation {
       return kGeneratorNoMemory;
     }
     done_ = header;
+    header_ = header;
     host_.SetProgress(0);
     if (report_ != nullptr) {
       const GlyphLook step = host_.GlyphStep();
@@ -322,26 +365,36 @@ class Generation {
   // Threads drawing the records.
   unsigned Threads() const { return threads_; }
 
-  // With more than one thread, draws records first .. first + n - 1 at once (n cut at the
-  // layout's end), reading each one's look from the host first; Draw then takes them in order.
+  // With more than one thread, reads the looks of records first .. first + n - 1 (n cut at
+  // the layout's end) from the host and has those records drawn and packed into their places;
+  // Draw then takes them in order. The threads go on at once with the n records after them,
+  // drawn with the last look read, while the caller takes these: when the host's looks for
+  // them turn out different (a setting changed meanwhile), they are drawn again.
   void DrawAhead(std::uint64_t first, std::uint64_t n) {
     if (threads_ <= 1) return;
-    n = std::min(n, layout_.Count() - first);
+    std::vector<GlyphLook> looks = Looks(first, n);
     if (!drawer_)
       drawer_.emplace(threads_, layout_, w_, h_, options_.format, pipeline_->FontColor(),
-                      pipeline_->BackColor());
-    std::vector<GlyphLook> looks;
-    looks.reserve(static_cast<std::size_t>(n));
-    for (std::uint64_t k = 0; k < n; ++k) looks.push_back(host_.GlyphStep());
-    drawer_->DrawBatch(first, looks);
+                      pipeline_->BackColor(), Library().Data() + header_, recordBytes_);
+    if (!drawer_->Launched(first, looks)) {
+      Settle();
+      drawer_->Launch(first, looks);
+    }
+    drawer_->Finish();
     host_.WorkingBitmap() = drawer_->LastCell();
+    const std::uint64_t next = first + looks.size();
+    if (next < layout_.Count()) {
+      const std::uint64_t ahead = std::min(n, layout_.Count() - next);
+      drawer_->Launch(next, std::vector<GlyphLook>(static_cast<std::size_t>(ahead), looks.back()));
+    }
   }
 
   // Draws, transforms and packs record i of the layout (see GlyphPipeline::Draw), or takes it
   // as DrawAhead drew it.
   void Draw(std::uint64_t i) {
     if (!drawer_) return pipeline_->Draw(i);
-    pipeline_->Accept(i, drawer_->Take(i, host_.Fonts()));
+    pipeline_->Accept(i, drawer_->Take(i, host_.Fonts()),
+                      Library().Data() + header_ + i * recordBytes_);
   }
   // MeasureGlyphWidth of the last record drawn, after its transform.
   int InkWidth() const { return pipeline_->InkWidth(); }
@@ -349,10 +402,12 @@ class Generation {
   // Appends the glyph's record to the library. True once the library is full: a generation
   // leaves its loops on the last byte of its last record.
   bool Append() {
-    const std::vector<std::uint8_t>& glyph = pipeline_->Glyph();
-    if (glyph.empty()) return false;
-    std::memcpy(Library().Data() + done_, glyph.data(), glyph.size());
-    done_ += glyph.size();
+    const std::uint64_t size = pipeline_->GlyphSize();
+    if (size == 0) return false;
+    std::uint8_t* place = Library().Data() + done_;
+    // A drawing thread packs its records into their places already.
+    if (pipeline_->GlyphBytes() != place) std::memcpy(place, pipeline_->GlyphBytes(), size);
+    done_ += size;
     return done_ == total_;
   }
 
@@ -364,6 +419,7 @@ class Generation {
   // is written, writes the files that go with it: the index of a character set and the C
   // header. Returns the writer's SaveLibraryResult.
   int Save() {
+    Settle();
     if (report_ != nullptr) {
       report_->libraryBytes = total_;
       if (report_->wantDigest) {
@@ -426,17 +482,39 @@ class Generation {
 
   // Ends the generation without writing anything.
   int Stop() {
+    Settle();
     Library().Release();
     return kGeneratorStopped;
   }
   // A glyph that cannot be drawn ends the generation with nothing written.
   int Fail(const Error& error) {
+    Settle();
     Library().Release();
     host_.ShowMessage(std::string(error.what()) + "\nNothing was written.");
     return kGeneratorFailed;
   }
 
  private:
+  // The looks of records first .. first + n - 1 (n cut at the layout's end), read from the host.
+  std::vector<GlyphLook> Looks(std::uint64_t first, std::uint64_t n) {
+    n = std::min(n, layout_.Count() - first);
+    std::vector<GlyphLook> looks;
+    looks.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t k = 0; k < n; ++k) looks.push_back(host_.GlyphStep());
+    return looks;
+  }
+
+  // Waits for a batch the threads are still drawing into the library; its records are not
+  // taken.
+  void Settle() {
+    if (!drawer_) return;
+    try {
+      drawer_->Finish();
+    } catch (...) {
+      // An error of a record nobody takes does not matter.
+    }
+  }
+
   void Companion(const char* what, const std::string& path, const std::uint8_t* data,
                  std::uint64_t n) {
     if (host_.Output().SaveCompanionFile(path, data, n)) {
@@ -456,6 +534,7 @@ class Generation {
   std::uint64_t recordBytes_ = 0;
   std::uint64_t total_ = 0;
   std::uint64_t done_ = 0;
+  std::uint64_t header_ = 0;
   std::optional<GlyphPipeline> pipeline_;
   unsigned threads_ = 1;
   std::optional<ParallelDrawer> drawer_;
@@ -497,8 +576,8 @@ int RunRows(GeneratorHost& host, LayoutKind kind, const GenerationOptions& optio
     for (int row = startRow; row <= endRow && !full; ++row) {
       generation.DrawAhead(static_cast<std::uint64_t>(row - startRow) * rowLength, rowLength);
       for (std::uint64_t j = 0; j < rowLength && !full; ++j) {
-        // HalfWidthAscii is read per glyph (a row ahead on several threads), so the window's
-        // check box applies at once.
+        // HalfWidthAscii is read per glyph (up to two rows ahead on several threads), so the
+        // window's check box applies at once.
         const std::uint64_t record = static_cast<std::uint64_t>(row - startRow) * rowLength + j;
         generation.Draw(record);
         const std::uint32_t trail = layout.Code(record) & 0xFF;

@@ -135,6 +135,35 @@ TEST(GeneratorJobsTest, ManyThreadsMakeWhatOneMakesAndCallTheHostFromTheCallersT
   }
 }
 
+// The threads draw the next batch with the last look read before the host is asked for its
+// looks; a setting changed meanwhile must still apply from its glyph on, as on one thread.
+TEST(GeneratorJobsTest, ASettingChangedDuringTheRunAppliesFromItsGlyphOn) {
+  struct Case {
+    const char* what;
+    LayoutKind kind;
+    const char* start;
+    const char* end;
+    int changeAt;  // the glyph step from which the text moves
+  };
+  const Case cases[] = {
+      {"GB2312, in the third row", LayoutKind::kGb2312, "B0A1", "B5FE", 200},
+      {"Unicode, in the second batch", LayoutKind::kUnicode, "4E00", "52FF", 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto moveText = [&c](FakeHost& host) {
+      host.onGlyphStep = [&host, &c](int steps) {
+        if (steps == c.changeAt) host.settings.offsetX = 3;
+      };
+    };
+    const GenerationTrace one = Generate(c.kind, c.start, c.end, 1, moveText);
+    ASSERT_EQ(one.result, kGeneratorDone);
+    // The change shows: the run without it makes another library.
+    EXPECT_FALSE(Generate(c.kind, c.start, c.end, 1).library == one.library);
+    for (unsigned jobs : {2u, 3u}) ExpectSame(one, Generate(c.kind, c.start, c.end, jobs, moveText), jobs);
+  }
+}
+
 // A stop asked for in the middle of a row ends the run after that row, as on one thread; a
 // record that changes its size (the rotation switched in a packed format) fails with the same
 // message.
