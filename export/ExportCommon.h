@@ -38,23 +38,31 @@ class MsbBitWriter {
 class LsbBitWriter {
  public:
   explicit LsbBitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-  // Appends the low `count` bits of `value` (0..32), least significant first.
+  // Appends the low `count` bits of `value` (0..32), least significant first. The bytes reach
+  // `out` four at a time, and the rest at Finish.
   void Put(std::uint32_t value, int count) {
     pending_ |= (std::uint64_t(value) & ((std::uint64_t(1) << count) - 1)) << used_;
-    for (used_ += count; used_ >= 8; used_ -= 8, pending_ >>= 8)
-      out_.push_back(std::uint8_t(pending_));
+    used_ += count;
+    if (used_ >= 32) {
+      const std::uint8_t four[4] = {std::uint8_t(pending_), std::uint8_t(pending_ >> 8),
+                                    std::uint8_t(pending_ >> 16), std::uint8_t(pending_ >> 24)};
+      out_.insert(out_.end(), four, four + 4);
+      pending_ >>= 32;
+      used_ -= 32;
+    }
   }
-  // Appends the bits not yet in a byte, padded with zero bits; the next bit starts a byte.
+  // Appends the bits not yet in `out`, the last byte padded with zero bits; the next bit
+  // starts a byte.
   void Finish() {
-    if (used_ > 0) out_.push_back(std::uint8_t(pending_));
+    for (; used_ > 0; used_ -= 8, pending_ >>= 8) out_.push_back(std::uint8_t(pending_));
     pending_ = 0;
     used_ = 0;
   }
 
  private:
   std::vector<std::uint8_t>& out_;
-  std::uint64_t pending_ = 0;  // bits not yet in a byte, the first in bit 0
-  int used_ = 0;               // how many (0..7 between calls)
+  std::uint64_t pending_ = 0;  // bits not yet in `out`, the first in bit 0
+  int used_ = 0;               // how many (0..31 between calls)
 };
 
 // Packs the levels of n grey pixels (0..255) at `bpp` bits (1, 2, 4 or 8, as QuantizePixel

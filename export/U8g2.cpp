@@ -45,12 +45,13 @@ struct Pair {
 // when the glyph ends blank. The pixels are read once into a bit mask, 64 a word (a pixel is
 // ink when grey >> 4 >= threshold, that is grey >= threshold << 4), whose runs are then found
 // a word at a time.
-std::vector<Pair> Runs(const CollectedGlyph& g, int threshold) {
+// `mask` is room for the bit mask, kept from glyph to glyph.
+std::vector<Pair> Runs(const CollectedGlyph& g, int threshold, std::vector<std::uint64_t>& mask) {
   std::vector<Pair> runs;
   if (g.Empty()) return runs;
   const std::size_t n = g.pixels.size();
   const unsigned ink = unsigned(threshold) << 4;
-  std::vector<std::uint64_t> mask(n / 64 + 1, 0);  // a word more: the bits past n are blank
+  mask.assign(n / 64 + 1, 0);  // a word more: the bits past n are blank
   const std::uint8_t* grey = g.pixels.data();
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
@@ -296,9 +297,10 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
   std::vector<ByteTable> partBytes(threads, ByteTable{});
   RunOnThreads(threads, [&](unsigned part) {
     ByteTable& sum = partBytes[part];
+    std::vector<std::uint64_t> mask;
     for (std::size_t i = PartStart(font.glyphs.size(), threads, part);
          i < PartStart(font.glyphs.size(), threads, part + 1); ++i) {
-      runs[i] = Runs(font.glyphs[i], options.threshold);
+      runs[i] = Runs(font.glyphs[i], options.threshold, mask);
       if (font.glyphs[i].Empty()) continue;
       const CodeBitTable bits = AllCodeBits(runs[i]);
       for (int a = 0; a < kZeroWidths; ++a)
