@@ -1,10 +1,12 @@
 #include "output/ReadFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace tess {
@@ -46,12 +48,31 @@ bool ReadPieces(const std::string& path, const std::function<void(std::size_t)>&
   return true;
 }
 
+// Files from this size on are read into memory the kernel may give in huge pages: a library of
+// many megabytes is otherwise thousands of page faults.
+constexpr std::size_t kHugeFromBytes = std::size_t{4} << 20;
+
 template <typename Bytes>
 bool ReadInto(const std::string& path, Bytes& bytes, std::string& error) {
   bytes.clear();
   const bool read = ReadPieces(
-      path, [&](std::size_t size) { bytes.reserve(size); },
-      [&](const char* piece, std::size_t size) { bytes.insert(bytes.end(), piece, piece + size); },
+      path,
+      [&](std::size_t size) {
+        bytes.reserve(size);
+        if (size >= kHugeFromBytes) {
+          // The whole 2 MiB pages inside the buffer; a hint, so its failure does not matter.
+          const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+          const std::uintptr_t huge = std::uintptr_t{2} << 20;
+          const std::uintptr_t from = (start + huge - 1) & ~(huge - 1);
+          const std::uintptr_t to = (start + bytes.capacity()) & ~(huge - 1);
+          if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        }
+      },
+      [&](const char* piece, std::size_t size) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + size);
+        std::memcpy(bytes.data() + at, piece, size);
+      },
       error);
   if (!read) bytes.clear();
   return read;
