@@ -608,8 +608,8 @@ void WriteLibrarySheet(const CommonOptions& o, const LibraryShape& shape, const 
 // The faults of the library; a word16 library read in another format decodes into records of
 // some sort without a fault, but its words give it away.
 std::vector<Finding> LibraryFindings(const LibraryFiles& read, const LibraryShape& shape,
-                                     const std::vector<std::string>& taken) {
-  std::vector<Finding> findings = CheckLibraryFile(read.file, shape, read.companions);
+                                     const std::vector<std::string>& taken, unsigned jobs) {
+  std::vector<Finding> findings = CheckLibraryFile(read.file, shape, read.companions, jobs);
   if (shape.pixels.bits != 16 &&
       std::find(taken.begin(), taken.end(), "--format") == taken.end() &&
       LooksLikeWord16(read.file)) {
@@ -714,12 +714,13 @@ int RunInspect(const CLI::App& app, CommonOptions& o) {
     if (whole > 1)
       std::cout << "Library " << library + 1 << " of " << whole << " (from byte "
                 << Grouped(library * g.LibraryBytes()) << "):\n";
-    PrintSummary(shape, SummarizeLibrary(file, shape, library));
+    PrintSummary(shape, SummarizeLibrary(file, shape, library, static_cast<unsigned>(o.jobs)));
   }
   if (!o.code.empty()) PrintCode(o, shape, g, file, library);
   Failures failures;
   if (o.sheetGiven) WriteLibrarySheet(o, shape, g, file, library, failures);
-  const std::vector<Finding> findings = LibraryFindings(read, shape, taken);
+  const std::vector<Finding> findings =
+      LibraryFindings(read, shape, taken, static_cast<unsigned>(o.jobs));
   return failures.Status(PrintLibraryChecks(o, read, findings, partial, assumed, explainSize));
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/FormatTable.h"
 #include "engine/Hex.h"
+#include "engine/Parallel.h"
 #include "engine/Shades.h"
 #include "engine/TextCodec.h"
 
@@ -129,11 +130,20 @@ void CheckAsciiHeaders(const std::vector<std::uint8_t>& file, const LibraryShape
   findings.push_back({last + (first == 0 ? 0 : 2 + first), text});
 }
 
-void CheckWords(const std::vector<std::uint8_t>& file, const Geometry& g,
+// Records or words a checking thread takes at least: fewer are checked at once on one.
+constexpr std::size_t kRecordsPerThread = 512;
+constexpr std::size_t kWordsPerThread = std::size_t{1} << 16;
+
+void CheckWords(const std::vector<std::uint8_t>& file, const Geometry& g, unsigned jobs,
                 std::vector<Finding>& findings) {
   const std::uint64_t library = g.LibraryBytes();
   std::uint64_t count = 0;
   std::vector<std::pair<std::uint64_t, unsigned>> first;
+  // What one part of a library's words holds: how many are no level, and the first of them.
+  struct Part {
+    std::uint64_t count = 0;
+    std::vector<std::pair<std::uint64_t, unsigned>> first;
+  };
   for (std::uint64_t lib = 0; lib < file.size(); lib += library) {
     const std::uint64_t from = lib + g.headerBytes;
     const std::uint64_t records =
@@ -141,11 +151,25 @@ void CheckWords(const std::vector<std::uint8_t>& file, const Geometry& g,
             ? 0
             : std::min<std::uint64_t>(g.records, (file.size() - from) / g.recordBytes);
     const std::uint64_t to = from + records * g.recordBytes;
-    for (std::uint64_t at = from; at + 1 < to; at += 2) {
-      const unsigned word = file[at] | file[at + 1] << 8;
-      if (word == (word & 0xF) * 0x1111u) continue;
-      if (first.size() < kFirstOffsetsNamed) first.emplace_back(at, word);
-      ++count;
+    const std::size_t words = static_cast<std::size_t>(to > from ? (to - from) / 2 : 0);
+    const unsigned threads = ThreadsForJobs(jobs, words, kWordsPerThread);
+    std::vector<Part> parts(threads);
+    RunOnThreads(threads, [&](unsigned t) {
+      Part& part = parts[t];
+      for (std::uint64_t at = from + 2 * std::uint64_t{PartStart(words, threads, t)},
+                         end = from + 2 * std::uint64_t{PartStart(words, threads, t + 1)};
+           at < end; at += 2) {
+        const unsigned word = file[at] | file[at + 1] << 8;
+        if (word == (word & 0xF) * 0x1111u) continue;
+        if (part.first.size() < kFirstOffsetsNamed) part.first.emplace_back(at, word);
+        ++part.count;
+      }
+    });
+    // The parts in order: the first offsets of the library, then of the next.
+    for (const Part& part : parts) {
+      count += part.count;
+      for (const auto& f : part.first)
+        if (first.size() < kFirstOffsetsNamed) first.push_back(f);
     }
   }
   if (count == 0) return;
@@ -305,7 +329,8 @@ std::vector<std::uint16_t> IndexCodes(const std::vector<std::uint8_t>& indexByte
 }
 
 std::vector<Finding> CheckLibraryFile(const std::vector<std::uint8_t>& file,
-                                      const LibraryShape& shape, const CompanionFiles& companions) {
+                                      const LibraryShape& shape, const CompanionFiles& companions,
+                                      unsigned jobs) {
   std::vector<Finding> findings;
   CheckIndex(companions, findings);
   const Geometry g = GeometryOf(shape);
@@ -313,35 +338,52 @@ std::vector<Finding> CheckLibraryFile(const std::vector<std::uint8_t>& file,
   CheckSize(file, shape, g, companions, findings);
   if (shape.kind == LayoutKind::kAscii)
     CheckAsciiHeaders(file, shape, g, companions, findings);
-  if (shape.pixels.bits == 16) CheckWords(file, g, findings);
+  if (shape.pixels.bits == 16) CheckWords(file, g, jobs, findings);
   return findings;
 }
 
 LibrarySummary SummarizeLibrary(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
-                                std::uint64_t library) {
-  LibrarySummary summary;
+                                std::uint64_t library, unsigned jobs) {
   const Geometry g = GeometryOf(shape);
   const std::vector<std::uint32_t> codes = LibraryCodes(shape);
   const std::uint64_t base = library * g.LibraryBytes() + g.headerBytes;
-  for (std::uint64_t i = 0; i < g.records && i < codes.size(); ++i) {
-    const std::uint64_t at = base + i * g.recordBytes;
-    if (at + g.recordBytes > file.size()) break;
-    const DecodedRecord r = DecodeRecord(file.data() + at, shape, g);
-    if (r.Blank()) {
-      summary.blank.push_back(codes[i]);
-      continue;
+  // The records wholly in the file.
+  std::uint64_t n = std::min<std::uint64_t>(g.records, codes.size());
+  if (base > file.size())
+    n = 0;
+  else if (g.recordBytes > 0)
+    n = std::min(n, (file.size() - base) / g.recordBytes);
+  // Each thread sums a run of consecutive records; the runs are joined in order.
+  const unsigned threads = ThreadsForJobs(jobs, static_cast<std::size_t>(n), kRecordsPerThread);
+  std::vector<LibrarySummary> parts(threads);
+  RunOnThreads(threads, [&](unsigned t) {
+    LibrarySummary& summary = parts[t];
+    for (std::size_t i = PartStart(static_cast<std::size_t>(n), threads, t);
+         i < PartStart(static_cast<std::size_t>(n), threads, t + 1); ++i) {
+      const DecodedRecord r = DecodeRecord(file.data() + base + i * g.recordBytes, shape, g);
+      if (r.Blank()) {
+        summary.blank.push_back(codes[i]);
+        continue;
+      }
+      bool edge[4] = {false, false, false, false};
+      for (int x = 0; x < r.width; ++x) {
+        edge[0] = edge[0] || r.Grey(x, 0) != 0;
+        edge[1] = edge[1] || r.Grey(x, r.height - 1) != 0;
+      }
+      for (int y = 0; y < r.height; ++y) {
+        edge[2] = edge[2] || r.Grey(0, y) != 0;
+        edge[3] = edge[3] || r.Grey(r.width - 1, y) != 0;
+      }
+      for (int e = 0; e < 4; ++e)
+        if (edge[e]) summary.edge[e].push_back(codes[i]);
     }
-    bool edge[4] = {false, false, false, false};
-    for (int x = 0; x < r.width; ++x) {
-      edge[0] = edge[0] || r.Grey(x, 0) != 0;
-      edge[1] = edge[1] || r.Grey(x, r.height - 1) != 0;
-    }
-    for (int y = 0; y < r.height; ++y) {
-      edge[2] = edge[2] || r.Grey(0, y) != 0;
-      edge[3] = edge[3] || r.Grey(r.width - 1, y) != 0;
-    }
+  });
+  LibrarySummary summary = std::move(parts[0]);
+  for (unsigned t = 1; t < threads; ++t) {
+    summary.blank.insert(summary.blank.end(), parts[t].blank.begin(), parts[t].blank.end());
     for (int e = 0; e < 4; ++e)
-      if (edge[e]) summary.edge[e].push_back(codes[i]);
+      summary.edge[e].insert(summary.edge[e].end(), parts[t].edge[e].begin(),
+                             parts[t].edge[e].end());
   }
   return summary;
 }

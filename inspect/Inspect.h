@@ -108,9 +108,11 @@ struct CompanionFiles {
 // stray byte count named), ASCII headers whose W and H differ from the cell, ASCII header
 // widths that differ from the width list (modulo 256; the list goes with the last library), in
 // word16 words that are no 4-bit level × 0x1111 (the first offsets named), and an index that
-// is not ascending or does not match the record count. Empty when the file is sound.
+// is not ascending or does not match the record count. Empty when the file is sound. The words
+// are checked on `jobs` threads (0: one per processor), with the same findings on any count.
 std::vector<Finding> CheckLibraryFile(const std::vector<std::uint8_t>& file,
-                                      const LibraryShape& shape, const CompanionFiles& companions);
+                                      const LibraryShape& shape, const CompanionFiles& companions,
+                                      unsigned jobs = 0);
 
 // Reads an index file into its code units; an odd trailing byte is left out.
 std::vector<std::uint16_t> IndexCodes(const std::vector<std::uint8_t>& indexBytes);
@@ -121,9 +123,10 @@ struct LibrarySummary {
   // codes of records with ink on the top row, bottom row, left column, right column
   std::vector<std::uint32_t> edge[4];
 };
-// Describes library `library` (0-based) of `file`, which holds it whole.
+// Describes library `library` (0-based) of `file`, which holds it whole, decoding its records
+// on `jobs` threads (0: one per processor); the summary is the same on any count.
 LibrarySummary SummarizeLibrary(const std::vector<std::uint8_t>& file, const LibraryShape& shape,
-                                std::uint64_t library);
+                                std::uint64_t library, unsigned jobs = 0);
 
 // The record in 16 shades, one text line per pixel row: " .,:;-=+*xoXO#%@" from no ink to
 // full ink, as the preview draws a cell.

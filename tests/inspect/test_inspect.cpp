@@ -244,6 +244,35 @@ TEST(SummaryTest, NamesBlankRecordsAndInkOnEachEdge) {
   EXPECT_EQ(s.edge[3], (std::vector<std::uint32_t>{0x44}));
 }
 
+// Split among threads, the records and words are still reported in the file's order, the first
+// offsets named being the file's first: findings and summary alike on any count.
+TEST(SummaryTest, ChecksAndSummaryAreTheSameOnEveryCountOfThreads) {
+  LibraryShape shape = ShapeOf(LayoutKind::kUnicode, 2, 2);  // word16: 8 bytes a record
+  shape.start = 0x4E00;
+  shape.end = 0x4E00 + 39;
+  // Two libraries of 40 records and half a record more; records with ink on the edges here
+  // and there, and twelve words that are no level, spread over both libraries.
+  std::vector<std::uint8_t> file(2 * 40 * 8 + 4, 0);
+  for (std::size_t r = 0; r < 40; r += 3) file[r * 8 + (r % 4) * 2] = 0x11;
+  for (std::size_t k = 0; k < 12; ++k) file[k * 53 + 7 - (k * 53 + 7) % 2] = 0x05;
+  const std::vector<Finding> one = CheckLibraryFile(file, shape, {}, 1);
+  ASSERT_FALSE(one.empty());
+  const LibrarySummary summary = SummarizeLibrary(file, shape, 1, 1);
+  EXPECT_FALSE(summary.blank.empty());
+  EXPECT_FALSE(summary.edge[0].empty());
+  for (unsigned jobs : {2u, 3u, 7u, 64u}) {
+    const std::vector<Finding> many = CheckLibraryFile(file, shape, {}, jobs);
+    ASSERT_EQ(many.size(), one.size()) << jobs;
+    for (std::size_t i = 0; i < one.size(); ++i) {
+      EXPECT_EQ(many[i].offset, one[i].offset) << jobs;
+      EXPECT_EQ(many[i].text, one[i].text) << jobs;
+    }
+    const LibrarySummary s = SummarizeLibrary(file, shape, 1, jobs);
+    EXPECT_EQ(s.blank, summary.blank) << jobs;
+    for (int e = 0; e < 4; ++e) EXPECT_EQ(s.edge[e], summary.edge[e]) << jobs << " edge " << e;
+  }
+}
+
 // A sheet of three 3 x 6 records at zoom 1: label column 19 pixels wide (scale 1), then a grid
 // line, three tiles four pixels apart, a closing line; a grid line above and below the row.
 TEST(SheetTest, TilesGridAndLabelLandOnTheirPixels) {
