@@ -9,7 +9,10 @@
 //                      that renders every glyph of the block with FreeType, places it in the
 //                      cell at the default offsets, packs each pixel into a 16-bit word (ink at
 //                      half coverage and above) and writes the records to a file through one
-//                      buffer: the library's size and record layout, not checked byte for byte
+//                      buffer: the library's size and record layout, not checked byte for byte.
+//                      /0 writes over the same file every iteration (its pages stay in the page
+//                      cache); /1 writes a new file every iteration and flushes it to disk, as a
+//                      command writing a library must
 //   BM_GlyphPipeline   RenderGlyph + TransformGlyph + PackGlyphPixels, as a generator runs them
 //   BM_RenderGlyph     RenderGlyph alone, to split the pipeline's cost
 //   BM_Gb2312Generation   the default GB2312 library (8178 glyphs), written to a file, per glyph
@@ -126,22 +129,37 @@ void BM_FloorLibrary(benchmark::State& state) {
     state.SkipWithError("cannot open the default face");
     return;
   }
+  const bool newFile = state.range(0) != 0;
   FT_Face face = opened.face;
   const tess::GlyphSettings settings;
   const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
   const std::size_t recordBytes = kCell * kCell * 2;
   char path[] = "/tmp/tessarine-bench-floor-XXXXXX";
-  const int fd = mkstemp(path);
-  FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
-  if (file == nullptr) {
+  const int made = mkstemp(path);
+  if (made < 0) {
     state.SkipWithError("cannot make a temporary file");
     return;
   }
+  close(made);
   std::vector<char> buffer(1 << 20);
-  setvbuf(file, buffer.data(), _IOFBF, buffer.size());
   const std::size_t count = kLast - kFirst + 1;
   std::vector<std::uint8_t> record(recordBytes);
+  FILE* file = nullptr;
   for (auto _ : state) {
+    if (file == nullptr || newFile) {
+      if (file != nullptr) {
+        std::fclose(file);
+        state.PauseTiming();
+        unlink(path);
+        state.ResumeTiming();
+      }
+      file = std::fopen(path, "wb");
+      if (file == nullptr) {
+        state.SkipWithError("cannot open the temporary file");
+        break;
+      }
+      setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    }
     std::rewind(file);
     for (char32_t cp = kFirst; cp <= kLast; ++cp) {
       FT_Load_Char(face, cp, FT_LOAD_DEFAULT);
@@ -163,17 +181,17 @@ void BM_FloorLibrary(benchmark::State& state) {
       }
       std::fwrite(record.data(), 1, record.size(), file);
     }
-    if (std::fflush(file) != 0) {
+    if (std::fflush(file) != 0 || (newFile && fsync(fileno(file)) != 0)) {
       state.SkipWithError("cannot write the temporary file");
       break;
     }
   }
-  std::fclose(file);
+  if (file != nullptr) std::fclose(file);
   unlink(path);
   SetPerGlyph(state, state.iterations() * static_cast<std::int64_t>(count));
-  state.SetLabel(opened.Label());
+  state.SetLabel(opened.Label() + (newFile ? ", a new file flushed to disk" : ", the same file"));
 }
-BENCHMARK(BM_FloorLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorLibrary)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 void BM_GlyphPipeline(benchmark::State& state) {
   const tess::GlyphSettings settings;

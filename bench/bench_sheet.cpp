@@ -7,6 +7,8 @@
 //                       (0 the smallest file, as for previews; 1 fast, as inspect --sheet does)
 //   BM_Generation       the library's own generation, for the measure the sheet is held to
 //                       (inspect --sheet at most twice the generation)
+//   BM_Checks/T         what inspect prints without --sheet: every record decoded for the
+//                       summary, and the checks, on T threads (0: one per processor)
 //
 // Scratch files go to /dev/shm where there is one, so the disk does not set the pace.
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 
 #include "cli/host/CliHost.h"
 #include "generators/Generators.h"
+#include "inspect/Inspect.h"
 #include "inspect/Sheet.h"
 #include "output/PngFile.h"
 #include "output/ReadFile.h"
@@ -100,6 +103,16 @@ void BM_Generation(benchmark::State& state) {
   unlink(Scratch("generation-Addr.txt").c_str());
 }
 BENCHMARK(BM_Generation)->Unit(benchmark::kMillisecond);
+
+void BM_Checks(benchmark::State& state) {
+  if (Library().empty()) return state.SkipWithError("the library was not generated");
+  const auto jobs = static_cast<unsigned>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tess::inspect::SummarizeLibrary(Library(), kShape, 0, jobs));
+    benchmark::DoNotOptimize(tess::inspect::CheckLibraryFile(Library(), kShape, {}, jobs));
+  }
+}
+BENCHMARK(BM_Checks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
