@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
+#include "engine/Memory.h"
 #include "engine/Parallel.h"
 #include "inspect/LabelFont.h"
 
@@ -74,29 +71,14 @@ SheetGrid PlanGrid(std::int64_t tileWidth, std::int64_t tileHeight, int labelDig
   return grid;
 }
 
-namespace {
-
-// A sheet's picture runs to a hundred megabytes and more (the default GB2312 library's, at
-// zoom 2, is 6187 x 5656 pixels): on Linux its memory is marked for huge pages before it is
-// first written, which spares most of the page faults that filling it would take. Only whole
-// 2 MiB pages inside the block are marked; where the system declines, nothing changes.
-void AdviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t to = (begin + bytes) & ~(kHugePage - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-}
-
-}  // namespace
 
 Picture DrawGrid(const SheetGrid& grid) {
   Picture p;
   p.width = static_cast<int>(grid.width);
   p.height = static_cast<int>(grid.height);
   const std::size_t n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+  // A sheet's picture runs to a hundred megabytes and more (the default GB2312 library's, at
+  // zoom 2, is 6187 x 5656 pixels).
   p.pixels.reserve(n);
   AdviseHugePages(p.pixels.data(), n * sizeof(std::uint32_t));
   p.pixels.assign(n, kSheetBackground);

@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "engine/CompanionFile.h"
+#include "engine/Memory.h"
 #include "output/FileIO.h"
 
 namespace tess {
@@ -52,7 +53,7 @@ bool LibraryBuffer::Allocate(std::uint64_t size) {
     void* mapped = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return false;
-    ::madvise(mapped, static_cast<std::size_t>(size), MADV_HUGEPAGE);
+    AdviseHugePages(mapped, static_cast<std::size_t>(size));
     data_ = static_cast<std::uint8_t*>(mapped);
     mapped_ = true;
   } else {

@@ -1,13 +1,13 @@
 #include "output/ReadFile.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+
+#include "engine/Memory.h"
 
 namespace tess {
 
@@ -59,14 +59,7 @@ bool ReadInto(const std::string& path, Bytes& bytes, std::string& error) {
       path,
       [&](std::size_t size) {
         bytes.reserve(size);
-        if (size >= kHugeFromBytes) {
-          // The whole 2 MiB pages inside the buffer; a hint, so its failure does not matter.
-          const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
-          const std::uintptr_t huge = std::uintptr_t{2} << 20;
-          const std::uintptr_t from = (start + huge - 1) & ~(huge - 1);
-          const std::uintptr_t to = (start + bytes.capacity()) & ~(huge - 1);
-          if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-        }
+        if (size >= kHugeFromBytes) AdviseHugePages(bytes.data(), bytes.capacity());
       },
       [&](const char* piece, std::size_t size) {
         const std::size_t at = bytes.size();
