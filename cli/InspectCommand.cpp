@@ -449,7 +449,8 @@ void WriteFontSheet(const CommonOptions& o, const FontFile& font, Failures& fail
   } else if (count == 0) {
     failures.Add(Error(Failure::kNotWritten, "the font holds no glyph to draw"));
   } else {
-    const Picture sheet = DrawFontSheet(font, first, count, o.zoom);
+    const Picture sheet =
+        DrawFontSheet(font, first, count, o.zoom, static_cast<unsigned>(o.jobs));
     if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error,
                       PngEffort::kFast)) {
       failures.Add(Error(Failure::kNotWritten, error));

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/Parallel.h"
+
 namespace tess::inspect {
 
 namespace {
 
 constexpr int kCodeDigits = 6;  // digits of a row label: code points up to 10FFFF
 constexpr int kTilesPerRow = 16;
+// Tiles a drawing thread takes at least.
+constexpr std::size_t kTilesPerThread = 256;
 
 }  // namespace
 
@@ -44,10 +48,14 @@ FontSheetPlan PlanFontSheet(const FontFile& font, std::size_t first, std::size_t
   return plan;
 }
 
-Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count, int zoom) {
+Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count, int zoom,
+                      unsigned jobs) {
   const FontSheetPlan plan = PlanFontSheet(font, first, count, zoom);
   Picture p = DrawGrid(plan);
-  for (std::size_t k = 0; k < count && first + k < font.glyphs.size(); ++k) {
+  count = first < font.glyphs.size() ? std::min(count, font.glyphs.size() - first) : 0;
+  // Every glyph lies inside its tile (the plan's line holds them all) and each row label in the
+  // label column: the threads draw apart.
+  auto drawTile = [&](std::size_t k) {
     const FontFileGlyph& g = font.glyphs[first + k];
     const auto c = static_cast<std::int64_t>(k % static_cast<std::size_t>(plan.columns));
     const auto r = static_cast<std::int64_t>(k / static_cast<std::size_t>(plan.columns));
@@ -68,7 +76,12 @@ Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count
                  baselineY - (std::int64_t{g.bottom} + g.height - y) * zoom, zoom, zoom,
                  v | v << 8 | v << 16);
       }
-  }
+  };
+  const unsigned threads = ThreadsForJobs(jobs, count, kTilesPerThread);
+  RunOnThreads(threads, [&](unsigned t) {
+    for (std::size_t k = PartStart(count, threads, t); k < PartStart(count, threads, t + 1); ++k)
+      drawTile(k);
+  });
   return p;
 }
 

@@ -26,8 +26,10 @@ struct FontSheetPlan : SheetGrid {
 };
 // The plan for `count` glyphs from glyph `first` of `font`.
 FontSheetPlan PlanFontSheet(const FontFile& font, std::size_t first, std::size_t count, int zoom);
-// Draws them; the plan must fit kMaxSheetSide.
-Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count, int zoom);
+// Draws them on `jobs` threads (0: one per processor), the same picture on any count; the plan
+// must fit kMaxSheetSide.
+Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count, int zoom,
+                      unsigned jobs = 0);
 
 // A line of text as a device library lays it out with the font: each glyph's origin on the
 // baseline, the pen moving by the glyph's advance plus the kerning before the next one, rounded

@@ -134,6 +134,23 @@ TEST_F(JobsTest, SheetsAreTheSameOnEveryCount) {
   const std::string one = sheet("1");
   ASSERT_FALSE(one.empty());
   for (const char* jobs : {"2", "3", "7"}) EXPECT_TRUE(sheet(jobs) == one) << jobs;
+
+  // An exported font's sheet too.
+  const std::vector<std::string> font = {"export", "--to", "lvgl-bin", "--font-file",
+                                         kNotoBoldFile, "--height", "14", "--code-page",
+                                         "gb2312", "--start", "B0A1", "--end", "B3FE",
+                                         "--out", "font"};
+  ASSERT_EQ(tess::testing::RunIn(dir, TESSARINE_CLI, font).exitCode, 0);
+  auto fontSheet = [&](const char* jobs) {
+    const std::string name = std::string("f") + jobs + ".png";
+    const RunResult r = tess::testing::RunIn(
+        dir, TESSARINE_CLI, {"inspect", "font.bin", "--sheet", name, "--zoom", "2", "--jobs", jobs});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return Slurp(dir + "/" + name);
+  };
+  const std::string fontOne = fontSheet("1");
+  ASSERT_FALSE(fontOne.empty());
+  for (const char* jobs : {"2", "3", "7"}) EXPECT_TRUE(fontSheet(jobs) == fontOne) << jobs;
 }
 
 // A drawing fails the same way on any count: the first glyph in the library's order that
