@@ -909,8 +909,9 @@ std::vector<OptionSpec> RunSection() {
        .help = "Draw the glyphs on N threads at once (default: one per processor, at most 8; 1: "
                "one); every file written is the same whatever N",
        .otherHelp = {{kInspectCommand,
-                      "Draw the sheet's tiles on N threads at once (default: one per processor, "
-                      "at most 8; 1: one); the picture is the same whatever N"}},
+                      "Decode and check the records, and draw the sheet's tiles, on N threads at "
+                      "once (default: one per processor, at most 8; 1: one); the output is the "
+                      "same whatever N"}},
        .field = &O::jobs,
        .valueName = "N",
        .min = 1,
