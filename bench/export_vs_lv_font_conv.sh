@@ -4,8 +4,8 @@
 #   export    tessarine-cli export --to lvgl-bin --bpp 4 --code-page gb2312 --start B0A1 --end F7FE
 #   lv        lv_font_conv --format bin --bpp 4 --no-compress of the same characters
 #   gray4     tessarine-cli gb2312 --format gray4 of the same rows (the fixed-cell library)
-# Targets: export at least 30 x faster than lv, its file at most 3 % larger; export at most
-# 1.5 x the gray4 time.
+# Targets: export and gray4 each at least 40 x faster than lv; the export's file at most 3 %
+# larger; export at most 1.5 x the gray4 time.
 #
 #   bench/export_vs_lv_font_conv.sh CLI [LV_FONT_CONV] [RUNS]
 #
@@ -96,6 +96,7 @@ if [[ -n ${t_kern:-} ]]; then
   printf 'lv_font_conv, kerning  %8.3f s  %10d bytes\n' "$t_kern" "$(stat -c %s "$work/lv_kern.bin")"
   echo "speed-up over lv_font_conv's default run (kerning search): $(echo "scale=1; $t_kern / $t_export" | bc) x"
 fi
-echo "speed-up over lv_font_conv: $(echo "scale=1; $t_lv / $t_export" | bc) x (target >= 30)"
+echo "speed-up over lv_font_conv: export $(echo "scale=1; $t_lv / $t_export" | bc) x," \
+  "gray4 $(echo "scale=1; $t_lv / $t_gray4" | bc) x (target >= 40 each)"
 echo "file size against lv_font_conv: $(echo "scale=2; 100 * ($s_export - $s_lv) / $s_lv" | bc) % (target <= 3)"
 echo "export time / gray4 time: $(echo "scale=2; $t_export / $t_gray4" | bc) (target <= 1.5)"
