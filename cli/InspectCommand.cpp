@@ -452,7 +452,7 @@ void WriteFontSheet(const CommonOptions& o, const FontFile& font, Failures& fail
     const Picture sheet =
         DrawFontSheet(font, first, count, o.zoom, static_cast<unsigned>(o.jobs));
     if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error,
-                      PngEffort::kFast)) {
+                      PngEffort::kFast, static_cast<unsigned>(o.jobs))) {
       failures.Add(Error(Failure::kNotWritten, error));
     } else {
       std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height
@@ -597,7 +597,7 @@ void WriteLibrarySheet(const CommonOptions& o, const LibraryShape& shape, const 
       DrawSheet(file, shape, library * g.LibraryBytes() + g.headerBytes, first, count, o.zoom,
                 static_cast<unsigned>(o.jobs));
   if (!WritePngFile(o.sheet, sheet.width, sheet.height, sheet.pixels.data(), error,
-                    PngEffort::kFast)) {
+                    PngEffort::kFast, static_cast<unsigned>(o.jobs))) {
     failures.Add(Error(Failure::kNotWritten, error));
   } else {
     std::cout << "Sheet: " << o.sheet << " (" << sheet.width << " x " << sheet.height

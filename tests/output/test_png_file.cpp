@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,11 @@ std::vector<Picture> Pictures() {
   Picture wide{"wide", 40000, 2, std::vector<std::uint32_t>(80000, 0)};
   for (std::size_t i = 0; i < wide.pixels.size(); i += 3) wide.pixels[i] = std::uint32_t(i % 251);
   pictures.push_back(std::move(wide));
+  // Rows enough for several parts compressed apart (a megabyte of rows each), the last short.
+  Picture tall{"tall", 601, 1999, std::vector<std::uint32_t>(601 * 1999, 0x101010)};
+  for (std::size_t i = 0; i < tall.pixels.size(); i += 7)
+    tall.pixels[i] = std::uint32_t(i * 2654435761u) & 0xFFFFFF;
+  pictures.push_back(std::move(tall));
   return pictures;
 }
 
@@ -63,6 +70,26 @@ TEST(PngFile, EachEffortDecodesToThePicture) {
       EXPECT_EQ(h, picture.h);
       EXPECT_EQ(read, picture.pixels);
     }
+  unlink(path.c_str());
+}
+
+// The fast effort compresses parts on several threads: the file is the same on any count.
+TEST(PngFile, FastFileIsTheSameOnEveryCountOfThreads) {
+  const std::string path = ::testing::TempDir() + "png-jobs-" + std::to_string(getpid()) + ".png";
+  auto bytes = [&](const Picture& picture, unsigned jobs) {
+    std::string error;
+    EXPECT_TRUE(WritePngFile(path, picture.w, picture.h, picture.pixels.data(), error,
+                             PngEffort::kFast, jobs))
+        << error;
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const Picture& picture : Pictures()) {
+    SCOPED_TRACE(picture.name);
+    const std::string one = bytes(picture, 1);
+    ASSERT_FALSE(one.empty());
+    for (unsigned jobs : {2u, 3u, 7u}) EXPECT_TRUE(bytes(picture, jobs) == one) << jobs;
+  }
   unlink(path.c_str());
 }
 
