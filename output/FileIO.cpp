@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -249,8 +250,57 @@ std::optional<LockedFile> OpenLocked(const std::string& path, int* error) {
   return file;
 }
 
-int WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size) {
+namespace {
+
+// Writes from this size on may go straight to the disk, past the page cache.
+constexpr std::uint64_t kDirectFromBytes = std::uint64_t{4} << 20;
+// What direct writes must be aligned to: the buffer, the file offset and the length (a
+// multiple of any logical block size in use).
+constexpr std::uint64_t kDirectAlignment = 4096;
+
+// Writes the longest aligned prefix of `size` bytes at `bytes` to `fd` straight to the disk
+// when the buffer and the file's offset allow it, and returns how many bytes were written;
+// 0 when nothing was (not aligned, or the file system takes no direct writes), leaving the
+// rest to ordinary writes. A library of many megabytes is otherwise copied into freshly
+// allocated page cache first, which costs more than the disk's own write. The file's flags
+// are restored in every case; fsync still follows for durability.
+std::uint64_t WriteDirect(int fd, const std::uint8_t* bytes, std::uint64_t size, int& error) {
+  error = 0;
+  const std::uint64_t aligned = size / kDirectAlignment * kDirectAlignment;
+  if (size < kDirectFromBytes || reinterpret_cast<std::uintptr_t>(bytes) % kDirectAlignment != 0)
+    return 0;
+  const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+  if (offset < 0 || static_cast<std::uint64_t>(offset) % kDirectAlignment != 0) return 0;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return 0;
   std::uint64_t done = 0;
+  while (done < aligned) {
+    const std::uint64_t chunk = std::min(aligned - done, kMaxChunk);
+    const ssize_t written = ::write(fd, bytes + done, static_cast<std::size_t>(chunk));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EINVAL) break;  // not for this file: the rest goes the usual way
+    if (written < 0) {
+      error = errno;
+      break;
+    }
+    if (written == 0) {
+      error = ENOSPC;
+      break;
+    }
+    done += static_cast<std::uint64_t>(written);
+    // A short direct write leaves the offset unaligned: the rest goes the usual way.
+    if (done % kDirectAlignment != 0) break;
+  }
+  ::fcntl(fd, F_SETFL, flags);
+  return done;
+}
+
+}  // namespace
+
+int WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size) {
+  int directError = 0;
+  std::uint64_t done = WriteDirect(fd, bytes, size, directError);
+  if (directError != 0) return directError;
   while (done < size) {
     const std::uint64_t chunk = std::min(size - done, kMaxChunk);
     const ssize_t written = ::write(fd, bytes + done, static_cast<std::size_t>(chunk));

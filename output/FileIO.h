@@ -45,7 +45,9 @@ std::optional<LockedFile> OpenLocked(const std::string& path, int* error = nullp
 
 // Writes all `size` bytes at the file's current position, asking again for the bytes still
 // missing after a short write or an interruption. Returns 0 or the errno of the failure
-// (ENOSPC when a write delivers no bytes at all).
+// (ENOSPC when a write delivers no bytes at all). Megabytes from a page-aligned buffer at a
+// page-aligned position go straight to the disk (O_DIRECT) where the file system allows it,
+// the rest through the page cache; the caller still syncs the file.
 int WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size);
 // fsync and ftruncate, retried after an interruption; 0 or the errno.
 int SyncFile(int fd);

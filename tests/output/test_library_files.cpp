@@ -985,5 +985,75 @@ TEST_F(LibraryFilesTest, FileSizeLimitLeavesEveryFileAsItWas) {
       << "no temporary file is left";
 }
 
+// A library of megabytes in a buffer on a page boundary goes straight to the disk where the
+// file's offset allows it (the rest, and anything unaligned, through the page cache): whichever
+// way, the file reads back as it would have been written at once.
+TEST_F(LibraryFilesTest, LargeLibrariesReadBackAlikeWhicheverWayTheyAreWritten) {
+  const std::string library = Pattern((std::size_t{4} << 20) + 1000, 50);
+  const struct {
+    const char* label;
+    std::size_t earlier;  // bytes the file holds before; 0 with no file
+    bool replace;
+  } cases[] = {
+      {"a new file", 0, false},
+      {"appended after two whole pages", 8192, false},
+      {"appended after 100 bytes", 100, false},
+      {"replacing", 300, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string name = PathOf(std::string("large") + std::to_string(c.earlier));
+    const std::string earlier = Pattern(c.earlier, 51);
+    if (c.earlier > 0) WriteFile(name + ".bin", earlier);
+    output_.replaceExisting = c.replace;
+    ASSERT_EQ(Save(name, library), kLibraryWritten);
+    EXPECT_TRUE(host_.messages.empty());
+    const auto content = ReadFile(name + ".bin");
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(*content == (c.replace ? library : earlier + library)) << content->size();
+  }
+  output_.replaceExisting = false;
+}
+
+// A write straight to the disk that fails (here at a file size limit) is undone as any other:
+// a created file is gone, a replaced one keeps its content, no temporary file is left.
+TEST_F(LibraryFilesTest, LargeLibraryPastAFileSizeLimitLeavesEveryFileAsItWas) {
+  const std::string earlier = Pattern(1000, 52);
+  WriteFile(PathOf("kept.bin"), earlier);
+  const ChildReport report = RunInChild(
+      [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1 << 20, 1 << 20};
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0
+                   ? std::string()
+                   : std::string("setrlimit: ") + std::strerror(errno);
+      },
+      [&] {
+        std::ostringstream out;
+        const std::string library = Pattern(std::size_t{8} << 20, 53);
+        for (const bool replace : {false, true}) {
+          FakeHost host;
+          LibraryOutput output(host);
+          output.replaceExisting = replace;
+          host.answer = PathOf(replace ? "kept" : "created");
+          LibraryBuffer buffer = MakeBuffer(library);
+          const int result = output.SaveLibraryFile(buffer, buffer.Size());
+          out << replace << ".result=" << result << "\n";
+          out << replace << ".messages=" << host.messages.size() << "\n";
+        }
+        return out.str();
+      });
+  ASSERT_EQ(report.failure, "");
+  if (!report.skipReason.empty()) GTEST_SKIP() << report.skipReason;
+  auto values = report.values;
+  for (const char* key : {"0", "1"}) {
+    EXPECT_EQ(values[std::string(key) + ".result"], std::to_string(int{kLibraryWriteFailed}));
+    EXPECT_EQ(values[std::string(key) + ".messages"], "1");
+  }
+  EXPECT_FALSE(fs::exists(PathOf("created.bin")));
+  EXPECT_EQ(ReadFile(PathOf("kept.bin")), earlier);
+  EXPECT_EQ(NamesBelow(dir_), std::vector<std::string>{"kept.bin"}) << "no temporary file is left";
+}
+
 }  // namespace
 }  // namespace tess
