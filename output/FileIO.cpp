@@ -253,7 +253,7 @@ std::optional<LockedFile> OpenLocked(const std::string& path, int* error) {
 namespace {
 
 // Writes from this size on may go straight to the disk, past the page cache.
-constexpr std::uint64_t kDirectFromBytes = std::uint64_t{4} << 20;
+constexpr std::uint64_t kDirectFromBytes = std::uint64_t{1} << 20;
 // What direct writes must be aligned to: the buffer, the file offset and the length (a
 // multiple of any logical block size in use).
 constexpr std::uint64_t kDirectAlignment = 4096;

@@ -36,8 +36,9 @@ namespace tess {
 
 namespace {
 
-// Library buffers from this size on are mapped rather than taken from the heap.
-constexpr std::uint64_t kMapThreshold = std::uint64_t{4} << 20;
+// Library buffers from this size on are mapped rather than taken from the heap: on a page
+// boundary, they are also written straight to the disk (WriteAll).
+constexpr std::uint64_t kMapThreshold = std::uint64_t{1} << 20;
 
 }  // namespace
 

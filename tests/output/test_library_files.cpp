@@ -989,7 +989,7 @@ TEST_F(LibraryFilesTest, FileSizeLimitLeavesEveryFileAsItWas) {
 // file's offset allows it (the rest, and anything unaligned, through the page cache): whichever
 // way, the file reads back as it would have been written at once.
 TEST_F(LibraryFilesTest, LargeLibrariesReadBackAlikeWhicheverWayTheyAreWritten) {
-  const std::string library = Pattern((std::size_t{4} << 20) + 1000, 50);
+  const std::string library = Pattern((std::size_t{1} << 20) + 1000, 50);
   const struct {
     const char* label;
     std::size_t earlier;  // bytes the file holds before; 0 with no file
