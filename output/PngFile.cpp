@@ -53,8 +53,9 @@ bool EncodePng(int w, int h, const std::uint32_t* pixels, std::vector<std::uint8
 // are compressed on several threads. The split follows from the picture alone: the file is the
 // same on any count of threads.
 constexpr std::size_t kPartBytes = std::size_t{1} << 20;
-// Compressed bytes per IDAT chunk.
-constexpr std::size_t kIdatBytes = std::size_t{1} << 20;
+// Compressed bytes per IDAT chunk, as libpng writes them: a picture of one part comes out as
+// libpng at the same settings wrote it.
+constexpr std::size_t kIdatBytes = 8192;
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   const std::uint8_t bytes[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16),
