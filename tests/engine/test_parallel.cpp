@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -67,6 +68,68 @@ TEST(Parallel, APartWhoseThreadCannotStartRunsOnTheCallersThread) {
     EXPECT_STREQ(e.what(), "part 2");
   }
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// A crew runs batch after batch on the same threads, leaves the caller free while a batch
+// runs, and hands back the lowest part's error at Wait.
+TEST(Parallel, ACrewRunsEveryPartOfEachBatchOnItsOwnThreads) {
+  const std::thread::id caller = std::this_thread::get_id();
+  ThreadCrew crew(3);
+  EXPECT_EQ(crew.Parts(), 3u);
+  std::vector<std::thread::id> firstBatch(3);
+  for (int batch = 0; batch < 4; ++batch) {
+    std::vector<std::atomic<int>> runs(3);
+    std::vector<std::thread::id> ranOn(3);
+    std::atomic<bool> go{false};
+    crew.Start([&](unsigned t) {
+      while (!go) std::this_thread::yield();  // the caller gets on while the batch waits
+      ++runs[t];
+      ranOn[t] = std::this_thread::get_id();
+    });
+    go = true;
+    crew.Wait();
+    for (unsigned t = 0; t < 3; ++t) {
+      EXPECT_EQ(runs[t].load(), 1) << "batch " << batch << ", part " << t;
+      EXPECT_NE(ranOn[t], caller);
+      if (batch == 0) firstBatch[t] = ranOn[t];
+      EXPECT_EQ(ranOn[t], firstBatch[t]) << "a part keeps its thread from batch to batch";
+    }
+  }
+  crew.Start([](unsigned t) {
+    if (t >= 1) throw std::runtime_error("part " + std::to_string(t));
+  });
+  try {
+    crew.Wait();
+    ADD_FAILURE() << "no error came back";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "part 1");
+  }
+  // The error was handed back once: the next batch starts clean.
+  std::atomic<int> clean{0};
+  crew.Start([&](unsigned) { ++clean; });
+  EXPECT_NO_THROW(crew.Wait());
+  EXPECT_EQ(clean.load(), 3);
+  crew.Wait();  // nothing running: returns at once
+}
+
+TEST(Parallel, ACrewPartWhoseThreadCannotStartRunsOnTheCallersThreadAtWait) {
+  const std::thread::id caller = std::this_thread::get_id();
+  FailNextThreadStarts(1);  // part 0
+  std::vector<std::thread::id> ranOn(2);
+  std::atomic<int> late{0};
+  {
+    ThreadCrew crew(2);
+    crew.Start([&](unsigned t) { ranOn[t] = std::this_thread::get_id(); });
+    crew.Wait();
+    EXPECT_EQ(ranOn[0], caller);
+    EXPECT_NE(ranOn[1], caller);
+    // A batch nobody waits for is finished before the crew ends, its parts all run.
+    crew.Start([&](unsigned) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ++late;
+    });
+  }
+  EXPECT_EQ(late.load(), 2);
 }
 
 TEST(Parallel, ThreadsForJobsKeepsAGivenCountUpToTheItems) {
