@@ -271,8 +271,10 @@ std::uint64_t WriteDirect(int fd, const std::uint8_t* bytes, std::uint64_t size,
     return 0;
   const off_t offset = ::lseek(fd, 0, SEEK_CUR);
   if (offset < 0 || static_cast<std::uint64_t>(offset) % kDirectAlignment != 0) return 0;
+  // An appending file writes at its end, not at the offset checked above.
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return 0;
+  if (flags < 0 || (flags & O_APPEND) != 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0)
+    return 0;
   std::uint64_t done = 0;
   while (done < aligned) {
     const std::uint64_t chunk = std::min(aligned - done, kMaxChunk);
