@@ -65,9 +65,13 @@ void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
     if (error) std::rethrow_exception(error);
 }
 
-}  // namespace tess
-
-namespace tess {
+void RunOnParts(unsigned threads, std::size_t n,
+                const std::function<void(unsigned, std::size_t, std::size_t)>& work) {
+  threads = std::max(threads, 1u);
+  RunOnThreads(threads, [&](unsigned t) {
+    work(t, PartStart(n, threads, t), PartStart(n, threads, t + 1));
+  });
+}
 
 ThreadCrew::ThreadCrew(unsigned parts) : parts_(std::max(parts, 1u)), errors_(parts_) {
   for (unsigned t = 0; t < parts_; ++t) {

@@ -31,6 +31,11 @@ unsigned ThreadsForJobs(unsigned jobs, std::size_t n, std::size_t perThread);
 // have returned; rethrows the exception of the lowest t that threw one.
 void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work);
 
+// Splits items 0 .. n - 1 into `threads` parts in order (PartStart) and calls
+// work(part, first, end) for each part's items first .. end - 1, as RunOnThreads calls work.
+void RunOnParts(unsigned threads, std::size_t n,
+                const std::function<void(unsigned part, std::size_t first, std::size_t end)>& work);
+
 // Threads kept for a run of many batches, so that a batch costs no thread start: Start hands
 // the crew a batch and returns at once, leaving the caller's thread free while it runs.
 class ThreadCrew {
@@ -68,7 +73,8 @@ class ThreadCrew {
   bool ending_ = false;
 };
 
-// For tests: the next `count` threads RunOnThreads or a ThreadCrew starts fail as the system fails them.
+// For tests: the next `count` threads RunOnThreads or a ThreadCrew starts fail as the system
+// fails them.
 void FailNextThreadStarts(unsigned count);
 
 // The first item of part `part` when n items are split into `parts` parts as evenly as

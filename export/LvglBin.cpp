@@ -132,9 +132,6 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   };
   const std::size_t n = font.glyphs.size();
   const unsigned parts = ThreadsFor(n, 512);
-  auto partGlyphs = [&](unsigned part) {
-    return std::pair{PartStart(n, parts, part), PartStart(n, parts, part + 1)};
-  };
   // The table's label and glyph 0; the records follow.
   std::vector<std::uint8_t> glyfStart;
   Label(glyfStart, "glyf");
@@ -146,8 +143,7 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
   std::uint64_t glyfSize = glyfStart.size();
   if (options.compress) {
     std::vector<std::uint64_t> sizes(n);
-    RunOnThreads(parts, [&](unsigned part) {
-      const auto [first, end] = partGlyphs(part);
+    RunOnParts(parts, n, [&](unsigned part, std::size_t first, std::size_t end) {
       for (std::size_t i = first; i < end; ++i) {
         const std::size_t before = records[part].size();
         putRecord(records[part], fields[i], &font.glyphs[i]);
@@ -244,8 +240,7 @@ ExportFiles WriteLvglBin(const CollectedFont& font, const ExportOptions& options
       std::vector<std::uint8_t>().swap(part);
     }
   } else {
-    RunOnThreads(parts, [&](unsigned part) {
-      const auto [first, end] = partGlyphs(part);
+    RunOnParts(parts, n, [&](unsigned, std::size_t first, std::size_t end) {
       std::vector<std::uint8_t> record;
       for (std::size_t i = first; i < end; ++i) {
         record.clear();

@@ -295,11 +295,10 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
   using ByteTable = std::array<std::array<std::size_t, kOneWidths>, kZeroWidths>;
   const unsigned threads = ThreadsFor(font.glyphs.size(), 256);
   std::vector<ByteTable> partBytes(threads, ByteTable{});
-  RunOnThreads(threads, [&](unsigned part) {
+  RunOnParts(threads, font.glyphs.size(), [&](unsigned part, std::size_t first, std::size_t end) {
     ByteTable& sum = partBytes[part];
     std::vector<std::uint64_t> mask;
-    for (std::size_t i = PartStart(font.glyphs.size(), threads, part);
-         i < PartStart(font.glyphs.size(), threads, part + 1); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
       runs[i] = Runs(font.glyphs[i], options.threshold, mask);
       if (font.glyphs[i].Empty()) continue;
       const CodeBitTable bits = AllCodeBits(runs[i]);
@@ -326,13 +325,12 @@ ExportFiles WriteU8g2(const CollectedFont& font, const ExportOptions& options) {
   // data starts on a byte of its own, so the parts are encoded apart and then joined in order.
   std::vector<std::vector<std::uint8_t>> partData(threads);
   std::vector<std::size_t> dataAt(font.glyphs.size() + 1, 0);
-  RunOnThreads(threads, [&](unsigned part) {
+  RunOnParts(threads, font.glyphs.size(), [&](unsigned part, std::size_t first, std::size_t end) {
     std::vector<std::uint8_t>& data = partData[part];
     // The part's bytes at the chosen widths, as counted above.
     data.reserve(partBytes[part][std::size_t(f.zeros - kMinZeroBits)]
                           [std::size_t(f.ones - kMinOneBits)]);
-    for (std::size_t i = PartStart(font.glyphs.size(), threads, part);
-         i < PartStart(font.glyphs.size(), threads, part + 1); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
       EncodeGlyph(font.glyphs[i], runs[i], f, data);
       dataAt[i + 1] = data.size();  // within the part until joined
     }

@@ -220,10 +220,7 @@ class GlyphPipeline {
     return true;
   }
 
-  // The last record's bytes: the glyph buffer, or the record's place in the library when a
-  // drawing thread packed it there.
-  const std::uint8_t* GlyphBytes() const { return placed_ != nullptr ? placed_ : glyph_.data(); }
-  std::uint64_t GlyphSize() const { return glyph_.size(); }
+  const std::vector<std::uint8_t>& Glyph() const { return glyph_; }
   int ImageWidth() const { return imageWidth_; }
   int ImageHeight() const { return imageHeight_; }
   ColorValue FontColor() const { return style_.fontColor; }
@@ -245,7 +242,6 @@ class GlyphPipeline {
     // The record's shape is the transformed image's: a quarter turn exchanges its sides.
     if (format_.RecordBytes(bitmap.Width(), bitmap.Height()) != glyph_.size())
       throw RecordShapeError(kRecordShapeMessage);
-    placed_ = nullptr;
     imageWidth_ = bitmap.Width();
     imageHeight_ = bitmap.Height();
     inkWidth_ = -1;
@@ -263,9 +259,8 @@ class GlyphPipeline {
     imageWidth_ = d.imageWidth;
     imageHeight_ = d.imageHeight;
     inkWidth_ = d.inkWidth;
-    placed_ = placed;
     if (report_ != nullptr) {
-      report_->Add(layout_.Code(i), std::move(d.text), std::move(d.facts), placed_,
+      report_->Add(layout_.Code(i), std::move(d.text), std::move(d.facts), placed,
                    glyph_.size(), host_.Fonts());
     }
   }
@@ -280,7 +275,6 @@ class GlyphPipeline {
   CellStyle style_;
   RowCallback pump_;
   std::vector<std::uint8_t> glyph_;
-  const std::uint8_t* placed_ = nullptr;  // the last record's place in the library, if packed there
   int imageWidth_ = 0;
   int imageHeight_ = 0;
   int inkWidth_ = -1;  // -1: measure the host's working bitmap
@@ -338,7 +332,6 @@ class Generation {
       return kGeneratorNoMemory;
     }
     done_ = header;
-    header_ = header;
     host_.SetProgress(0);
     if (report_ != nullptr) {
       const GlyphLook step = host_.GlyphStep();
@@ -373,19 +366,20 @@ class Generation {
   void DrawAhead(std::uint64_t first, std::uint64_t n) {
     if (threads_ <= 1) return;
     std::vector<GlyphLook> looks = Looks(first, n);
+    const std::uint64_t next = first + looks.size();
+    const GlyphLook last = looks.back();
     if (!drawer_)
       drawer_.emplace(threads_, layout_, w_, h_, options_.format, pipeline_->FontColor(),
-                      pipeline_->BackColor(), Library().Data() + header_, recordBytes_);
+                      pipeline_->BackColor(), RecordAt(0), recordBytes_);
     if (!drawer_->Launched(first, looks)) {
       Settle();
-      drawer_->Launch(first, looks);
+      drawer_->Launch(first, std::move(looks));
     }
     drawer_->Finish();
     host_.WorkingBitmap() = drawer_->LastCell();
-    const std::uint64_t next = first + looks.size();
     if (next < layout_.Count()) {
       const std::uint64_t ahead = std::min(n, layout_.Count() - next);
-      drawer_->Launch(next, std::vector<GlyphLook>(static_cast<std::size_t>(ahead), looks.back()));
+      drawer_->Launch(next, std::vector<GlyphLook>(static_cast<std::size_t>(ahead), last));
     }
   }
 
@@ -393,8 +387,7 @@ class Generation {
   // as DrawAhead drew it.
   void Draw(std::uint64_t i) {
     if (!drawer_) return pipeline_->Draw(i);
-    pipeline_->Accept(i, drawer_->Take(i, host_.Fonts()),
-                      Library().Data() + header_ + i * recordBytes_);
+    pipeline_->Accept(i, drawer_->Take(i, host_.Fonts()), RecordAt(i));
   }
   // MeasureGlyphWidth of the last record drawn, after its transform.
   int InkWidth() const { return pipeline_->InkWidth(); }
@@ -402,12 +395,10 @@ class Generation {
   // Appends the glyph's record to the library. True once the library is full: a generation
   // leaves its loops on the last byte of its last record.
   bool Append() {
-    const std::uint64_t size = pipeline_->GlyphSize();
-    if (size == 0) return false;
-    std::uint8_t* place = Library().Data() + done_;
-    // A drawing thread packs its records into their places already.
-    if (pipeline_->GlyphBytes() != place) std::memcpy(place, pipeline_->GlyphBytes(), size);
-    done_ += size;
+    if (recordBytes_ == 0) return false;
+    // Drawing threads pack their records into their places themselves.
+    if (!drawer_) std::memcpy(Library().Data() + done_, pipeline_->Glyph().data(), recordBytes_);
+    done_ += recordBytes_;
     return done_ == total_;
   }
 
@@ -495,6 +486,11 @@ class Generation {
   }
 
  private:
+  // Where record i goes in the library.
+  std::uint8_t* RecordAt(std::uint64_t i) {
+    return Library().Data() + outcome_.headerBytes + i * recordBytes_;
+  }
+
   // The looks of records first .. first + n - 1 (n cut at the layout's end), read from the host.
   std::vector<GlyphLook> Looks(std::uint64_t first, std::uint64_t n) {
     n = std::min(n, layout_.Count() - first);
@@ -534,7 +530,6 @@ class Generation {
   std::uint64_t recordBytes_ = 0;
   std::uint64_t total_ = 0;
   std::uint64_t done_ = 0;
-  std::uint64_t header_ = 0;
   std::optional<GlyphPipeline> pipeline_;
   unsigned threads_ = 1;
   std::optional<ParallelDrawer> drawer_;
@@ -576,8 +571,8 @@ int RunRows(GeneratorHost& host, LayoutKind kind, const GenerationOptions& optio
     for (int row = startRow; row <= endRow && !full; ++row) {
       generation.DrawAhead(static_cast<std::uint64_t>(row - startRow) * rowLength, rowLength);
       for (std::uint64_t j = 0; j < rowLength && !full; ++j) {
-        // HalfWidthAscii is read per glyph (up to two rows ahead on several threads), so the
-        // window's check box applies at once.
+        // HalfWidthAscii is read per glyph (a row ahead on several threads), so the window's
+        // check box applies at once.
         const std::uint64_t record = static_cast<std::uint64_t>(row - startRow) * rowLength + j;
         generation.Draw(record);
         const std::uint32_t trail = layout.Code(record) & 0xFF;

@@ -78,9 +78,8 @@ Picture DrawFontSheet(const FontFile& font, std::size_t first, std::size_t count
       }
   };
   const unsigned threads = ThreadsForJobs(jobs, count, kTilesPerThread);
-  RunOnThreads(threads, [&](unsigned t) {
-    for (std::size_t k = PartStart(count, threads, t); k < PartStart(count, threads, t + 1); ++k)
-      drawTile(k);
+  RunOnParts(threads, count, [&](unsigned, std::size_t from, std::size_t end) {
+    for (std::size_t k = from; k < end; ++k) drawTile(k);
   });
   return p;
 }

@@ -137,13 +137,12 @@ constexpr std::size_t kWordsPerThread = std::size_t{1} << 16;
 void CheckWords(const std::vector<std::uint8_t>& file, const Geometry& g, unsigned jobs,
                 std::vector<Finding>& findings) {
   const std::uint64_t library = g.LibraryBytes();
-  std::uint64_t count = 0;
-  std::vector<std::pair<std::uint64_t, unsigned>> first;
-  // What one part of a library's words holds: how many are no level, and the first of them.
-  struct Part {
+  // Words that are no level: how many, and the first of them (at byte, word).
+  struct Found {
     std::uint64_t count = 0;
     std::vector<std::pair<std::uint64_t, unsigned>> first;
   };
+  Found all;
   for (std::uint64_t lib = 0; lib < file.size(); lib += library) {
     const std::uint64_t from = lib + g.headerBytes;
     const std::uint64_t records =
@@ -153,12 +152,11 @@ void CheckWords(const std::vector<std::uint8_t>& file, const Geometry& g, unsign
     const std::uint64_t to = from + records * g.recordBytes;
     const std::size_t words = static_cast<std::size_t>(to > from ? (to - from) / 2 : 0);
     const unsigned threads = ThreadsForJobs(jobs, words, kWordsPerThread);
-    std::vector<Part> parts(threads);
-    RunOnThreads(threads, [&](unsigned t) {
-      Part& part = parts[t];
-      for (std::uint64_t at = from + 2 * std::uint64_t{PartStart(words, threads, t)},
-                         end = from + 2 * std::uint64_t{PartStart(words, threads, t + 1)};
-           at < end; at += 2) {
+    std::vector<Found> parts(threads);
+    RunOnParts(threads, words, [&](unsigned t, std::size_t firstWord, std::size_t endWord) {
+      Found& part = parts[t];
+      for (std::uint64_t at = from + 2 * std::uint64_t{firstWord}; at < from + 2 * endWord;
+           at += 2) {
         const unsigned word = file[at] | file[at + 1] << 8;
         if (word == (word & 0xF) * 0x1111u) continue;
         if (part.first.size() < kFirstOffsetsNamed) part.first.emplace_back(at, word);
@@ -166,21 +164,21 @@ void CheckWords(const std::vector<std::uint8_t>& file, const Geometry& g, unsign
       }
     });
     // The parts in order: the first offsets of the library, then of the next.
-    for (const Part& part : parts) {
-      count += part.count;
+    for (const Found& part : parts) {
+      all.count += part.count;
       for (const auto& f : part.first)
-        if (first.size() < kFirstOffsetsNamed) first.push_back(f);
+        if (all.first.size() < kFirstOffsetsNamed) all.first.push_back(f);
     }
   }
-  if (count == 0) return;
-  std::string text = Plural(count, "word is", "words are") +
+  if (all.count == 0) return;
+  std::string text = Plural(all.count, "word is", "words are") +
                      " no 4-bit level × 0x1111 (0x0000, 0x1111 .. 0xFFFF): at byte ";
-  for (std::size_t i = 0; i < first.size(); ++i) {
+  for (std::size_t i = 0; i < all.first.size(); ++i) {
     if (i) text += ", ";
-    text += OffsetName(first[i].first) + " 0x" + Hex(first[i].second, 4);
+    text += OffsetName(all.first[i].first) + " 0x" + Hex(all.first[i].second, 4);
   }
-  if (count > first.size()) text += ", ...";
-  findings.push_back({first.front().first, text});
+  if (all.count > all.first.size()) text += ", ...";
+  findings.push_back({all.first.front().first, text});
 }
 
 void CheckIndex(const CompanionFiles& companions, std::vector<Finding>& findings) {
@@ -356,10 +354,10 @@ LibrarySummary SummarizeLibrary(const std::vector<std::uint8_t>& file, const Lib
   // Each thread sums a run of consecutive records; the runs are joined in order.
   const unsigned threads = ThreadsForJobs(jobs, static_cast<std::size_t>(n), kRecordsPerThread);
   std::vector<LibrarySummary> parts(threads);
-  RunOnThreads(threads, [&](unsigned t) {
+  RunOnParts(threads, static_cast<std::size_t>(n), [&](unsigned t, std::size_t from,
+                                                       std::size_t end) {
     LibrarySummary& summary = parts[t];
-    for (std::size_t i = PartStart(static_cast<std::size_t>(n), threads, t);
-         i < PartStart(static_cast<std::size_t>(n), threads, t + 1); ++i) {
+    for (std::size_t i = from; i < end; ++i) {
       const DecodedRecord r = DecodeRecord(file.data() + base + i * g.recordBytes, shape, g);
       if (r.Blank()) {
         summary.blank.push_back(codes[i]);

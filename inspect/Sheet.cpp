@@ -71,7 +71,6 @@ SheetGrid PlanGrid(std::int64_t tileWidth, std::int64_t tileHeight, int labelDig
   return grid;
 }
 
-
 Picture DrawGrid(const SheetGrid& grid) {
   Picture p;
   p.width = static_cast<int>(grid.width);
@@ -148,11 +147,10 @@ Picture DrawSheet(const std::vector<std::uint8_t>& file, const LibraryShape& sha
     DrawTile(p, decoded, left, top, zoom);
   };
   const unsigned threads = ThreadsForJobs(jobs, static_cast<std::size_t>(count), kTilesPerThread);
-  RunOnThreads(threads, [&](unsigned t) {
-    const std::size_t end = PartStart(static_cast<std::size_t>(count), threads, t + 1);
-    for (std::size_t k = PartStart(static_cast<std::size_t>(count), threads, t); k < end; ++k)
-      drawTile(k);
-  });
+  RunOnParts(threads, static_cast<std::size_t>(count),
+             [&](unsigned, std::size_t from, std::size_t end) {
+               for (std::size_t k = from; k < end; ++k) drawTile(k);
+             });
   return p;
 }
 

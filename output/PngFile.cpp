@@ -87,7 +87,7 @@ bool EncodeFastPng(int w, int h, const std::uint32_t* pixels, unsigned jobs,
   std::vector<std::size_t> lengths(parts);
   std::atomic<bool> failed{false};
   const unsigned threads = ThreadsForJobs(jobs, parts, 1);
-  RunOnThreads(threads, [&](unsigned t) {
+  RunOnParts(threads, parts, [&](unsigned, std::size_t firstPart, std::size_t endPart) {
     // One compressor a thread, reset for each part: raw deflate at the fastest level, runs only.
     z_stream z{};
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
@@ -99,8 +99,7 @@ bool EncodeFastPng(int w, int h, const std::uint32_t* pixels, unsigned jobs,
       ~End() { deflateEnd(&z); }
     } end{z};
     std::vector<std::uint8_t> filtered, out;
-    for (std::size_t part = PartStart(parts, threads, t); part < PartStart(parts, threads, t + 1);
-         ++part) {
+    for (std::size_t part = firstPart; part < endPart; ++part) {
       const std::size_t first = part * rowsPerPart, last = std::min(rows, first + rowsPerPart);
       filtered.resize((last - first) * rowBytes);
       for (std::size_t y = first; y < last; ++y) {

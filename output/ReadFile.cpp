@@ -48,18 +48,15 @@ bool ReadPieces(const std::string& path, const std::function<void(std::size_t)>&
   return true;
 }
 
-// Files from this size on are read into memory the kernel may give in huge pages: a library of
-// many megabytes is otherwise thousands of page faults.
-constexpr std::size_t kHugeFromBytes = std::size_t{4} << 20;
-
 template <typename Bytes>
 bool ReadInto(const std::string& path, Bytes& bytes, std::string& error) {
   bytes.clear();
   const bool read = ReadPieces(
       path,
       [&](std::size_t size) {
+        // A library of many megabytes is otherwise thousands of page faults.
         bytes.reserve(size);
-        if (size >= kHugeFromBytes) AdviseHugePages(bytes.data(), bytes.capacity());
+        AdviseHugePages(bytes.data(), bytes.capacity());
       },
       [&](const char* piece, std::size_t size) {
         const std::size_t at = bytes.size();
